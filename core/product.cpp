@@ -1,0 +1,5 @@
+#include "core/product.h"
+
+namespace brevano {
+const char* const product_title = "Brevano 2.1";
+}
