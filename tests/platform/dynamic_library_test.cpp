@@ -1,0 +1,25 @@
+#include "platform/dynamic_library.h"
+
+#include <gtest/gtest.h>
+
+namespace brevano {
+namespace {
+
+TEST(DynamicLibrary, MissingFileDoesNotOpen) {
+    dynamic_library lib;
+    EXPECT_FALSE(lib.open("no-such-library-file.so"));
+    EXPECT_FALSE(lib.is_open());
+    EXPECT_EQ(lib.symbol("regcomp"), nullptr);
+}
+
+TEST(DynamicLibrary, FindsPresentAndMissingEntryPoints) {
+    dynamic_library lib;
+    ASSERT_TRUE(lib.open("libc.so.6"));
+    EXPECT_NE(lib.symbol("regcomp"), nullptr);
+    EXPECT_EQ(lib.symbol("no_such_entry_point_here"), nullptr);
+    lib.close();
+    EXPECT_FALSE(lib.is_open());
+}
+
+}  // namespace
+}  // namespace brevano
