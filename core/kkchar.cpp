@@ -1,0 +1,447 @@
+#include "core/kkchar.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+
+namespace brevano {
+
+namespace {
+
+// Out of memory (or a length beyond the 32-bit counts) cannot be absorbed
+// without losing text silently, so it ends the process.
+[[noreturn]] void out_of_memory() { std::abort(); }
+
+char* reallocate(char* buffer, int capacity) {
+    char* p = static_cast<char*>(std::realloc(buffer, static_cast<std::size_t>(capacity)));
+    if (p == nullptr) out_of_memory();
+    return p;
+}
+
+// The growth rule for a buffer that must hold n bytes.
+int capacity_for(std::int64_t n) {
+    std::int64_t c = n + n / 16 + 2;
+    return c > INT_MAX ? INT_MAX : static_cast<int>(c);
+}
+
+// A length computed in 64 bits, checked to fit the 32-bit counts.
+int checked_length(std::int64_t n) {
+    if (n > INT_MAX) out_of_memory();
+    return static_cast<int>(n);
+}
+
+#ifdef _WIN32
+// Text is in the ANSI code page: every byte from 128 up is a character of
+// its own.
+constexpr bool text_is_utf8 = false;
+#else
+// Text is UTF-8: a well-formed multi-byte sequence is one character and is
+// written as it is; only stray bytes from 128 up are escaped.
+constexpr bool text_is_utf8 = true;
+#endif
+
+// Length of the well-formed UTF-8 multi-byte sequence at p (2 to 4), or 0.
+int utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
+    auto continuation = [](unsigned char c) { return c >= 0x80 && c <= 0xBF; };
+    std::ptrdiff_t left = end - p;
+    unsigned char c = p[0];
+    if (c >= 0xC2 && c <= 0xDF) return left >= 2 && continuation(p[1]) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (left < 3) return 0;
+        unsigned char low = c == 0xE0 ? 0xA0 : 0x80;  // no overlong forms
+        unsigned char high = c == 0xED ? 0x9F : 0xBF;  // no surrogates
+        return p[1] >= low && p[1] <= high && continuation(p[2]) ? 3 : 0;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (left < 4) return 0;
+        unsigned char low = c == 0xF0 ? 0x90 : 0x80;   // no overlong forms
+        unsigned char high = c == 0xF4 ? 0x8F : 0xBF;  // nothing above U+10FFFF
+        return p[1] >= low && p[1] <= high && continuation(p[2]) && continuation(p[3]) ? 4 : 0;
+    }
+    return 0;
+}
+
+// The bytes html_escape() adds for one byte that is not part of a kept
+// multi-byte sequence.
+int escape_extra(unsigned char c) {
+    switch (c) {
+    case '"': return 5;
+    case '&': return 4;
+    case '<':
+    case '>': return 3;
+    default: return c >= 128 ? 5 : 0;
+    }
+}
+
+// Length of a character kept as it is at p: 1, or 2 to 4 for a UTF-8 sequence.
+int kept_sequence_length(const unsigned char* p, const unsigned char* end) {
+    if (!text_is_utf8 || p[0] < 0x80) return 1;
+    int n = utf8_sequence_length(p, end);
+    return n == 0 ? 1 : n;
+}
+
+}  // namespace
+
+kkchar::~kkchar() { std::free(data_); }
+
+void kkchar::adopt(char* buffer, int capacity, int length) {
+    std::free(data_);
+    data_ = buffer;
+    capacity_ = capacity;
+    length_ = length;
+}
+
+bool kkchar::owns(const char* p) const {
+    std::less<const char*> before;
+    return data_ != nullptr && !before(p, data_) && before(p, data_ + capacity_);
+}
+
+void kkchar::grow_to(int n) {
+    int capacity = capacity_for(n);
+    data_ = reallocate(data_, capacity);
+    capacity_ = capacity;
+}
+
+void kkchar::take(kkchar& other) noexcept {
+    if (&other == this) return;
+    adopt(other.data_, other.capacity_, other.length_);
+    other.data_ = nullptr;
+    other.capacity_ = 0;
+    other.length_ = 0;
+}
+
+void kkchar::reset(int n) {
+    if (n <= 0) {
+        adopt(nullptr, 0, 0);
+        return;
+    }
+    int capacity = capacity_for(n);
+    adopt(reallocate(nullptr, capacity), capacity, n);
+}
+
+void kkchar::set_length(int n) {
+    if (n < 0 || n == length_) return;
+    if (n > capacity_) grow_to(n);
+    length_ = n;
+}
+
+void kkchar::push_back(char b) {
+    if (data_ == nullptr) {
+        data_ = reallocate(nullptr, 3);
+        capacity_ = 3;
+    } else if (length_ >= capacity_) {
+        int capacity = capacity_for(std::int64_t{length_} + 1);
+        if (capacity <= length_) out_of_memory();
+        data_ = reallocate(data_, capacity);
+        capacity_ = capacity;
+    }
+    data_[length_++] = b;
+}
+
+const char* kkchar::c_str() {
+    push_back('\0');
+    --length_;
+    return data_;
+}
+
+void kkchar::assign(const char* text) {
+    if (text == nullptr) {
+        reset(0);
+        return;
+    }
+    std::size_t n = std::strlen(text);
+    if (n == 0) {
+        reset(0);
+        return;
+    }
+    if (owns(text)) {
+        kkchar copy(text);  // the text lives in the buffer reset() frees
+        take(copy);
+        return;
+    }
+    reset(checked_length(static_cast<std::int64_t>(n)));
+    std::memcpy(data_, text, n);
+}
+
+void kkchar::assign(const kkchar& other) {
+    if (&other == this) return;
+    reset(other.length_);
+    if (other.length_ > 0) std::memcpy(data_, other.data_, static_cast<std::size_t>(other.length_));
+}
+
+void kkchar::append(const char* text) {
+    if (text == nullptr) return;
+    append(text, checked_length(static_cast<std::int64_t>(std::strlen(text))));
+}
+
+void kkchar::append(const char* bytes, int n) {
+    if (bytes == nullptr || n <= 0) return;
+    int old_length = length_;
+    if (owns(bytes)) {
+        // Appending part of this string: the buffer may move while growing.
+        std::ptrdiff_t offset = bytes - data_;
+        set_length(checked_length(std::int64_t{old_length} + n));
+        std::memmove(data_ + old_length, data_ + offset, static_cast<std::size_t>(n));
+        return;
+    }
+    set_length(checked_length(std::int64_t{old_length} + n));
+    std::memcpy(data_ + old_length, bytes, static_cast<std::size_t>(n));
+}
+
+void kkchar::append(const kkchar& other) { append(other.data_, other.length_); }
+
+int kkchar::find(const kkchar& needle, int from) const {
+    if (from < 0 || from >= length_ || needle.length_ == 0 || needle.length_ > length_ - from)
+        return -1;
+    std::size_t at = view().find(needle.view(), static_cast<std::size_t>(from));
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int kkchar::rfind(const kkchar& needle) const {
+    if (needle.length_ == 0 || needle.length_ > length_) return -1;
+    std::size_t at = view().rfind(needle.view());
+    return at == std::string_view::npos ? -1 : static_cast<int>(at);
+}
+
+int kkchar::find_char(char b, int from) const {
+    if (from < 0 || from >= length_) return -1;
+    const void* at = std::memchr(data_ + from, static_cast<unsigned char>(b),
+                                 static_cast<std::size_t>(length_ - from));
+    return at == nullptr ? -1 : static_cast<int>(static_cast<const char*>(at) - data_);
+}
+
+int kkchar::compare(const kkchar& other) const {
+    if (length_ == 0 || other.length_ == 0) return length_ - other.length_;
+    const auto* a = reinterpret_cast<const unsigned char*>(data_);
+    const auto* b = reinterpret_cast<const unsigned char*>(other.data_);
+    int n = std::min(length_, other.length_);
+    auto [pa, pb] = std::mismatch(a, a + n, b);
+    if (pa != a + n) return int{*pa} - int{*pb};
+    return length_ - other.length_;
+}
+
+void kkchar::replace_char(char a, char b) {
+    if (length_ > 0) std::replace(data_, data_ + length_, a, b);
+}
+
+void kkchar::replace(char a, const kkchar& r) {
+    if (length_ == 0) return;
+    std::int64_t count = std::count(data_, data_ + length_, a);
+    if (count == 0) return;
+    if (r.length_ == 1) {
+        replace_char(a, r.data_[0]);
+        return;
+    }
+    int n = checked_length(length_ + count * (r.length_ - 1));
+    if (n == 0) {
+        reset(0);
+        return;
+    }
+    int capacity = capacity_for(n);
+    char* out = reallocate(nullptr, capacity);
+    char* w = out;
+    for (int i = 0; i < length_; ++i) {
+        if (data_[i] != a) {
+            *w++ = data_[i];
+        } else if (r.length_ > 0) {
+            std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
+            w += r.length_;
+        }
+    }
+    adopt(out, capacity, n);
+}
+
+void kkchar::replace(const kkchar& needle, char b) {
+    if (needle.length_ == 0 || needle.length_ > length_) return;
+    if (&needle == this) {
+        reset(1);
+        data_[0] = b;
+        return;
+    }
+    std::string_view text = view();
+    std::string_view pattern = needle.view();
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, read)) {
+        std::memmove(data_ + write, data_ + read, at - read);
+        write += at - read;
+        data_[write++] = b;
+        read = at + pattern.size();
+    }
+    if (read == 0) return;
+    std::memmove(data_ + write, data_ + read, text.size() - read);
+    length_ = static_cast<int>(write + text.size() - read);
+}
+
+void kkchar::replace(const kkchar& needle, const kkchar& r) {
+    if (needle.length_ == 0 || needle.length_ > length_) return;
+    if (r.length_ == 1) {
+        replace(needle, r.data_[0]);
+        return;
+    }
+    std::string_view text = view();
+    std::string_view pattern = needle.view();
+    std::int64_t count = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, at + pattern.size()))
+        ++count;
+    if (count == 0) return;
+    int n = checked_length(length_ + count * (std::int64_t{r.length_} - needle.length_));
+    if (n == 0) {
+        reset(0);
+        return;
+    }
+    int capacity = capacity_for(n);
+    char* out = reallocate(nullptr, capacity);
+    char* w = out;
+    std::size_t read = 0;
+    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+         at = text.find(pattern, read)) {
+        std::memcpy(w, data_ + read, at - read);
+        w += at - read;
+        if (r.length_ > 0) std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
+        w += r.length_;
+        read = at + pattern.size();
+    }
+    std::memcpy(w, data_ + read, text.size() - read);
+    adopt(out, capacity, n);
+}
+
+void kkchar::format_int(std::int64_t i) {
+    char text[24];
+    auto result = std::to_chars(text, text + sizeof text, i);
+    set_length(0);
+    append(text, static_cast<int>(result.ptr - text));
+}
+
+void kkchar::format_real(double x) {
+    char text[48];
+    int n = 0;
+    double a = std::fabs(x);
+    if (!(a >= 1e-10) || a > 1e18) {
+        text[n++] = '0';
+    } else {
+        int decimals = a > 100000 ? 3 : 8;
+        auto result =
+            std::to_chars(text, text + sizeof text, x, std::chars_format::fixed, decimals);
+        n = static_cast<int>(result.ptr - text);
+        while (text[n - 1] == '0') --n;  // a '.' always precedes the decimals
+        if (text[n - 1] == '.') --n;
+    }
+    set_length(0);
+    append(text, n);
+}
+
+void kkchar::format_pointer(const void* p) {
+    char text[2 + 2 * sizeof(std::uintptr_t)] = {'0', 'x'};
+    auto result = std::to_chars(text + 2, text + sizeof text, reinterpret_cast<std::uintptr_t>(p), 16);
+    set_length(0);
+    append(text, static_cast<int>(result.ptr - text));
+}
+
+void kkchar::fix_line_ends() {
+    if (length_ == 0) return;
+    std::int64_t returns = std::count(data_, data_ + length_, '\r');
+    std::int64_t feeds = std::count(data_, data_ + length_, '\n');
+    if (returns == 0 && feeds == 0) return;
+    int n = checked_length(length_ - returns + feeds);
+    if (n == 0) {
+        reset(0);
+        return;
+    }
+    int capacity = capacity_for(n);
+    char* out = reallocate(nullptr, capacity);
+    char* w = out;
+    for (int i = 0; i < length_; ++i) {
+        char c = data_[i];
+        if (c == '\r') continue;
+        if (c == '\n') *w++ = '\r';
+        *w++ = c;
+    }
+    adopt(out, capacity, n);
+}
+
+void kkchar::html_escape() {
+    if (length_ == 0) return;
+    const auto* begin = reinterpret_cast<const unsigned char*>(data_);
+    const auto* end = begin + length_;
+    std::int64_t extra = 0;
+    for (const unsigned char* p = begin; p < end;) {
+        int kept = kept_sequence_length(p, end);
+        if (kept == 1) extra += escape_extra(*p);
+        p += kept;
+    }
+    if (extra == 0) return;
+    int n = checked_length(length_ + extra);
+    int capacity = capacity_for(n);
+    char* out = reallocate(nullptr, capacity);
+    char* w = out;
+    for (const unsigned char* p = begin; p < end;) {
+        int kept = kept_sequence_length(p, end);
+        unsigned char c = *p;
+        if (kept > 1 || escape_extra(c) == 0) {
+            std::memcpy(w, p, static_cast<std::size_t>(kept));
+            w += kept;
+            p += kept;
+            continue;
+        }
+        const char* entity = nullptr;
+        switch (c) {
+        case '"': entity = "&quot;"; break;
+        case '&': entity = "&amp;"; break;
+        case '<': entity = "&lt;"; break;
+        case '>': entity = "&gt;"; break;
+        default: break;
+        }
+        if (entity != nullptr) {
+            std::size_t len = std::strlen(entity);
+            std::memcpy(w, entity, len);
+            w += len;
+        } else {
+            *w++ = '&';
+            *w++ = '#';
+            *w++ = static_cast<char>('0' + c / 100);
+            *w++ = static_cast<char>('0' + c / 10 % 10);
+            *w++ = static_cast<char>('0' + c % 10);
+            *w++ = ';';
+        }
+        ++p;
+    }
+    adopt(out, capacity, n);
+}
+
+std::uint32_t kkchar::parse_hex() const {
+    std::uint32_t value = 0;
+    for (int i = 0; i < length_; ++i) {
+        char c = data_[i];
+        std::uint32_t digit;
+        if (c >= '0' && c <= '9')
+            digit = static_cast<std::uint32_t>(c - '0');
+        else if (c >= 'A' && c <= 'F')
+            digit = static_cast<std::uint32_t>(c - 'A' + 10);
+        else if (c >= 'a' && c <= 'f')
+            digit = static_cast<std::uint32_t>(c - 'a' + 10);
+        else
+            return 0;
+        value = value * 16 + digit;
+    }
+    return value;
+}
+
+int kkchar::multi_string_length(const char* p) {
+    if (p == nullptr) return 0;
+    std::size_t at = 0;
+    for (;;) {
+        at += std::strlen(p + at);
+        if (p[at + 1] == '\0') return static_cast<int>(at);
+        ++at;
+    }
+}
+
+}  // namespace brevano

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace brevano {
+
+// Lower-cases n bytes of text in place the way the platform's text encoding
+// wants: ASCII letters only where text is UTF-8 (a byte of a multi-byte
+// sequence is never a letter), the user locale's mapping of the ANSI code
+// page on Windows.
+void lower_case_bytes(char* text, int n);
+
+}  // namespace brevano

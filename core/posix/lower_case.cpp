@@ -1,0 +1,10 @@
+#include "core/lower_case.h"
+
+namespace brevano {
+
+void lower_case_bytes(char* text, int n) {
+    for (int i = 0; i < n; ++i)
+        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
+}
+
+}  // namespace brevano
