@@ -1,0 +1,101 @@
+#pragma once
+
+// The tree of files and folders a listing is made from: filled from one
+// folder of the disk or from an archive's members, pruned by the user's
+// filters and ordered by the tree's comparison.
+
+#include "core/kke_tree.h"
+#include "core/kkval.h"
+
+#include <cstdint>
+
+namespace brevano {
+
+class kkarr;
+
+// Attribute bits of a node, in the numbering Windows uses, whatever system
+// the entry was found on.
+enum : std::uint32_t {
+    file_attribute_read_only = 0x1,
+    file_attribute_hidden = 0x2,
+    file_attribute_system = 0x4,
+    file_attribute_folder = 0x10,
+    file_attribute_archive = 0x20,
+    file_attribute_normal = 0x80,
+    file_attribute_link = 0x400,  // a symbolic link or junction
+};
+
+class kkfile_node : public kknode<kkfile_node> {
+public:
+    // A scanned entry's bare name; an archive member's path below its parent
+    // node, with "\" separators; for stat the whole path looked up.
+    kkval name = kkval("");
+    kkval extension = kkval("");  // filled by the listing
+    std::int32_t is_folder = 0;
+    std::uint64_t size = 0;        // bytes, files only
+    std::int32_t time = 0;         // last write, seconds since 1970 UTC
+    std::uint32_t attributes = 0;  // file_attribute_* as found
+    // 0 for a tar member whose header checksum did not match, and for the
+    // entries the listing adds itself.
+    std::int32_t valid = 1;
+
+    // A folder reached through a link: listed like any folder but never
+    // descended into, or a link to a parent would make the walk endless.
+    bool is_folder_link() const { return is_folder && (attributes & file_attribute_link); }
+};
+
+class kkfile_tree : public kke_tree<kkfile_node> {
+public:
+    enum : std::int32_t { by_name = 0, by_extension = 1, by_size = 2, by_time = 3 };
+    std::int32_t sort_key = by_name;
+
+    // Folders before files; then by the sort key: names and extensions
+    // bytewise, sizes as unsigned numbers, times as signed seconds. Negative
+    // when a comes first; any other key ties.
+    int compare(const kkfile_node& a, const kkfile_node& b) const override;
+};
+
+// The user's filters. The pattern lists are anchored patterns (see
+// split_mask_list), not owned; a missing list counts as an empty one, and an
+// empty include list removes every entry of its kind. Both bounds of each
+// range belong to it.
+struct filter_set {
+    const kkarr* file_include = nullptr;
+    const kkarr* file_skip = nullptr;
+    const kkarr* folder_include = nullptr;
+    const kkarr* folder_skip = nullptr;
+    std::int32_t time_filter = 0;
+    std::int32_t time_start = 0;
+    std::int32_t time_end = 0;
+    std::int32_t size_filter = 0;
+    std::uint64_t size_start = 0;
+    std::uint64_t size_end = 0;
+};
+
+// Fills the top level of an empty tree with the entries of folder matching
+// pattern ("*" for all): folders first, then files, each in the order the
+// system delivers them; "." and ".." left out, hidden entries kept. The
+// folder becomes the process's current folder and stays so. False, with the
+// tree unchanged, when the folder cannot be entered.
+bool scan_folder(const kkval& folder, kkfile_tree& tree, const kkval& pattern);
+
+// Normalises path ("/" becomes "\") and looks the entry up; one trailing
+// "\" is ignored for the lookup. On success node gets the path as its name,
+// the folder flag, size, time and attributes. False for an empty or missing
+// path.
+bool stat(kkfile_node& node, kkval& path);
+
+// Removes from the tree every folder (with all below it) and every file that
+// the filters reject. Names are matched ignoring case.
+void prune(kkfile_tree& tree, const filter_set& filters);
+
+// For a node whose name is a path relative to the tree's top: walks down the
+// folder nodes whose name followed by "\" starts the node's name, strips
+// each from it, and answers the deepest folder found (null for the top
+// level). The node is not linked.
+kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
+// find_parent_by_path, then appends node as the last child of that folder
+// (or as the last top-level node). The tree takes node.
+void attach_by_path(kkfile_tree& tree, kkfile_node* node);
+
+}  // namespace brevano
