@@ -1,0 +1,196 @@
+#include "files/tar_scanner.h"
+
+#include "files/tar_header.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace brevano {
+
+namespace {
+
+// Long names and pax headers are held in memory; beyond this much the rest
+// of such an entry is skipped unread rather than trusted.
+constexpr std::size_t max_collected = 1 << 20;
+
+std::string field_text(const unsigned char* bytes, std::size_t width) {
+    const void* nul = std::memchr(bytes, 0, width);
+    std::size_t length = nul ? static_cast<const unsigned char*>(nul) - bytes : width;
+    return std::string(reinterpret_cast<const char*>(bytes), length);
+}
+
+bool parse_decimal(const std::string& text, std::uint64_t& out) {
+    if (text.empty()) return false;
+    std::uint64_t value = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+    }
+    out = value;
+    return true;
+}
+
+// A pax time: decimal seconds, perhaps signed, perhaps with a fraction.
+bool parse_pax_time(const std::string& text, std::int64_t& out) {
+    bool negative = !text.empty() && text[0] == '-';
+    std::string whole = text.substr(negative ? 1 : 0);
+    whole = whole.substr(0, whole.find('.'));
+    std::uint64_t seconds = 0;
+    if (!parse_decimal(whole, seconds)) return false;
+    out = negative ? -static_cast<std::int64_t>(seconds) : static_cast<std::int64_t>(seconds);
+    return true;
+}
+
+}  // namespace
+
+tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t length) {
+    switch (state_) {
+    case state::header:
+        if (length < tar_block_size) return step::short_block;
+        return take_header(block);
+    case state::sparse_map:
+        if (length < tar_block_size) return step::short_block;
+        // each map block says whether another one follows
+        if (!block[tar_field::sparse_block_extended]) start_data(member_data_, data_use::skip);
+        return step::more;
+    case state::data: {
+        std::size_t owed = static_cast<std::size_t>(
+            std::min<std::uint64_t>(remaining_, tar_block_size));
+        if (length < owed) return step::short_block;
+        if (use_ != data_use::skip && collected_.size() < max_collected)
+            collected_.append(reinterpret_cast<const char*>(block), owed);
+        remaining_ -= owed;
+        if (remaining_ == 0) finish_data();
+        return step::more;
+    }
+    }
+    return step::more;
+}
+
+void tar_scanner::start_data(std::uint64_t size, data_use use) {
+    use_ = use;
+    remaining_ = size;
+    collected_.clear();
+    if (remaining_ == 0)
+        finish_data();
+    else
+        state_ = state::data;
+}
+
+void tar_scanner::finish_data() {
+    state_ = state::header;
+    if (use_ == data_use::long_name) {
+        next_.has_name = true;
+        next_.name = field_text(reinterpret_cast<const unsigned char*>(collected_.data()),
+                                collected_.size());
+    } else if (use_ == data_use::pax) {
+        apply_pax_records();
+    }
+    collected_.clear();
+    use_ = data_use::skip;
+}
+
+// Records read "<length> <key>=<value>\n", the length counting the whole
+// record. Reading stops at the first malformed record.
+void tar_scanner::apply_pax_records() {
+    const std::string& text = collected_;
+    bool sparse_name = false;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t space = text.find(' ', pos);
+        std::uint64_t length = 0;
+        if (space == std::string::npos ||
+            !parse_decimal(text.substr(pos, space - pos), length) ||
+            length <= space - pos || length > text.size() - pos ||
+            text[pos + length - 1] != '\n')
+            return;
+        std::string record = text.substr(space + 1, pos + length - 1 - (space + 1));
+        pos += length;
+        std::size_t equals = record.find('=');
+        if (equals == std::string::npos) return;
+        std::string key = record.substr(0, equals), value = record.substr(equals + 1);
+        if (key == "path" && !sparse_name) {
+            next_.has_name = true;
+            next_.name = value;
+        } else if (key == "GNU.sparse.name") {
+            sparse_name = next_.has_name = true;
+            next_.name = value;
+        } else if (key == "size") {
+            next_.has_size = parse_decimal(value, next_.size);
+        } else if (key == "GNU.sparse.realsize" || key == "GNU.sparse.size") {
+            next_.has_real_size = parse_decimal(value, next_.real_size);
+        } else if (key == "mtime") {
+            next_.has_time = parse_pax_time(value, next_.time);
+        }
+    }
+}
+
+std::string tar_scanner::header_name(const unsigned char* block) const {
+    if (next_.has_name) return next_.name;
+    std::string name = field_text(block + tar_field::name, tar_field::name_width);
+    // POSIX ustar headers carry the leading part of a long path in a prefix
+    // field; the GNU magic has the same letters but other fields there.
+    if (std::memcmp(block + tar_field::magic, "ustar", 6) == 0) {
+        std::string prefix = field_text(block + tar_field::prefix, tar_field::prefix_width);
+        if (!prefix.empty()) name = prefix + "/" + name;
+    }
+    return name;
+}
+
+tar_scanner::step tar_scanner::take_header(const unsigned char* block) {
+    if (block[0] == 0) return step::end;
+    const char type = static_cast<char>(block[tar_field::type]);
+    const std::int64_t size_field = tar_number(block + tar_field::size, tar_field::size_width);
+    // a negative size is as untrustworthy as a huge one: it owes more data
+    // than any file holds
+    const std::uint64_t stored_size = static_cast<std::uint64_t>(size_field);
+
+    switch (type) {
+    case 'L':  // GNU long name of the next member
+        start_data(stored_size, data_use::long_name);
+        return step::more;
+    case 'x':  // pax header of the next member
+    case 'X':
+        start_data(stored_size, data_use::pax);
+        return step::more;
+    case 'K':  // GNU long link name: link targets are not listed
+    case 'g':  // pax global header
+        start_data(stored_size, data_use::skip);
+        return step::more;
+    default:
+        break;
+    }
+
+    member_ = tar_member{};
+    member_.valid = header_checksum_matches(block);
+    std::string name = header_name(block);
+    bool old_style_folder = (type == '0' || type == 0) && !name.empty() && name.back() == '/';
+    member_.is_folder = type == '5' || type == 'D' || old_style_folder;
+    if (!name.empty() && name.back() == '/') name.pop_back();
+    std::replace(name.begin(), name.end(), '/', '\\');
+    member_.name = std::move(name);
+
+    std::uint64_t data = next_.has_size ? next_.size : stored_size;
+    if (type == '5') data = 0;  // a folder entry carries no data
+    if (!member_.is_folder) {
+        member_.size = data;
+        if (type == 'S')
+            member_.size = static_cast<std::uint64_t>(tar_number(
+                block + tar_field::sparse_real_size, tar_field::sparse_real_size_width));
+        if (next_.has_real_size) member_.size = next_.real_size;
+        member_.time = next_.has_time
+            ? next_.time
+            : tar_number(block + tar_field::mtime, tar_field::mtime_width);
+    }
+    next_ = overrides{};
+
+    if (type == 'S' && block[tar_field::sparse_extended]) {
+        member_data_ = data;
+        state_ = state::sparse_map;
+    } else {
+        start_data(data, data_use::skip);
+    }
+    return step::member;
+}
+
+}  // namespace brevano

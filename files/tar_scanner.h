@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace brevano {
+
+// One listed member of a tar archive, its bookkeeping entries applied.
+struct tar_member {
+    std::string name;  // "\" separators, without the trailing slash of a folder
+    bool is_folder = false;
+    std::uint64_t size = 0;  // 0 for folders; the real size of a sparse file
+    std::int64_t time = 0;   // Unix time; 0 for folders
+    bool valid = true;       // the header checksum matched
+};
+
+// Walks a tar archive in one forward pass, a block at a time. Long names,
+// pax headers and sparse maps are consumed here: they shape the member that
+// follows them and are never reported themselves.
+class tar_scanner {
+public:
+    enum class step {
+        more,         // block consumed, nothing to report
+        member,       // a header of a listed member was read: see member()
+        end,          // the end-of-archive marker
+        short_block,  // the archive ends inside a header or inside data
+    };
+
+    // Takes the next tar_block_size bytes of the archive; only the last piece
+    // of the file may be shorter.
+    step take(const unsigned char* block, std::size_t length);
+
+    // True when the file may end here: no data of any entry is still owed.
+    bool at_member_boundary() const { return state_ == state::header; }
+
+    const tar_member& member() const { return member_; }
+
+private:
+    enum class state { header, data, sparse_map };
+    enum class data_use { skip, long_name, pax };
+
+    step take_header(const unsigned char* block);
+    void start_data(std::uint64_t size, data_use use);
+    void finish_data();
+    void apply_pax_records();
+    std::string header_name(const unsigned char* block) const;
+
+    state state_ = state::header;
+    data_use use_ = data_use::skip;
+    std::uint64_t remaining_ = 0;  // data bytes still owed by the archive
+    std::uint64_t member_data_ = 0;  // data that follows a sparse map
+    std::string collected_;
+
+    // What the bookkeeping entries said about the next member.
+    struct overrides {
+        bool has_name = false, has_size = false, has_time = false,
+             has_real_size = false;
+        std::string name;
+        std::uint64_t size = 0, real_size = 0;
+        std::int64_t time = 0;
+    } next_;
+
+    tar_member member_;
+};
+
+}  // namespace brevano
