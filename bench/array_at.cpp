@@ -7,19 +7,27 @@ namespace {
 using brevano::kkarr;
 using brevano::kkval;
 
+void fill(kkarr& list, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) list.push_back_copy(kkval(i));
+}
+
+void report(benchmark::State& state, int32_t n) {
+    state.SetComplexityN(n);
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 // A template loop reads element i of many parallel lists for i = 0 ... n-1:
 // the whole pass must grow linearly with n.
 void reading_every_position_in_order(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     kkarr list;
-    for (int32_t i = 0; i < n; ++i) list.push_back_copy(kkval(i));
+    fill(list, n);
     for (auto _ : state) {
         int64_t sum = 0;
         for (int32_t i = 0; i < n; ++i) sum += list.at(i).as_int();
         benchmark::DoNotOptimize(sum);
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    report(state, n);
 }
 BENCHMARK(reading_every_position_in_order)
     ->RangeMultiplier(10)
@@ -32,7 +40,7 @@ BENCHMARK(reading_every_position_in_order)
 void following_the_links(benchmark::State& state) {
     const int32_t n = static_cast<int32_t>(state.range(0));
     kkarr list;
-    for (int32_t i = 0; i < n; ++i) list.push_back_copy(kkval(i));
+    fill(list, n);
     for (auto _ : state) {
         int64_t sum = 0;
         for (const brevano::kkarrnode* node = list.head(); node; node = node->next()) {
@@ -40,8 +48,7 @@ void following_the_links(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetComplexityN(n);
-    state.SetItemsProcessed(state.iterations() * n);
+    report(state, n);
 }
 BENCHMARK(following_the_links)
     ->RangeMultiplier(10)

@@ -70,17 +70,7 @@ void kkarr::push_front(kkval& v) {
     link_front(n);
 }
 
-bool kkarr::pop_back(kkval& out) {
-    kkarrnode* n = tail_;
-    if (!n) return false;
-    out.take(n->value);
-    unlink(n);
-    delete n;
-    return true;
-}
-
-bool kkarr::pop_front(kkval& out) {
-    kkarrnode* n = head_;
+bool kkarr::pop(kkarrnode* n, kkval& out) {
     if (!n) return false;
     out.take(n->value);
     unlink(n);

@@ -48,8 +48,8 @@ public:
 
     // Moves the last (first) value into out and removes its element; false
     // and out unchanged when the array is empty.
-    bool pop_back(kkval& out);
-    bool pop_front(kkval& out);
+    bool pop_back(kkval& out) { return pop(tail_, out); }
+    bool pop_front(kkval& out) { return pop(head_, out); }
 
     // The element at position i (0-based). Any other i (negative or past the
     // end) appends one element holding the integer 0 and answers it, so a
@@ -75,6 +75,7 @@ private:
     void link_back(kkarrnode* n);
     void link_front(kkarrnode* n);
     void unlink(kkarrnode* n);
+    bool pop(kkarrnode* n, kkval& out);
     // every change of the elements ends the iteration in progress
     void end_iteration() {
         cursor_ = nullptr;
