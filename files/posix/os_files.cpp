@@ -110,7 +110,7 @@ std::int64_t seek(handle h, std::int64_t distance, seek_origin origin) {
 std::int64_t file_size(handle h) {
     struct stat st;
     if (h == invalid_handle || fstat(to_fd(h), &st) != 0) return -1;
-    return static_cast<std::int64_t>(st.st_size);
+    return S_ISDIR(st.st_mode) ? 0 : static_cast<std::int64_t>(st.st_size);
 }
 
 bool write_stdout(const void* bytes, std::size_t n) {
