@@ -1,0 +1,24 @@
+#include "listing/build_result.h"
+
+namespace brevano {
+
+void build_result_text(int code, kkval& text, int source_kind) {
+    const char* message = nullptr;
+    switch (code) {
+    case build_ok: message = "Build is successful."; break;
+    case build_source_unreadable:
+        message = source_kind == 0 ? "Directory is empty." : "File is not valid tar archive.";
+        break;
+    case build_output_failed: message = "Can't create output file."; break;
+    case build_no_temp_file: message = "Can't create temporary file."; break;
+    case build_gunzip_failed: message = "Can't decompress gz file."; break;
+    case build_no_extension: message = "File needs to have an extension to determine its type."; break;
+    case build_unknown_extension: message = "Extension is not recognized."; break;
+    case build_zip_failed: message = "Can't decompress zip file."; break;
+    case build_template_unreadable: message = "Can't read template file."; break;
+    default: break;
+    }
+    if (message) text = message;
+}
+
+}  // namespace brevano

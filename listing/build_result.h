@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/kkval.h"
+
+namespace brevano {
+
+// The results of build_listing. The caller turns a code into its message
+// with build_result_text; the build itself never shows a message.
+enum build_result : int {
+    build_ok = 0,
+    build_source_unreadable = 100,  // folder cannot be entered, or no valid tar data
+    build_output_failed = 200,      // output file cannot be created
+    build_no_temp_file = 300,       // no temporary file for a gzip source
+    build_gunzip_failed = 310,      // gzip source cannot be decompressed
+    build_no_extension = 700,       // archive path has no dot
+    build_unknown_extension = 701,  // archive extension is none of the known ones
+    build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
+    build_template_missing = 800,   // template file cannot be opened: no text of its own
+    build_template_unreadable = 810,  // template file opened but a read failed part-way
+};
+
+// Sets text to the message of code; code 100 has one text for a folder source
+// (source_kind 0) and one for an archive (any other kind). For a code without
+// a message (800) text is left as the caller passed it.
+void build_result_text(int code, kkval& text, int source_kind);
+
+}  // namespace brevano
