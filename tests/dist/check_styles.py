@@ -1,0 +1,353 @@
+#!/usr/bin/env python3
+"""Runs every style of the distribution through the command-line program and a real browser.
+
+For each style: a listing of a fixture folder (recursive, one file; names with blanks, an
+ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it is made by
+kbrv20, then loaded in headless Chromium. A page must log no console error, every link and
+image of a folder listing must lead to an existing file or folder, every edge name must
+appear whole in the rendered text, and tidy must report no error. The listing of the sample
+folder is photographed into kkdata/ as the style's picture for styles.txt.
+
+Usage: check_styles.py DIST_DIR            (exit 77 when Chromium or tidy is missing)
+       check_styles.py DIST_DIR --bench N  (times the searchable style over N rows)
+"""
+import base64, fcntl, json, os, shutil, subprocess, sys, tempfile, threading, time, urllib.parse, zipfile
+import queue
+
+SKIP = 77
+STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
+          ("gallery.txt", "gallery.png"), ("text.txt", "text.png")]
+# Names whose whole text must show in every listing.
+EDGE_FILES = ["top file.txt", "R&D notes.md", 'say "hi".txt', "a<b.txt", "odd.<b>", "100% done.txt",
+              "Zoë's photo.svg", "README", ".hidden", "naïve café/résumé.pdf",
+              "naïve café/sub & more/deep file.csv", "naïve café/sub & more/<tag> & 'quote'.json"]
+EDGE_FOLDERS = ["naïve café", "naïve café/sub & more", "empty dir"]
+PICTURE = ('<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40">'
+           '<rect width="60" height="40" fill="#4a90d9"/><circle cx="20" cy="20" r="10" fill="#fff"/></svg>\n')
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL:", what)
+
+
+def settings_file(file_name, **values):
+    base = dict(date_format="%Y-%m-%d %H:%M", folder_include="*", folder_skip="", format="download.txt",
+                image_dir="", is_gmt_date="0", mask="*", order_files="1", path="", save="index.html",
+                show_folders="1", show_summary="1", size_end="1048576", size_filter="0", size_start="0",
+                size_units="0", skip_files="listing-*", sort_order="0", source="0", subfolders="1",
+                subfolders_in_one_file="1", time_end="0", time_filter="0", time_start="0", url_html_escape="0")
+    base.update(values)
+    esc = lambda s: (s.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;"))
+    with open(file_name, "w", encoding="utf-8", newline="") as f:
+        for key in sorted(base):
+            f.write("<%s>%s</%s>\r\n" % (key, esc(base[key]), key))
+
+
+def make_fixture(root):
+    for folder in EDGE_FOLDERS:
+        os.makedirs(os.path.join(root, folder), exist_ok=True)
+    for i, name in enumerate(EDGE_FILES):
+        with open(os.path.join(root, name), "w", encoding="utf-8") as f:
+            f.write(PICTURE if name.endswith(".svg") else "line %d\n" % i * (i + 1))
+
+
+def make_zip(folder, beside):
+    """fixture.zip, with its members also unpacked beside it, as a site that offers both has them."""
+    os.makedirs(beside)
+    with zipfile.ZipFile(os.path.join(beside, "fixture.zip"), "w") as z:
+        for name in EDGE_FILES:
+            z.write(os.path.join(folder, name), name)
+        z.extractall(beside)
+
+
+def run_program(dist, settings):
+    done = subprocess.run([os.path.join(dist, "kbrv20"), settings], cwd=dist, capture_output=True, text=True,
+                          timeout=300)
+    lines = done.stdout.splitlines()
+    if done.returncode != 0 or lines[-1:] != ["Build is successful."]:
+        fail("%s: exit %d, output %r %r" % (settings, done.returncode, done.stdout, done.stderr))
+        return False
+    return True
+
+
+class Browser:
+    """Headless Chromium driven over its DevTools pipe (file descriptors 3 and 4)."""
+
+    def __init__(self, exe, width=1200, height=900):
+        self.profile = tempfile.mkdtemp(prefix="brevano-chromium-")
+        to_browser, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+
+        def wire():
+            a = fcntl.fcntl(to_browser, fcntl.F_DUPFD, 10)
+            b = fcntl.fcntl(from_browser_w, fcntl.F_DUPFD, 10)
+            os.dup2(a, 3)
+            os.dup2(b, 4)
+
+        self.proc = subprocess.Popen(
+            [exe, "--headless", "--no-sandbox", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--hide-scrollbars", "--user-data-dir=" + self.profile, "--remote-debugging-pipe", "about:blank"],
+            pass_fds=(3, 4), preexec_fn=wire, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(to_browser)
+        os.close(from_browser_w)
+        self.next_id = 0
+        self.replies = {}
+        self.events = queue.Queue()
+        self.lock = threading.Condition()
+        threading.Thread(target=self._read, daemon=True).start()
+        target = self.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+        self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+        for domain in ("Page", "Runtime", "Log"):
+            self.call(domain + ".enable", session=True)
+        self.call("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False}, session=True)
+
+    def _read(self):
+        buf = b""
+        while True:
+            chunk = os.read(self.from_browser, 1 << 16)
+            if not chunk:
+                break
+            buf += chunk
+            while b"\0" in buf:
+                raw, buf = buf.split(b"\0", 1)
+                msg = json.loads(raw)
+                if "id" in msg:
+                    with self.lock:
+                        self.replies[msg["id"]] = msg
+                        self.lock.notify_all()
+                else:
+                    self.events.put(msg)
+
+    def call(self, method, params=None, session=False, timeout=60):
+        self.next_id += 1
+        msg = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            msg["sessionId"] = self.session
+        os.write(self.to_browser, json.dumps(msg).encode() + b"\0")
+        with self.lock:
+            if not self.lock.wait_for(lambda: self.next_id in self.replies, timeout):
+                raise RuntimeError("no answer to " + method)
+            reply = self.replies.pop(self.next_id)
+        if "error" in reply:
+            raise RuntimeError("%s: %s" % (method, reply["error"]))
+        return reply["result"]
+
+    def evaluate(self, script):
+        result = self.call("Runtime.evaluate", {"expression": script, "returnByValue": True, "awaitPromise": True},
+                           session=True)
+        if "exceptionDetails" in result:
+            raise RuntimeError("script failed: %s" % result["exceptionDetails"])
+        return result["result"].get("value")
+
+    def load(self, url, settle=0.5):
+        """Opens url and answers the console errors logged while it loads and settles."""
+        while not self.events.empty():
+            self.events.get()
+        self.call("Page.navigate", {"url": url}, session=True)
+        errors, loaded, deadline = [], False, time.time() + 120
+        while time.time() < deadline:
+            try:
+                ev = self.events.get(timeout=settle if loaded else 5)
+            except queue.Empty:
+                if loaded:
+                    break
+                continue
+            method, p = ev.get("method"), ev.get("params", {})
+            if method == "Page.loadEventFired":
+                loaded = True
+            elif method == "Runtime.exceptionThrown":
+                errors.append(p["exceptionDetails"].get("exception", {}).get("description", "exception"))
+            elif method == "Runtime.consoleAPICalled" and p.get("type") in ("error", "assert"):
+                errors.append(" ".join(str(a.get("value", a.get("description"))) for a in p.get("args", [])))
+            elif method == "Log.entryAdded" and p["entry"].get("level") == "error":
+                errors.append(p["entry"].get("text", "") + " " + p["entry"].get("url", ""))
+        if not loaded:
+            errors.append("page did not finish loading")
+        return errors
+
+    def screenshot(self, path):
+        data = self.call("Page.captureScreenshot", {"format": "png"}, session=True)["data"]
+        with open(path, "wb") as f:
+            f.write(base64.b64decode(data))
+
+    def close(self):
+        try:
+            self.call("Browser.close", timeout=10)
+        except Exception:
+            pass
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+# Every link and image of the page, also those still waiting in a <template>, as absolute URLs.
+LINKS_JS = """(() => {
+  const roots = [document, ...[...document.querySelectorAll('template')].map(t => t.content)];
+  const out = [];
+  for (const r of roots) for (const e of r.querySelectorAll('[href],[src]'))
+    out.push(new URL(e.getAttribute(e.hasAttribute('href') ? 'href' : 'src'), document.baseURI).href);
+  return out;
+})()"""
+# The page's visible text with every template row shown, plus elements a name could have injected.
+TEXT_JS = """(() => {
+  const more = document.getElementById('more');
+  while (more && !more.hidden) more.click();
+  return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag').length};
+})()"""
+
+
+def check_links(page, links):
+    for link in links:
+        url = urllib.parse.urlsplit(link)
+        if url.scheme != "file":
+            if url.scheme != "data":
+                fail("%s: link leaves the computer: %s" % (page, link))
+            continue
+        target = urllib.parse.unquote(url.path)
+        if not os.path.exists(target):
+            fail("%s: link to a missing file: %s" % (page, link))
+
+
+def check_names(page, text, names):
+    for name in names:
+        if name not in text:
+            fail("%s: the name %r is not shown whole" % (page, name))
+
+
+def check_tidy(page):
+    done = subprocess.run(["tidy", "-q", "-e", "--show-warnings", "no", page], capture_output=True, text=True)
+    if done.returncode >= 2:
+        fail("%s: tidy reports errors:\n%s" % (page, done.stderr))
+
+
+def check_style(browser, work, dist, style, image_dir):
+    html = style != "text.txt"
+    ext = ".html" if html else ".txt"
+    folder, archive = os.path.join(work, "fixture"), os.path.join(work, "archive", "fixture.zip")
+    base_names = [os.path.basename(n) for n in EDGE_FILES] + [os.path.basename(n) for n in EDGE_FOLDERS]
+    for kind, source, path, names in (("folder", "0", folder, EDGE_FILES + EDGE_FOLDERS),
+                                      ("zip", "1", archive, EDGE_FILES)):
+        out = "listing-%s-%s%s" % (style[:-4], kind, ext)
+        settings = os.path.join(work, out + ".settings.txt")
+        settings_file(settings, source=source, path=path, save=out, format=style, image_dir=image_dir)
+        if not run_program(dist, settings):
+            continue
+        page = os.path.join(os.path.dirname(path) if kind == "zip" else path, out)
+        if not html:
+            with open(page, encoding="utf-8") as f:
+                check_names(page, f.read(), names)
+            continue
+        for error in browser.load("file://" + urllib.parse.quote(page)):
+            fail("%s: console error: %s" % (page, error))
+        seen = browser.evaluate(TEXT_JS)
+        if seen["injected"]:
+            fail("%s: a name or a template error added elements to the page" % page)
+        # Folder rows show a name alone; the folder listing shows paths the way each style does.
+        check_names(page, seen["text"], base_names if kind == "folder" else [os.path.basename(n) for n in names])
+        check_links(page, browser.evaluate(LINKS_JS))
+        check_tidy(page)
+
+
+def photograph_sample(browser, work, dist, style, picture, image_dir):
+    sample = os.path.join(work, "sample")
+    out = "listing-" + style[:-4] + (".txt" if style == "text.txt" else ".html")
+    settings = os.path.join(work, "sample-" + style)
+    settings_file(settings, path=sample, save=out, format=style, image_dir=image_dir)
+    if not run_program(dist, settings):
+        return
+    page = os.path.join(sample, out)
+    for error in browser.load("file://" + urllib.parse.quote(page), settle=1.0):
+        fail("%s: console error: %s" % (page, error))
+    if style != "text.txt":
+        check_links(page, browser.evaluate(LINKS_JS))
+    browser.screenshot(os.path.join(dist, "kkdata", picture))
+
+
+def check_readme_command(browser, dist):
+    """README's first command: the bundled settings list the bundled sample with working links."""
+    if not run_program(dist, "sample-settings.txt"):
+        return
+    page = os.path.join(dist, "sample-listing.html")
+    for error in browser.load("file://" + urllib.parse.quote(page)):
+        fail("%s: console error: %s" % (page, error))
+    check_links(page, browser.evaluate(LINKS_JS))
+    check_tidy(page)
+
+
+def bench(browser, work, dist, rows, image_dir):
+    archive = os.path.join(work, "big.zip")
+    with zipfile.ZipFile(archive, "w") as z:
+        for i in range(rows):
+            z.writestr("folder %03d/file %06d.%s" % (i // 100, i, ("txt", "jpg", "pdf", "cpp")[i % 4]), "x" * (i % 7 + 1))
+    settings = os.path.join(work, "big.settings.txt")
+    settings_file(settings, source="1", path=archive, save="big.html", format="search.txt", image_dir=image_dir,
+                  show_folders="0")
+    start = time.time()
+    if not run_program(dist, settings):
+        return
+    print("listing of %d rows written in %.2f s" % (rows, time.time() - start))
+    start = time.time()
+    errors = browser.load("file://" + urllib.parse.quote(os.path.join(work, "big.html")), settle=0.2)
+    print("page loaded and ready in %.2f s (console errors: %d)" % (time.time() - start - 0.2, len(errors)))
+    timing = browser.evaluate("""(async () => {
+      const q = document.getElementById('q'), count = document.getElementById('count');
+      const wait = (old) => new Promise(r => { const t = () => count.textContent !== old ? r() : setTimeout(t, 1); t(); });
+      const t = {};
+      let s = performance.now(), old = count.textContent;
+      q.value = 'file 0421'; q.dispatchEvent(new Event('input')); await wait(old);
+      t.filter = performance.now() - s;
+      s = performance.now(); old = count.textContent;
+      q.value = ''; q.dispatchEvent(new Event('input')); await wait(old);
+      t.unfilter = performance.now() - s;
+      for (const key of ['size', 'name', 'time']) {
+        s = performance.now();
+        document.querySelector('th button[data-key=' + key + ']').click();
+        t['sort_' + key] = performance.now() - s;
+      }
+      t.rows = count.textContent;
+      return t;
+    })()""")
+    print("in the page (ms, filter includes its 150 ms typing pause):", json.dumps(timing))
+
+
+def main():
+    if len(sys.argv) < 2:
+        print(__doc__)
+        return 2
+    dist = os.path.abspath(sys.argv[1])
+    chromium = shutil.which("chromium") or shutil.which("chromium-browser") or shutil.which("google-chrome")
+    if not chromium or not shutil.which("tidy"):
+        print("Chromium and tidy are needed for this check (.ci/setup installs them)")
+        return SKIP
+    if not os.path.exists(os.path.join(dist, "kbrv20")):
+        print("no program in", dist)
+        return 1
+    image_dir = "file://" + urllib.parse.quote(os.path.join(dist, "images"))
+    work = tempfile.mkdtemp(prefix="brevano-styles-")
+    browser = Browser(chromium)
+    try:
+        if "--bench" in sys.argv:
+            bench(browser, work, dist, int(sys.argv[sys.argv.index("--bench") + 1]), image_dir)
+            return 0
+        make_fixture(os.path.join(work, "fixture"))
+        make_zip(os.path.join(work, "fixture"), os.path.join(work, "archive"))
+        shutil.copytree(os.path.join(dist, "sample"), os.path.join(work, "sample"))
+        for style, picture in STYLES:
+            check_style(browser, work, dist, style, image_dir)
+            photograph_sample(browser, work, dist, style, picture, image_dir)
+        check_readme_command(browser, dist)
+    finally:
+        browser.close()
+        shutil.rmtree(work, ignore_errors=True)
+    print("%d failure(s)" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
