@@ -1,0 +1,18 @@
+#pragma once
+
+// For the compression library, which opens files by name itself.
+
+#include <string>
+
+namespace brevano {
+
+class kkval;
+
+// path ("/" or "\" separators) in the form the system's C library takes.
+std::string native_file_name(const kkval& path);
+
+// Gives to the file at "to" the access and modification times (and, where
+// the system allows, the creation time) of the file at "from".
+bool copy_file_times(const kkval& from, const kkval& to);
+
+}  // namespace brevano

@@ -1,0 +1,23 @@
+#include "files/library_file_access.h"
+
+#include "core/kkval.h"
+#include "files/posix/native_path.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace brevano {
+
+std::string native_file_name(const kkval& path) {
+    return os::native_path(path.text());
+}
+
+bool copy_file_times(const kkval& from, const kkval& to) {
+    struct stat source;
+    if (::stat(native_file_name(from).c_str(), &source) != 0) return false;
+    // POSIX files have no settable creation time
+    const struct timespec times[2] = {source.st_atim, source.st_mtim};
+    return utimensat(AT_FDCWD, native_file_name(to).c_str(), times, 0) == 0;
+}
+
+}  // namespace brevano
