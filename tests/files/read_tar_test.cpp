@@ -1,0 +1,114 @@
+#include "files/read_tar.h"
+
+#include "archive_fixture.h"
+#include "tar_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace brevano {
+namespace {
+
+using lines = std::vector<std::string>;
+using test::tar_entry;
+using test::tar_member_bytes;
+
+tar_entry file(const std::string& name, std::size_t size) {
+    tar_entry e;
+    e.name = name;
+    e.data = std::string(size, 'x');
+    return e;
+}
+
+tar_entry folder(const std::string& name) {
+    tar_entry e;
+    e.name = name;
+    e.type = '5';
+    return e;
+}
+
+struct tar_case {
+    const char* label;
+    std::string archive;
+    lines outline;
+    bool ok;
+};
+
+TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
+    const tar_case cases[] = {
+        {"folder entry first",
+         tar_member_bytes(folder("a/")) + tar_member_bytes(file("a/b.txt", 5)) +
+             tar_member_bytes(folder("a/c/")) + tar_member_bytes(file("a/c/d", 1)) +
+             test::end_blocks(),
+         {"a/", "a/b.txt 5", "a/c/", "a/c/d 1"}, true},
+        {"no folder entry: the path stays in the name",
+         tar_member_bytes(file("a/b.txt", 5)) + test::end_blocks(), {"a\\b.txt 5"}, true},
+        {"only the outer folder has an entry",
+         tar_member_bytes(folder("a/")) + tar_member_bytes(file("a/x/y", 2)), {"a/", "a/x\\y 2"},
+         true},
+        {"members before a short data block are kept",
+         tar_member_bytes(file("one", 600)) + tar_member_bytes(file("two", 600)).substr(0, 900),
+         {"one 600", "two 600"}, false},
+        {"not a tar at all", std::string(100, 'z'), {}, false},
+        {"empty file", "", {}, true},
+    };
+    test::scratch_folder dir;
+    for (const auto& c : cases) {
+        std::string path = dir.file("case.tar");
+        test::write_bytes_to(path, c.archive);
+        kkfile_tree tree;
+        EXPECT_EQ(read_tar(kkval(path.c_str()), tree), c.ok) << c.label;
+        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
+    }
+}
+
+TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
+    test::scratch_folder dir;
+    tar_entry bad = file("bad", 1);
+    bad.checksum_delta = 7;
+    std::string path = dir.file("t.tar");
+    test::write_bytes_to(path, tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
+                                   tar_member_bytes(bad));
+    kkfile_tree tree;
+    ASSERT_TRUE(read_tar(kkval(path.c_str()), tree));
+    kkfile_node* f = tree.first();
+    ASSERT_TRUE(f && f->first_child() && f->next());
+    EXPECT_EQ(f->time, 0);  // folders carry no time
+    EXPECT_EQ(f->first_child()->time, 1000);
+    EXPECT_EQ(f->first_child()->valid, 1);
+    EXPECT_EQ(f->next()->valid, 0);
+    EXPECT_EQ(f->next()->attributes, 0u);
+}
+
+TEST(ReadTar, ReadsAcrossBufferBoundaries) {
+    // members far larger than one read
+    std::string archive;
+    lines expected;
+    for (int i = 0; i < 6; ++i) {
+        std::string name = "m" + std::to_string(i);
+        std::size_t size = 40000 + 12345 * static_cast<std::size_t>(i);
+        archive += tar_member_bytes(file(name, size));
+        expected.push_back(name + " " + std::to_string(size));
+    }
+    test::scratch_folder dir;
+    std::string path = dir.file("big.tar");
+    test::write_bytes_to(path, archive);
+    kkfile_tree tree;
+    EXPECT_TRUE(read_tar(kkval(path.c_str()), tree));
+    EXPECT_EQ(test::outline(tree), expected);
+}
+
+TEST(ReadTar, MissingFileFailsAndEmptiesTheTree) {
+    test::scratch_folder dir;
+    std::string path = dir.file("t.tar");
+    test::write_bytes_to(path, tar_member_bytes(file("x", 1)));
+    kkfile_tree tree;
+    ASSERT_TRUE(read_tar(kkval(path.c_str()), tree));
+    EXPECT_FALSE(read_tar(kkval(dir.file("missing.tar").c_str()), tree));
+    EXPECT_EQ(tree.first(), nullptr);
+}
+
+}  // namespace
+}  // namespace brevano
