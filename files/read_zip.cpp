@@ -1,0 +1,147 @@
+#include "files/read_zip.h"
+
+#include "core/kkval.h"
+#include "files/file_io.h"
+#include "files/file_tree.h"
+#include "files/library_file_access.h"
+#include "files/time_utils.h"
+
+#include <minizip/unzip.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+#include <string_view>
+
+namespace brevano {
+
+namespace {
+
+// The entry's date and time are local wall-clock time; the system's rules
+// for that date decide daylight saving.
+std::int32_t entry_time(const tm_unz& date) {
+    std::tm t{};
+    t.tm_year = static_cast<int>(date.tm_year) - 1900;
+    t.tm_mon = static_cast<int>(date.tm_mon);
+    t.tm_mday = static_cast<int>(date.tm_mday);
+    t.tm_hour = static_cast<int>(date.tm_hour);
+    t.tm_min = static_cast<int>(date.tm_min);
+    t.tm_sec = static_cast<int>(date.tm_sec);
+    t.tm_isdst = -1;
+    return static_cast<std::int32_t>(std::mktime(&t));
+}
+
+// The entry name with "\" separators and without the final NUL, the
+// trailing separator of a folder or a leading separator.
+bool entry_name(unzFile zip, uLong length, std::string& name) {
+    name.assign(length, '\0');
+    if (unzGetCurrentFileInfo64(zip, nullptr, name.empty() ? nullptr : &name[0], length,
+                                nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    std::replace(name.begin(), name.end(), '/', '\\');
+    if (!name.empty() && name.back() == '\0') name.pop_back();
+    if (!name.empty() && name.back() == '\\') name.pop_back();
+    if (!name.empty() && name.front() == '\\') name.erase(0, 1);
+    return true;
+}
+
+constexpr std::uint64_t zip64_placeholder = 0xffffffffu;
+
+// The uncompressed size of an entry whose directory record leaves it to the
+// zip64 extra field. Some builds of the zip reader compare that field's
+// placeholder against a 64-bit all-ones value and so never read it; this
+// reads it directly. The field holds, in order, the sizes whose directory
+// fields are placeholders: uncompressed first.
+std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) {
+    std::string extra(info.size_file_extra, '\0');
+    if (extra.empty() || unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, &extra[0],
+                                                 info.size_file_extra, nullptr, 0) != UNZ_OK)
+        return info.uncompressed_size;
+    auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(extra[i])); };
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        std::uint64_t id = byte(at) | byte(at + 1) << 8;
+        std::size_t length = static_cast<std::size_t>(byte(at + 2) | byte(at + 3) << 8);
+        if (id == 1 && length >= 8 && at + 4 + 8 <= extra.size()) {
+            std::uint64_t size = 0;
+            for (int i = 7; i >= 0; --i) size = size << 8 | byte(at + 4 + static_cast<std::size_t>(i));
+            return size;
+        }
+        at += 4 + length;
+    }
+    return info.uncompressed_size;
+}
+
+// An archive of no entries is its end record alone, which the zip reader
+// cannot find at the very start of a file: without this check such an
+// archive would count as no zip at all.
+bool is_entryless_archive(const kkval& path) {
+    constexpr std::int64_t end_record = 22;
+    std::int64_t size = file_size(path);
+    kkval bytes;
+    if (size < end_record || size > end_record + 0xffff || !read_file(path, bytes)) return false;
+    std::string_view b = bytes.bytes().view();
+    auto word = [&](std::size_t i) {
+        return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8;
+    };
+    return b.size() == static_cast<std::size_t>(size) && b.substr(0, 4) == "PK\5\6" &&
+           word(8) == 0 && word(10) == 0 && word(20) == size - end_record;
+}
+
+void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
+    if (parent)
+        tree.add_child(node, parent);
+    else
+        tree.append_top_level(node);
+}
+
+bool read_entry(unzFile zip, kkfile_tree& tree) {
+    unz_file_info64 info;
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (info.uncompressed_size == zip64_placeholder)
+        info.uncompressed_size = zip64_uncompressed_size(zip, info);
+    if (info.uncompressed_size == 0) return true;
+
+    std::string name;
+    if (!entry_name(zip, info.size_filename, name)) return false;
+    auto* file = new kkfile_node;
+    file->size = info.uncompressed_size;
+    file->time = entry_time(info.tmu_date);
+    file->name = name.c_str();
+
+    kkfile_node* parent = find_parent_by_path(tree, *file);
+    // create the folders the path names below the deepest one present
+    for (int cut; (cut = file->name.find(kkval('\\'), 0)) >= 0;) {
+        auto* folder = new kkfile_node;
+        folder->is_folder = 1;
+        folder->time = now();
+        folder->name = file->name;
+        folder->name.set_length(cut);
+        add_node(tree, folder, parent);
+        parent = folder;
+        file->name.erase_prefix(cut + 1);
+    }
+    add_node(tree, file, parent);
+    return true;
+}
+
+}  // namespace
+
+int read_zip(const kkval& path, kkfile_tree& tree) {
+    tree.clear();
+    unzFile zip = unzOpen64(native_file_name(path).c_str());
+    if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
+    int result = zip_unreadable;
+    if (unzGoToFirstFile(zip) == UNZ_OK) {
+        for (;;) {
+            if (!read_entry(zip, tree)) break;
+            int next = unzGoToNextFile(zip);
+            if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
+            if (next != UNZ_OK) break;
+        }
+    }
+    unzClose(zip);
+    return result;
+}
+
+}  // namespace brevano

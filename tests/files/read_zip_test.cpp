@@ -1,0 +1,158 @@
+#include "files/read_zip.h"
+
+#include "archive_fixture.h"
+#include "files/time_utils.h"
+
+#include <gtest/gtest.h>
+#include <minizip/zip.h>
+
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace brevano {
+namespace {
+
+using lines = std::vector<std::string>;
+
+struct zip_entry {
+    std::string name;
+    std::string data;
+};
+
+// Writes a zip archive with minizip's writer; every entry dated 2021-03-04 05:06:08.
+void write_zip(const std::string& path, const std::vector<zip_entry>& entries) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto& e : entries) {
+        zip_fileinfo info{};
+        info.tmz_date = {8, 6, 5, 4, 2, 2021};  // sec, min, hour, day, month from 0, year
+        ASSERT_EQ(zipOpenNewFileInZip(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0,
+                                      nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
+                  ZIP_OK);
+        if (!e.data.empty()) {
+            ASSERT_EQ(zipWriteInFileInZip(zip, e.data.data(), static_cast<unsigned>(e.data.size())),
+                      ZIP_OK);
+        }
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
+    struct {
+        const char* label;
+        std::vector<zip_entry> entries;
+        int result;
+        lines outline;
+    } cases[] = {
+        {"nested paths, a folder entry and an empty file",
+         {{"dir/", ""}, {"dir/sub/x.txt", "xxx"}, {"dir/y.txt", "yy"}, {"dir/empty", ""},
+          {"top", "t"}},
+         zip_read,
+         {"dir/", "dir/sub/", "dir/sub/x.txt 3", "dir/y.txt 2", "top 1"}},
+        {"folders created once, whatever the order",
+         {{"a/b/1", "1"}, {"c", "cc"}, {"a/2", "22"}, {"a/b/3", "333"}},
+         zip_read,
+         {"a/", "a/b/", "a/b/1 1", "a/b/3 3", "a/2 2", "c 2"}},
+        {"a leading slash is dropped", {{"/lead/x", "x"}}, zip_read, {"lead/", "lead/x 1"}},
+        {"only empty entries", {{"d/", ""}, {"e", ""}}, zip_read, {}},
+        {"no entries at all", {}, zip_unreadable, {}},
+    };
+    test::scratch_folder dir;
+    for (const auto& c : cases) {
+        std::string path = dir.file("case.zip");
+        write_zip(path, c.entries);
+        kkfile_tree tree;
+        EXPECT_EQ(read_zip(kkval(path.c_str()), tree), c.result) << c.label;
+        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
+    }
+}
+
+TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
+    test::scratch_folder dir;
+    std::string path = dir.file("t.zip");
+    write_zip(path, {{"d/f", "data"}});
+    kkfile_tree tree;
+    std::int32_t before = now();
+    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    kkfile_node* d = tree.first();
+    ASSERT_TRUE(d && d->first_child());
+    EXPECT_GE(d->time, before);
+    EXPECT_LE(d->time, now());
+    std::tm local{};
+    local.tm_year = 121, local.tm_mon = 2, local.tm_mday = 4;
+    local.tm_hour = 5, local.tm_min = 6, local.tm_sec = 8, local.tm_isdst = -1;
+    EXPECT_EQ(d->first_child()->time, static_cast<std::int32_t>(std::mktime(&local)));
+    EXPECT_EQ(d->first_child()->attributes, 0u);
+}
+
+TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {
+    test::scratch_folder dir;
+    test::write_bytes_to(dir.file("text.zip"), "just some text, not an archive");
+    test::write_bytes_to(dir.file("empty.zip"), "");
+    for (const char* name : {"text.zip", "empty.zip", "missing.zip"}) {
+        kkfile_tree tree;
+        EXPECT_EQ(read_zip(kkval(dir.file(name).c_str()), tree), zip_not_opened) << name;
+        EXPECT_EQ(tree.first(), nullptr) << name;
+    }
+}
+
+void put16(std::string& s, unsigned v) {
+    s += static_cast<char>(v & 0xff);
+    s += static_cast<char>((v >> 8) & 0xff);
+}
+void put32(std::string& s, unsigned long v) {
+    put16(s, v & 0xffff);
+    put16(s, (v >> 16) & 0xffff);
+}
+void put64(std::string& s, unsigned long long v) {
+    put32(s, v & 0xffffffffUL);
+    put32(s, (v >> 32) & 0xffffffffUL);
+}
+
+// An archive in zip64 form: an entry whose sizes only fit the zip64 extra
+// field, and the zip64 end record that the classic one points to. Listing
+// reads the central directory alone, so no data needs to be present.
+std::string zip64_archive(const std::string& name, unsigned long long size) {
+    std::string central;
+    put32(central, 0x02014b50);
+    put16(central, 45), put16(central, 45), put16(central, 0), put16(central, 0);
+    put16(central, 0x2864), put16(central, 0x5264);  // time and date
+    put32(central, 0);                                 // crc
+    put32(central, 0xffffffffUL), put32(central, 0xffffffffUL);
+    put16(central, static_cast<unsigned>(name.size()));
+    put16(central, 4 + 16);  // extra field length
+    put16(central, 0), put16(central, 0), put16(central, 0), put32(central, 0);
+    put32(central, 0);  // local header offset
+    central += name;
+    put16(central, 0x0001), put16(central, 16);
+    put64(central, size), put64(central, size);
+
+    std::string end64;
+    put32(end64, 0x06064b50);
+    put64(end64, 44);
+    put16(end64, 45), put16(end64, 45), put32(end64, 0), put32(end64, 0);
+    put64(end64, 1), put64(end64, 1), put64(end64, central.size()), put64(end64, 0);
+    put32(end64, 0x07064b50);  // locator
+    put32(end64, 0), put64(end64, central.size()), put32(end64, 1);
+
+    std::string end;
+    put32(end, 0x06054b50);
+    put16(end, 0), put16(end, 0), put16(end, 0xffff), put16(end, 0xffff);
+    put32(end, 0xffffffffUL), put32(end, 0xffffffffUL);
+    put16(end, 0);
+    return central + end64 + end;
+}
+
+TEST(ReadZip, ReadsSizesBeyond4GiBFromZip64Entries) {
+    test::scratch_folder dir;
+    std::string path = dir.file("big.zip");
+    test::write_bytes_to(path, zip64_archive("video/huge.bin", 5ULL << 30));
+    kkfile_tree tree;
+    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    EXPECT_EQ(test::outline(tree), (lines{"video/", "video/huge.bin 5368709120"}));
+}
+
+}  // namespace
+}  // namespace brevano
