@@ -34,6 +34,22 @@ void attach_member(kkfile_tree& tree, const tar_member& m) {
     attach_by_path(tree, node);
 }
 
+// Member data is not needed for a listing: beyond this many blocks it is
+// passed over with a seek, as far as the file holds whole blocks of it.
+constexpr std::uint64_t min_blocks_to_pass = 128;
+
+void pass_member_data(tar_scanner& scanner, file_handle h) {
+    std::uint64_t blocks = scanner.blocks_to_pass();
+    if (blocks < min_blocks_to_pass) return;
+    std::int64_t position = seek(h, 0, seek_origin::current);
+    std::int64_t size = file_size(h);
+    if (position < 0 || size < position) return;
+    blocks = std::min(blocks, static_cast<std::uint64_t>(size - position) / tar_block_size);
+    if (blocks > 0 &&
+        seek(h, static_cast<std::int64_t>(blocks * tar_block_size), seek_origin::current) >= 0)
+        scanner.pass_blocks(blocks);
+}
+
 enum class outcome { going_on, done, failed };
 
 // Hands length bytes to the scanner a block at a time (the last one may be
@@ -94,6 +110,7 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
         std::size_t whole = length - length % tar_block_size;
         state = scan_blocks(scanner, tree, bytes, whole);
         partial.assign(bytes + whole, length - whole);
+        if (state == outcome::going_on && partial.empty()) pass_member_data(scanner, h);
     }
     close_file(h);
     return state == outcome::done;

@@ -67,6 +67,13 @@ tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t leng
     return step::more;
 }
 
+std::uint64_t tar_scanner::blocks_to_pass() const {
+    if (state_ != state::data || use_ != data_use::skip) return 0;
+    return (remaining_ - 1) / tar_block_size;
+}
+
+void tar_scanner::pass_blocks(std::uint64_t n) { remaining_ -= n * tar_block_size; }
+
 void tar_scanner::start_data(std::uint64_t size, data_use use) {
     use_ = use;
     remaining_ = size;

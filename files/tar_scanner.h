@@ -36,6 +36,13 @@ public:
 
     const tar_member& member() const { return member_; }
 
+    // Whole blocks of member data the reader may pass over unread: all but
+    // the member's last block, which is still taken, so that a file that
+    // ends inside it is judged as always.
+    std::uint64_t blocks_to_pass() const;
+    // The reader passed over n of those blocks.
+    void pass_blocks(std::uint64_t n);
+
 private:
     enum class state { header, data, sparse_map };
     enum class data_use { skip, long_name, pax };

@@ -100,6 +100,29 @@ TEST(ReadTar, ReadsAcrossBufferBoundaries) {
     EXPECT_EQ(test::outline(tree), expected);
 }
 
+TEST(ReadTar, LargeMembersArePassedOverButNotTrusted) {
+    const std::size_t big = 586 * tar_block_size;  // many reads' worth of blocks
+    const std::string whole = tar_member_bytes(file("big", big + 10));
+    const std::size_t last_block = whole.size() - tar_block_size;
+    const tar_case cases[] = {
+        {"followed by another member", whole + tar_member_bytes(file("next", 1)),
+         {"big 300042", "next 1"}, true},
+        {"last block holds only the member's bytes", whole.substr(0, last_block + 10),
+         {"big 300042"}, true},
+        {"last block cut short", whole.substr(0, last_block + 9), {"big 300042"}, false},
+        {"cut before the last block", whole.substr(0, last_block), {"big 300042"}, false},
+        {"cut in the middle", whole.substr(0, whole.size() / 2 + 100), {"big 300042"}, false},
+    };
+    test::scratch_folder dir;
+    for (const auto& c : cases) {
+        std::string path = dir.file("case.tar");
+        test::write_bytes_to(path, c.archive);
+        kkfile_tree tree;
+        EXPECT_EQ(read_tar(kkval(path.c_str()), tree), c.ok) << c.label;
+        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
+    }
+}
+
 TEST(ReadTar, MissingFileFailsAndEmptiesTheTree) {
     test::scratch_folder dir;
     std::string path = dir.file("t.tar");
