@@ -111,47 +111,68 @@ void put64(std::string& s, unsigned long long v) {
     put32(s, (v >> 32) & 0xffffffffUL);
 }
 
-// An archive in zip64 form: an entry whose sizes only fit the zip64 extra
-// field, and the zip64 end record that the classic one points to. Listing
-// reads the central directory alone, so no data needs to be present.
-std::string zip64_archive(const std::string& name, unsigned long long size) {
-    std::string central;
-    put32(central, 0x02014b50);
-    put16(central, 45), put16(central, 45), put16(central, 0), put16(central, 0);
-    put16(central, 0x2864), put16(central, 0x5264);  // time and date
-    put32(central, 0);                                 // crc
-    put32(central, 0xffffffffUL), put32(central, 0xffffffffUL);
-    put16(central, static_cast<unsigned>(name.size()));
-    put16(central, 4 + 16);  // extra field length
-    put16(central, 0), put16(central, 0), put16(central, 0), put32(central, 0);
-    put32(central, 0);  // local header offset
-    central += name;
-    put16(central, 0x0001), put16(central, 16);
-    put64(central, size), put64(central, size);
+// A central directory record of a stored file; sizes of 4 GiB or more go to
+// the zip64 extra field. Listing reads the central directory alone, so no
+// data needs to be present.
+std::string directory_record(const std::string& name, unsigned long long size) {
+    const bool zip64 = size >= 0xffffffffULL;
+    std::string record;
+    put32(record, 0x02014b50);
+    put16(record, 45), put16(record, 45), put16(record, 0), put16(record, 0);
+    put16(record, 0x2864), put16(record, 0x5264);  // time and date
+    put32(record, 0);                                // crc
+    put32(record, zip64 ? 0xffffffffUL : size), put32(record, zip64 ? 0xffffffffUL : size);
+    put16(record, static_cast<unsigned>(name.size()));
+    put16(record, zip64 ? 4 + 16 : 0);  // extra field length
+    put16(record, 0), put16(record, 0), put16(record, 0), put32(record, 0);
+    put32(record, 0);  // local header offset
+    record += name;
+    if (zip64) {
+        put16(record, 0x0001), put16(record, 16);
+        put64(record, size), put64(record, size);
+    }
+    return record;
+}
 
-    std::string end64;
-    put32(end64, 0x06064b50);
-    put64(end64, 44);
-    put16(end64, 45), put16(end64, 45), put32(end64, 0), put32(end64, 0);
-    put64(end64, 1), put64(end64, 1), put64(end64, central.size()), put64(end64, 0);
-    put32(end64, 0x07064b50);  // locator
-    put32(end64, 0), put64(end64, central.size()), put32(end64, 1);
-
+// The classic end record, or the zip64 one with its locator in front of a
+// classic record that points to it.
+std::string end_records(unsigned entries, const std::string& directory, bool zip64) {
     std::string end;
+    if (zip64) {
+        put32(end, 0x06064b50);
+        put64(end, 44);
+        put16(end, 45), put16(end, 45), put32(end, 0), put32(end, 0);
+        put64(end, entries), put64(end, entries), put64(end, directory.size()), put64(end, 0);
+        put32(end, 0x07064b50);  // locator
+        put32(end, 0), put64(end, directory.size()), put32(end, 1);
+    }
     put32(end, 0x06054b50);
-    put16(end, 0), put16(end, 0), put16(end, 0xffff), put16(end, 0xffff);
-    put32(end, 0xffffffffUL), put32(end, 0xffffffffUL);
+    put16(end, 0), put16(end, 0);
+    put16(end, zip64 ? 0xffff : entries), put16(end, zip64 ? 0xffff : entries);
+    put32(end, zip64 ? 0xffffffffUL : directory.size()), put32(end, zip64 ? 0xffffffffUL : 0);
     put16(end, 0);
-    return central + end64 + end;
+    return end;
 }
 
 TEST(ReadZip, ReadsSizesBeyond4GiBFromZip64Entries) {
     test::scratch_folder dir;
     std::string path = dir.file("big.zip");
-    test::write_bytes_to(path, zip64_archive("video/huge.bin", 5ULL << 30));
+    std::string directory = directory_record("video/huge.bin", 5ULL << 30);
+    test::write_bytes_to(path, directory + end_records(1, directory, true));
     kkfile_tree tree;
     ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
     EXPECT_EQ(test::outline(tree), (lines{"video/", "video/huge.bin 5368709120"}));
+}
+
+TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
+    test::scratch_folder dir;
+    std::string path = dir.file("damaged.zip");
+    // two entries announced, the second record overwritten
+    std::string directory = directory_record("ok.txt", 5) + std::string(46 + 6, 'z');
+    test::write_bytes_to(path, directory + end_records(2, directory, false));
+    kkfile_tree tree;
+    EXPECT_EQ(read_zip(kkval(path.c_str()), tree), zip_unreadable);
+    EXPECT_EQ(test::outline(tree), (lines{"ok.txt 5"}));
 }
 
 }  // namespace
