@@ -1,6 +1,7 @@
 #include "files/gunzip_to_file.h"
 
-#include "archive_fixture.h"
+#include "core/kkval.h"
+#include "scratch_folder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -30,55 +31,58 @@ void write_gzip(const std::string& path, const std::string& data) {
     ASSERT_EQ(gzclose(out), Z_OK);
 }
 
-bool gunzip(const std::string& source, const std::string& target) {
-    return gunzip_to_file(kkval(source.c_str()), kkval(target.c_str()));
+// Paths go in as the system writes them, with "\\" separators.
+bool gunzip(const testing_files::scratch_folder& dir, const char* source, const char* target) {
+    return gunzip_to_file(kkval(dir.system_path(source).c_str()),
+                          kkval(dir.system_path(target).c_str()));
 }
 
 TEST(GunzipToFile, DecompressesAndKeepsTheSourceTime) {
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     const std::string data = sample_data(100000);
-    write_gzip(dir.file("a.gz"), data);
-    auto when = std::filesystem::last_write_time(dir.file("a.gz")) - std::chrono::hours(30);
-    std::filesystem::last_write_time(dir.file("a.gz"), when);
-    test::write_bytes_to(dir.file("out"), "old contents, longer than nothing");
+    write_gzip(dir.path("a.gz"), data);
+    auto when = std::filesystem::last_write_time(dir.path("a.gz")) - std::chrono::hours(30);
+    std::filesystem::last_write_time(dir.path("a.gz"), when);
+    dir.write("out", "old contents, longer than nothing");
 
-    ASSERT_TRUE(gunzip(dir.file("a.gz"), dir.file("out")));
-    EXPECT_EQ(test::bytes_of(dir.file("out")), data);
-    EXPECT_EQ(std::filesystem::last_write_time(dir.file("out")), when);
+    ASSERT_TRUE(gunzip(dir, "a.gz", "out"));
+    EXPECT_EQ(dir.read("out"), data);
+    EXPECT_EQ(std::filesystem::last_write_time(dir.path("out")), when);
 }
 
 TEST(GunzipToFile, TruncatedStreamKeepsItsPrefix) {
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     const std::string data = sample_data(200000);
-    write_gzip(dir.file("whole.gz"), data);
-    std::string gz = test::bytes_of(dir.file("whole.gz"));
-    test::write_bytes_to(dir.file("cut.gz"), gz.substr(0, gz.size() / 2));
+    write_gzip(dir.path("whole.gz"), data);
+    std::string gz = dir.read("whole.gz");
+    dir.write("cut.gz", gz.substr(0, gz.size() / 2));
 
-    ASSERT_TRUE(gunzip(dir.file("cut.gz"), dir.file("out")));
-    std::string out = test::bytes_of(dir.file("out"));
+    ASSERT_TRUE(gunzip(dir, "cut.gz", "out"));
+    std::string out = dir.read("out");
     EXPECT_GT(out.size(), data.size() / 4);
     EXPECT_LT(out.size(), data.size());
     EXPECT_EQ(out, data.substr(0, out.size()));
 }
 
 TEST(GunzipToFile, FailsOnWhatIsNotGzipData) {
-    test::scratch_folder dir;
-    test::write_bytes_to(dir.file("plain.gz"), "plain text is passed through by zlib");
-    test::write_bytes_to(dir.file("empty.gz"), "");
-    write_gzip(dir.file("good.gz"), "fine");
+    testing_files::scratch_folder dir;
+    dir.write("plain.gz", "plain text is passed through by zlib");
+    dir.write("empty.gz", "");
+    write_gzip(dir.path("good.gz"), "fine");
     struct {
         const char* label;
-        std::string source, target;
+        const char* source;
+        const char* target;
     } cases[] = {
-        {"not gzip", dir.file("plain.gz"), dir.file("out")},
-        {"empty source", dir.file("empty.gz"), dir.file("out")},
-        {"missing source", dir.file("missing.gz"), dir.file("out")},
-        {"target cannot be created", dir.file("good.gz"), dir.file("no-such-folder/out")},
+        {"not gzip", "plain.gz", "out"},
+        {"empty source", "empty.gz", "out"},
+        {"missing source", "missing.gz", "out"},
+        {"target cannot be created", "good.gz", "no-such-folder/out"},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(gunzip(c.source, c.target)) << c.label;
-        if (std::filesystem::exists(c.target)) {
-            EXPECT_EQ(test::bytes_of(c.target), "") << c.label;
+        EXPECT_FALSE(gunzip(dir, c.source, c.target)) << c.label;
+        if (std::filesystem::exists(dir.path(c.target))) {
+            EXPECT_EQ(dir.read(c.target), "") << c.label;
         }
     }
 }

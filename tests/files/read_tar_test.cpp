@@ -1,6 +1,7 @@
 #include "files/read_tar.h"
 
-#include "archive_fixture.h"
+#include "scratch_folder.h"
+#include "tree_outline.h"
 #include "tar_fixture.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,11 @@ tar_entry folder(const std::string& name) {
     return e;
 }
 
+// Paths go in as the system writes them, with "\\" separators.
+bool read_tar_in(const testing_files::scratch_folder& dir, const char* name, kkfile_tree& tree) {
+    return read_tar(kkval(dir.system_path(name).c_str()), tree);
+}
+
 struct tar_case {
     const char* label;
     std::string archive;
@@ -54,25 +60,23 @@ TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
         {"not a tar at all", std::string(100, 'z'), {}, false},
         {"empty file", "", {}, true},
     };
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     for (const auto& c : cases) {
-        std::string path = dir.file("case.tar");
-        test::write_bytes_to(path, c.archive);
+        dir.write("case.tar", c.archive);
         kkfile_tree tree;
-        EXPECT_EQ(read_tar(kkval(path.c_str()), tree), c.ok) << c.label;
+        EXPECT_EQ(read_tar_in(dir, "case.tar", tree), c.ok) << c.label;
         EXPECT_EQ(test::outline(tree), c.outline) << c.label;
     }
 }
 
 TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     tar_entry bad = file("bad", 1);
     bad.checksum_delta = 7;
-    std::string path = dir.file("t.tar");
-    test::write_bytes_to(path, tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
+    dir.write("t.tar", tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
                                    tar_member_bytes(bad));
     kkfile_tree tree;
-    ASSERT_TRUE(read_tar(kkval(path.c_str()), tree));
+    ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));
     kkfile_node* f = tree.first();
     ASSERT_TRUE(f && f->first_child() && f->next());
     EXPECT_EQ(f->time, 0);  // folders carry no time
@@ -92,11 +96,10 @@ TEST(ReadTar, ReadsAcrossBufferBoundaries) {
         archive += tar_member_bytes(file(name, size));
         expected.push_back(name + " " + std::to_string(size));
     }
-    test::scratch_folder dir;
-    std::string path = dir.file("big.tar");
-    test::write_bytes_to(path, archive);
+    testing_files::scratch_folder dir;
+    dir.write("big.tar", archive);
     kkfile_tree tree;
-    EXPECT_TRUE(read_tar(kkval(path.c_str()), tree));
+    EXPECT_TRUE(read_tar_in(dir, "big.tar", tree));
     EXPECT_EQ(test::outline(tree), expected);
 }
 
@@ -113,23 +116,21 @@ TEST(ReadTar, LargeMembersArePassedOverButNotTrusted) {
         {"cut before the last block", whole.substr(0, last_block), {"big 300042"}, false},
         {"cut in the middle", whole.substr(0, whole.size() / 2 + 100), {"big 300042"}, false},
     };
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     for (const auto& c : cases) {
-        std::string path = dir.file("case.tar");
-        test::write_bytes_to(path, c.archive);
+        dir.write("case.tar", c.archive);
         kkfile_tree tree;
-        EXPECT_EQ(read_tar(kkval(path.c_str()), tree), c.ok) << c.label;
+        EXPECT_EQ(read_tar_in(dir, "case.tar", tree), c.ok) << c.label;
         EXPECT_EQ(test::outline(tree), c.outline) << c.label;
     }
 }
 
 TEST(ReadTar, MissingFileFailsAndEmptiesTheTree) {
-    test::scratch_folder dir;
-    std::string path = dir.file("t.tar");
-    test::write_bytes_to(path, tar_member_bytes(file("x", 1)));
+    testing_files::scratch_folder dir;
+    dir.write("t.tar", tar_member_bytes(file("x", 1)));
     kkfile_tree tree;
-    ASSERT_TRUE(read_tar(kkval(path.c_str()), tree));
-    EXPECT_FALSE(read_tar(kkval(dir.file("missing.tar").c_str()), tree));
+    ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));
+    EXPECT_FALSE(read_tar_in(dir, "missing.tar", tree));
     EXPECT_EQ(tree.first(), nullptr);
 }
 

@@ -1,6 +1,7 @@
 #include "files/read_zip.h"
 
-#include "archive_fixture.h"
+#include "scratch_folder.h"
+#include "tree_outline.h"
 #include "files/time_utils.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,11 @@ void write_zip(const std::string& path, const std::vector<zip_entry>& entries) {
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
 }
 
+// Paths go in as the system writes them, with "\\" separators.
+int read_zip_in(const testing_files::scratch_folder& dir, const char* name, kkfile_tree& tree) {
+    return read_zip(kkval(dir.system_path(name).c_str()), tree);
+}
+
 TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
     struct {
         const char* label;
@@ -59,23 +65,21 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
         {"only empty entries", {{"d/", ""}, {"e", ""}}, zip_read, {}},
         {"no entries at all", {}, zip_unreadable, {}},
     };
-    test::scratch_folder dir;
+    testing_files::scratch_folder dir;
     for (const auto& c : cases) {
-        std::string path = dir.file("case.zip");
-        write_zip(path, c.entries);
+        write_zip(dir.path("case.zip"), c.entries);
         kkfile_tree tree;
-        EXPECT_EQ(read_zip(kkval(path.c_str()), tree), c.result) << c.label;
+        EXPECT_EQ(read_zip_in(dir, "case.zip", tree), c.result) << c.label;
         EXPECT_EQ(test::outline(tree), c.outline) << c.label;
     }
 }
 
 TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
-    test::scratch_folder dir;
-    std::string path = dir.file("t.zip");
-    write_zip(path, {{"d/f", "data"}});
+    testing_files::scratch_folder dir;
+    write_zip(dir.path("t.zip"), {{"d/f", "data"}});
     kkfile_tree tree;
     std::int32_t before = now();
-    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "t.zip", tree), zip_read);
     kkfile_node* d = tree.first();
     ASSERT_TRUE(d && d->first_child());
     EXPECT_GE(d->time, before);
@@ -88,12 +92,12 @@ TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
 }
 
 TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {
-    test::scratch_folder dir;
-    test::write_bytes_to(dir.file("text.zip"), "just some text, not an archive");
-    test::write_bytes_to(dir.file("empty.zip"), "");
+    testing_files::scratch_folder dir;
+    dir.write("text.zip", "just some text, not an archive");
+    dir.write("empty.zip", "");
     for (const char* name : {"text.zip", "empty.zip", "missing.zip"}) {
         kkfile_tree tree;
-        EXPECT_EQ(read_zip(kkval(dir.file(name).c_str()), tree), zip_not_opened) << name;
+        EXPECT_EQ(read_zip_in(dir, name, tree), zip_not_opened) << name;
         EXPECT_EQ(tree.first(), nullptr) << name;
     }
 }
@@ -155,23 +159,21 @@ std::string end_records(unsigned entries, const std::string& directory, bool zip
 }
 
 TEST(ReadZip, ReadsSizesBeyond4GiBFromZip64Entries) {
-    test::scratch_folder dir;
-    std::string path = dir.file("big.zip");
+    testing_files::scratch_folder dir;
     std::string directory = directory_record("video/huge.bin", 5ULL << 30);
-    test::write_bytes_to(path, directory + end_records(1, directory, true));
+    dir.write("big.zip", directory + end_records(1, directory, true));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "big.zip", tree), zip_read);
     EXPECT_EQ(test::outline(tree), (lines{"video/", "video/huge.bin 5368709120"}));
 }
 
 TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
-    test::scratch_folder dir;
-    std::string path = dir.file("damaged.zip");
+    testing_files::scratch_folder dir;
     // two entries announced, the second record overwritten
     std::string directory = directory_record("ok.txt", 5) + std::string(46 + 6, 'z');
-    test::write_bytes_to(path, directory + end_records(2, directory, false));
+    dir.write("damaged.zip", directory + end_records(2, directory, false));
     kkfile_tree tree;
-    EXPECT_EQ(read_zip(kkval(path.c_str()), tree), zip_unreadable);
+    EXPECT_EQ(read_zip_in(dir, "damaged.zip", tree), zip_unreadable);
     EXPECT_EQ(test::outline(tree), (lines{"ok.txt 5"}));
 }
 
