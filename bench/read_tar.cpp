@@ -15,9 +15,9 @@ namespace {
 // A tar of count members of size bytes each; the data are holes in the file,
 // so that building it is quick and reading it measures the reader.
 std::string make_archive(int count, std::uint64_t size) {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("brevano-bench-" + std::to_string(count) + "x" + std::to_string(size) + ".tar"))
-                           .string();
+    std::string name =
+        "brevano-bench-" + std::to_string(count) + "x" + std::to_string(size) + ".tar";
+    std::string path = (std::filesystem::temp_directory_path() / name).string();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     for (int i = 0; i < count; ++i) {
         test::tar_entry e;

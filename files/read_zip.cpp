@@ -47,6 +47,14 @@ bool entry_name(unzFile zip, uLong length, std::string& name) {
 
 constexpr std::uint64_t zip64_placeholder = 0xffffffffu;
 
+// The unsigned number of width bytes at bytes[at], least significant first.
+std::uint64_t little_endian(std::string_view bytes, std::size_t at, int width) {
+    std::uint64_t value = 0;
+    for (int i = width - 1; i >= 0; --i)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(i)]);
+    return value;
+}
+
 // The uncompressed size of an entry whose directory record leaves it to the
 // zip64 extra field. Some builds of the zip reader compare that field's
 // placeholder against a 64-bit all-ones value and so never read it; this
@@ -57,15 +65,12 @@ std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) 
     if (extra.empty() || unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, &extra[0],
                                                  info.size_file_extra, nullptr, 0) != UNZ_OK)
         return info.uncompressed_size;
-    auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(extra[i])); };
+    // subfields: a 2-byte id, a 2-byte length, the data; zip64 has id 1
     for (std::size_t at = 0; at + 4 <= extra.size();) {
-        std::uint64_t id = byte(at) | byte(at + 1) << 8;
-        std::size_t length = static_cast<std::size_t>(byte(at + 2) | byte(at + 3) << 8);
-        if (id == 1 && length >= 8 && at + 4 + 8 <= extra.size()) {
-            std::uint64_t size = 0;
-            for (int i = 7; i >= 0; --i) size = size << 8 | byte(at + 4 + static_cast<std::size_t>(i));
-            return size;
-        }
+        std::uint64_t id = little_endian(extra, at, 2);
+        std::size_t length = static_cast<std::size_t>(little_endian(extra, at + 2, 2));
+        if (id == 1 && length >= 8 && at + 4 + 8 <= extra.size())
+            return little_endian(extra, at + 4, 8);
         at += 4 + length;
     }
     return info.uncompressed_size;
@@ -80,11 +85,10 @@ bool is_entryless_archive(const kkval& path) {
     kkval bytes;
     if (size < end_record || size > end_record + 0xffff || !read_file(path, bytes)) return false;
     std::string_view b = bytes.bytes().view();
-    auto word = [&](std::size_t i) {
-        return static_cast<unsigned char>(b[i]) | static_cast<unsigned char>(b[i + 1]) << 8;
-    };
+    // entries on this disk, entries in all, comment length
     return b.size() == static_cast<std::size_t>(size) && b.substr(0, 4) == "PK\5\6" &&
-           word(8) == 0 && word(10) == 0 && word(20) == size - end_record;
+           little_endian(b, 8, 2) == 0 && little_endian(b, 10, 2) == 0 &&
+           little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
 }
 
 void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {

@@ -30,7 +30,8 @@ TEST(CompressionLibrary, AnyOneMissingEntryPointFails) {
         EXPECT_FALSE(bound) << missing;
         EXPECT_FALSE(compression_library_bound()) << missing;
         // the check stops at the first missing one
-        EXPECT_EQ(asked.substr(asked.size() - std::strlen(missing) - 1), std::string(missing) + " ");
+        std::string last = std::string(missing) + " ";
+        EXPECT_EQ(asked.substr(asked.size() - last.size()), last);
     }
     EXPECT_TRUE(bind_compression_library([](const char*) -> void* { return &present; }));
     unbind_compression_library();

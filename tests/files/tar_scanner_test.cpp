@@ -95,7 +95,8 @@ TEST(TarScanner, DataBlocksFollowTheSizeField) {
 TEST(TarScanner, ReadsSizeTimeAndChecksum) {
     tar_entry bad = file("bad", 3);
     bad.checksum_delta = 1;
-    scan_result r = scan(tar_member_bytes(file("good", 700)) + tar_member_bytes(bad) + end_blocks());
+    scan_result r =
+        scan(tar_member_bytes(file("good", 700)) + tar_member_bytes(bad) + end_blocks());
     ASSERT_TRUE(r.ok);
     ASSERT_EQ(r.members.size(), 2u);
     EXPECT_EQ(r.members[0].size, 700u);
