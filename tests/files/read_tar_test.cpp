@@ -42,8 +42,18 @@ struct tar_case {
     bool ok;
 };
 
+void check(const std::vector<tar_case>& cases) {
+    testing_files::scratch_folder dir;
+    for (const auto& c : cases) {
+        dir.write("case.tar", c.archive);
+        kkfile_tree tree;
+        EXPECT_EQ(read_tar_in(dir, "case.tar", tree), c.ok) << c.label;
+        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
+    }
+}
+
 TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
-    const tar_case cases[] = {
+    const std::vector<tar_case> cases = {
         {"folder entry first",
          tar_member_bytes(folder("a/")) + tar_member_bytes(file("a/b.txt", 5)) +
              tar_member_bytes(folder("a/c/")) + tar_member_bytes(file("a/c/d", 1)) +
@@ -60,13 +70,7 @@ TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
         {"not a tar at all", std::string(100, 'z'), {}, false},
         {"empty file", "", {}, true},
     };
-    testing_files::scratch_folder dir;
-    for (const auto& c : cases) {
-        dir.write("case.tar", c.archive);
-        kkfile_tree tree;
-        EXPECT_EQ(read_tar_in(dir, "case.tar", tree), c.ok) << c.label;
-        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
-    }
+    check(cases);
 }
 
 TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
@@ -74,7 +78,7 @@ TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
     tar_entry bad = file("bad", 1);
     bad.checksum_delta = 7;
     dir.write("t.tar", tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
-                                   tar_member_bytes(bad));
+                           tar_member_bytes(bad));
     kkfile_tree tree;
     ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));
     kkfile_node* f = tree.first();
@@ -107,7 +111,7 @@ TEST(ReadTar, LargeMembersArePassedOverButNotTrusted) {
     const std::size_t big = 586 * tar_block_size;  // many reads' worth of blocks
     const std::string whole = tar_member_bytes(file("big", big + 10));
     const std::size_t last_block = whole.size() - tar_block_size;
-    const tar_case cases[] = {
+    const std::vector<tar_case> cases = {
         {"followed by another member", whole + tar_member_bytes(file("next", 1)),
          {"big 300042", "next 1"}, true},
         {"last block holds only the member's bytes", whole.substr(0, last_block + 10),
@@ -116,13 +120,7 @@ TEST(ReadTar, LargeMembersArePassedOverButNotTrusted) {
         {"cut before the last block", whole.substr(0, last_block), {"big 300042"}, false},
         {"cut in the middle", whole.substr(0, whole.size() / 2 + 100), {"big 300042"}, false},
     };
-    testing_files::scratch_folder dir;
-    for (const auto& c : cases) {
-        dir.write("case.tar", c.archive);
-        kkfile_tree tree;
-        EXPECT_EQ(read_tar_in(dir, "case.tar", tree), c.ok) << c.label;
-        EXPECT_EQ(test::outline(tree), c.outline) << c.label;
-    }
+    check(cases);
 }
 
 TEST(ReadTar, MissingFileFailsAndEmptiesTheTree) {
