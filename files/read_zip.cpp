@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -28,7 +29,9 @@ std::int32_t entry_time(const tm_unz& date) {
     t.tm_min = static_cast<int>(date.tm_min);
     t.tm_sec = static_cast<int>(date.tm_sec);
     t.tm_isdst = -1;
-    return static_cast<std::int32_t>(std::mktime(&t));
+    // dates after 2038 stay at the latest time a node can hold
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        std::mktime(&t), 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 // The entry name with "\" separators and without the final NUL, the

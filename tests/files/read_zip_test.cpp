@@ -8,6 +8,7 @@
 #include <minizip/zip.h>
 
 #include <ctime>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -19,15 +20,17 @@ using lines = std::vector<std::string>;
 struct zip_entry {
     std::string name;
     std::string data;
+    unsigned year = 2021;
 };
 
-// Writes a zip archive with minizip's writer; every entry dated 2021-03-04 05:06:08.
+// Writes a zip archive with minizip's writer; every entry dated March 4th,
+// 05:06:08, of its year.
 void write_zip(const std::string& path, const std::vector<zip_entry>& entries) {
     zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
     ASSERT_NE(zip, nullptr);
     for (const auto& e : entries) {
         zip_fileinfo info{};
-        info.tmz_date = {8, 6, 5, 4, 2, 2021};  // sec, min, hour, day, month from 0, year
+        info.tmz_date = {8, 6, 5, 4, 2, e.year};  // sec, min, hour, day, month from 0, year
         ASSERT_EQ(zipOpenNewFileInZip(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                       nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
                   ZIP_OK);
@@ -76,7 +79,7 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
 
 TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
     testing_files::scratch_folder dir;
-    write_zip(dir.path("t.zip"), {{"d/f", "data"}});
+    write_zip(dir.path("t.zip"), {{"d/f", "data"}, {"late", "x", 2100}});
     kkfile_tree tree;
     std::int32_t before = now();
     ASSERT_EQ(read_zip_in(dir, "t.zip", tree), zip_read);
@@ -89,6 +92,8 @@ TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
     local.tm_hour = 5, local.tm_min = 6, local.tm_sec = 8, local.tm_isdst = -1;
     EXPECT_EQ(d->first_child()->time, static_cast<std::int32_t>(std::mktime(&local)));
     EXPECT_EQ(d->first_child()->attributes, 0u);
+    ASSERT_TRUE(d->next());
+    EXPECT_EQ(d->next()->time, std::numeric_limits<std::int32_t>::max());
 }
 
 TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {
