@@ -1,0 +1,271 @@
+#include "template/directive_runner.h"
+
+#include <cstring>
+
+namespace brevano {
+
+void template_item::count_lines() {
+    const kkchar& b = bytes.bytes();
+    const char* begin = b.data();
+    const char* end = begin + b.length();
+    const char* last_feed = nullptr;
+    lines = 0;
+    for (const char* p = begin; p < end && (p = static_cast<const char*>(std::memchr(p, '\n', end - p)));
+         ++p) {
+        ++lines;
+        last_feed = p;
+    }
+    tail = static_cast<int32_t>(last_feed ? end - last_feed - 1 : end - begin);
+}
+
+void template_output::emit(kkval& chunk) {
+    if (chunk.length() == 0) return;
+    if (sink) {
+        sink(chunk);
+    } else {
+        list->push_back(chunk);
+    }
+}
+
+void template_output::emit_copy(const kkval& chunk) {
+    if (chunk.length() == 0) return;
+    if (sink) {
+        sink(chunk);
+    } else {
+        list->push_back_copy(chunk);
+    }
+}
+
+// The evaluation of one recorded block: its passes run one after another,
+// each in a fresh runner fed from the owner's record.
+struct directive_runner::block_run {
+    directive_runner* owner;  // waits until the block is done
+    std::unique_ptr<directive_runner> child;
+    int32_t passes;
+    bool loop;
+    int32_t pass = 0;
+    bool started = false;  // a pass is under way
+    size_t range = 0;      // the next item: its range in the owner's record
+    int32_t at = 0;        // and its index
+};
+
+directive_runner::directive_runner(const kkhash_array* store, template_output* out)
+    : store_(store),
+      loop_index_(0),
+      out_(out),
+      items_(std::make_shared<std::vector<template_item>>()),
+      top_level_(true) {}
+
+directive_runner::directive_runner(const directive_runner& parent, int32_t loop_index)
+    : store_(parent.store_),
+      loop_index_(loop_index),
+      out_(parent.out_),
+      items_(parent.items_),
+      top_level_(false) {}
+
+void directive_runner::advance_position(const template_item& item) {
+    if (item.lines > 0) {
+        line_ += item.lines;
+        column_ = item.tail;
+    } else {
+        column_ += item.tail;
+    }
+}
+
+bool directive_runner::run(template_item& item, int32_t index) {
+    if (item.kind != template_item::directive) {
+        route(item, index);
+        return false;
+    }
+    run_directive(item, index);
+    return pending_passes_ > 0;
+}
+
+void directive_runner::run_directive(template_item& item, int32_t index) {
+    const bool top = if_depth_ == 0 && for_depth_ == 0;
+    switch (item.code) {
+    case echo_code:
+        if (mode_ != output_mode) {
+            route(item, index);
+        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
+            kkval& element = current_element(*values);
+            if (element.type() == kkval::type_string) {
+                out_->emit_copy(element);
+            } else {
+                kkval text;
+                text.set_text(element);
+                out_->emit(text);
+            }
+        } else {
+            out_->emit_copy(item.bytes);  // an unknown variable shows the directive itself
+        }
+        break;
+    case for_code:
+        if (!top) {
+            route(item, index);
+        } else if (kkarr* values = look_up(item)) {
+            loop_array_ = values;
+            mode_ = capture_mode;
+        } else {
+            report_error();
+            mode_ = output_mode;
+        }
+        ++for_depth_;
+        break;
+    case endfor_code:
+        if (if_depth_ == 0 && for_depth_ == 1) {
+            for_depth_ = 0;
+            // with for and if crossed, a loop may close that no for opened:
+            // it has nothing to repeat
+            const int32_t passes = loop_array_ ? loop_array_->count() : 0;
+            if (mode_ == capture_mode && block_pending(passes, true)) return;
+            end_block();
+        } else {
+            route(item, index);
+            if (--for_depth_ < 0) {
+                report_error();
+                for_depth_ = 0;
+            }
+        }
+        break;
+    case if_code:
+        if (!top) {
+            route(item, index);
+        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
+            mode_ = current_element(*values).as_int() != 0 ? capture_mode : discard_mode;
+        } else {
+            report_error();
+            mode_ = output_mode;
+        }
+        ++if_depth_;
+        break;
+    case else_code:
+        if (if_depth_ == 1 && for_depth_ == 0) {
+            if (mode_ == capture_mode) {
+                mode_ = discard_mode;
+            } else if (mode_ == discard_mode) {
+                mode_ = capture_mode;
+            }
+        } else {
+            route(item, index);
+        }
+        break;
+    case endif_code:
+        if (if_depth_ == 1 && for_depth_ == 0) {
+            if_depth_ = 0;
+            if (block_pending(1, false)) return;
+            end_block();
+        } else {
+            route(item, index);
+            if (--if_depth_ < 0) {
+                report_error();
+                if_depth_ = 0;
+            }
+        }
+        break;
+    }
+}
+
+void directive_runner::route(template_item& item, int32_t index) {
+    if (mode_ == output_mode) {
+        if (index < 0) {
+            out_->emit(item.bytes);
+        } else {
+            out_->emit_copy(item.bytes);
+        }
+    } else if (mode_ == capture_mode) {
+        if (index < 0) {
+            item.count_lines();
+            items_->push_back(std::move(item));
+            index = static_cast<int32_t>(items_->size()) - 1;
+        }
+        if (!recorded_.empty() && recorded_.back().end == index) {
+            ++recorded_.back().end;
+        } else {
+            recorded_.push_back({index, index + 1});
+        }
+    }
+}
+
+kkarr* directive_runner::look_up(const template_item& item) const {
+    if (!item.has_var || !store_) return nullptr;
+    return store_->find_array(item.var);
+}
+
+kkval& directive_runner::current_element(kkarr& values) const {
+    const int32_t i = loop_index_;
+    return values.at(i > 0 && i < values.count() ? i : 0);
+}
+
+void directive_runner::report_error() {
+    kkval message = "<b>Error occurred while processing KKI directive.</b> Line # ";
+    message.concat(kkval(line_));
+    message.concat(" Col # ");
+    message.concat(kkval(column_));
+    out_->emit(message);
+}
+
+bool directive_runner::block_pending(int32_t passes, bool loop) {
+    // an empty record, or a loop without passes, gives no output
+    if (passes <= 0 || recorded_.empty()) return false;
+    pending_passes_ = passes;
+    pending_loop_ = loop;
+    return true;
+}
+
+void directive_runner::end_block() {
+    recorded_.clear();
+    if (top_level_) items_->clear();
+    mode_ = output_mode;
+    pending_passes_ = 0;
+}
+
+void directive_runner::evaluate_pending_block() {
+    std::vector<std::unique_ptr<block_run>> runs;
+    auto begin_run = [&runs](directive_runner* owner) {
+        auto run = std::make_unique<block_run>();
+        run->owner = owner;
+        run->passes = owner->pending_passes_;
+        run->loop = owner->pending_loop_;
+        runs.push_back(std::move(run));
+    };
+    begin_run(this);
+    std::vector<template_item>& items = *items_;
+    while (!runs.empty()) {
+        block_run& run = *runs.back();
+        const std::vector<item_range>& record = run.owner->recorded_;
+        if (!run.started) {
+            if (run.pass == run.passes) {
+                run.owner->end_block();
+                runs.pop_back();
+                continue;
+            }
+            run.child = std::make_unique<directive_runner>(
+                *run.owner, run.loop ? run.pass : run.owner->loop_index_);
+            run.range = 0;
+            run.at = record.front().begin;
+            run.started = true;
+        }
+        if (run.range == record.size()) {
+            ++run.pass;
+            run.started = false;
+            continue;
+        }
+        const int32_t index = run.at;
+        if (++run.at == record[run.range].end && ++run.range < record.size()) {
+            run.at = record[run.range].begin;
+        }
+        template_item& item = items[index];
+        directive_runner& child = *run.child;
+        child.advance_position(item);
+        if (run.range == record.size() && item.kind == template_item::text) {
+            // text after the block's last token reaches the output whatever
+            // the mode, as text at the end of any template does
+            out_->emit_copy(item.bytes);
+        } else if (child.run(item, index)) {
+            begin_run(&child);
+        }
+    }
+}
+
+}  // namespace brevano

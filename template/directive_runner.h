@@ -1,0 +1,112 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/kkarr.h"
+#include "core/kkhash_array.h"
+#include "core/kkval.h"
+
+namespace brevano {
+
+// Directive codes, as the keyword map holds them.
+enum directive_code : int32_t { echo_code = 2, for_code, endfor_code, if_code, else_code, endif_code };
+// Where text and passed-on directives go.
+enum route_mode : int32_t { discard_mode = 0, capture_mode = 1, output_mode = 2 };
+
+// One piece of a template as the tokenizer found it: a stretch of text, a
+// token passed on as text (an unknown directive, "<>", "<!>", "<!-->"), or a
+// directive with its code and its var attribute.
+struct template_item {
+    enum kind_code : uint8_t { text, passive, directive };
+
+    kind_code kind = text;
+    int32_t code = 0;
+    kkval bytes = "";  // the bytes exactly as read
+    kkval var;
+    bool has_var = false;
+    // line feeds in bytes, and the bytes after the last one
+    int32_t lines = 0;
+    int32_t tail = 0;
+
+    void count_lines();
+};
+
+// Where output goes: the output list, or a sink that sees each piece once.
+struct template_output {
+    kkarr* list = nullptr;
+    std::function<void(const kkval&)> sink;
+
+    void emit(kkval& chunk);  // may take chunk's text
+    void emit_copy(const kkval& chunk);
+};
+
+// Runs the directives of one level of a template: the whole template for
+// the interpreter the caller runs, or one recorded block for each pass of
+// an evaluation. Only the outermost block at its level is handled directly;
+// every item inside it is recorded (or dropped) and later run by a fresh
+// runner, which handles the next level the same way.
+//
+// A recorded block is kept as the items the tokenizer made of it, once, in
+// the top-level runner's store of items; a nested level records only index
+// ranges into that store. Running a block again therefore needs no new
+// tokenizing (the bytes of a block always split into the same items) and
+// no copies, and evaluations run from an explicit list, never by recursion.
+class directive_runner {
+public:
+    // The top-level runner owns the store of recorded items; nested runners
+    // share it.
+    directive_runner(const kkhash_array* store, template_output* out);
+    directive_runner(const directive_runner& parent, int32_t loop_index);
+
+    // Runs one item; the top-level runner passes items that are not stored
+    // yet (index -1), nested runners items of the store. Answers true when
+    // the item closed a block that must now be evaluated with
+    // evaluate_pending_block() before the next item.
+    bool run(template_item& item, int32_t index);
+    // Position of the last byte read, for error messages. The top-level
+    // runner is told it; a nested one counts it over its items.
+    void set_position(int32_t line, int32_t column) {
+        line_ = line;
+        column_ = column;
+    }
+    void advance_position(const template_item& item);
+    // Evaluates the block that run() announced, with everything nested in
+    // it, then carries on as after the closing directive.
+    void evaluate_pending_block();
+
+    int32_t mode() const { return mode_; }
+
+private:
+    struct item_range {
+        int32_t begin, end;
+    };
+    struct block_run;
+
+    void run_directive(template_item& item, int32_t index);
+    void route(template_item& item, int32_t index);
+    void report_error();
+    kkarr* look_up(const template_item& item) const;
+    kkval& current_element(kkarr& values) const;
+    bool block_pending(int32_t passes, bool loop);
+    void end_block();
+
+    const kkhash_array* store_;
+    int32_t loop_index_;
+    template_output* out_;
+    std::shared_ptr<std::vector<template_item>> items_;
+    bool top_level_;
+    int32_t line_ = 1;
+    int32_t column_ = 0;
+    kkarr* loop_array_ = nullptr;
+    int32_t if_depth_ = 0;
+    int32_t for_depth_ = 0;
+    int32_t mode_ = output_mode;
+    std::vector<item_range> recorded_;
+    int32_t pending_passes_ = 0;
+    bool pending_loop_ = false;
+};
+
+}  // namespace brevano
