@@ -76,7 +76,7 @@ void loop_over_entries(benchmark::State& state) {
                 at += k;
                 return static_cast<int32_t>(k);
             },
-            [&written](const kkval& chunk) { written += chunk.length(); });
+            [&written](kkval& chunk) { written += chunk.length(); });
         benchmark::DoNotOptimize(result);
     }
     state.SetBytesProcessed(state.iterations() * written);

@@ -15,8 +15,8 @@ constexpr int32_t template_piece_bytes = 8092;
 // then holds exactly the bytes read. Answers their number, 0 at the end of
 // the template, or a negative number when reading failed.
 using template_reader = std::function<int32_t(kkval& piece, int32_t max_bytes)>;
-// Receives one piece of output; its textual form is the piece.
-using template_writer = std::function<void(const kkval& chunk)>;
+// Receives one piece of output as a string; it may take the text.
+using template_writer = std::function<void(kkval& chunk)>;
 
 // Result of run_template when the template could not be read to its end;
 // the output made from what was read has been written.

@@ -37,7 +37,7 @@ template_output run(const std::string& tpl, const kkhash_array& store) {
     template_output out;
     memory_template source(tpl);
     out.result = run_template(store, std::ref(source),
-                              [&out](const kkval& chunk) { out.text.append(chunk.text(), chunk.length()); });
+                              [&out](kkval& chunk) { out.text.append(chunk.text(), chunk.length()); });
     return out;
 }
 
@@ -98,7 +98,7 @@ TEST(HostileTemplate, FiftyMegabytesOfTextPassThrough) {
             served += n;
             return static_cast<int32_t>(n);
         },
-        [&written, &largest_chunk](const kkval& chunk) {
+        [&written, &largest_chunk](kkval& chunk) {
             written += chunk.length();
             largest_chunk = std::max(largest_chunk, static_cast<size_t>(chunk.length()));
         });
@@ -117,7 +117,7 @@ TEST(HostileTemplate, ReadErrorEndsTheRunWithWhatWasRead) {
             piece = "a<!--#echo var=\"t\"-->b";
             return 22;
         },
-        [&text](const kkval& chunk) { text.append(chunk.text(), chunk.length()); });
+        [&text](kkval& chunk) { text.append(chunk.text(), chunk.length()); });
     EXPECT_EQ(result, template_read_failed);
     EXPECT_EQ(text, "a1b");
     EXPECT_EQ(calls, 2) << "no read after a failure";
