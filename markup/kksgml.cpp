@@ -316,22 +316,6 @@ void kksgml::restore_state() {
     load_rule();
 }
 
-void kksgml::restart() {
-    clear();
-    reset_input();
-    line_ = 1;
-    column_ = 0;
-    token_text_.bytes().set_length(0);
-    in_single_quotes_ = in_double_quotes_ = escape_pending_ = in_token_ = false;
-    type_ = -1;
-    classifying_ = false;
-    keyword_candidates_ = 0;
-    closing_.set_length(0);
-    closing_.push_back('>');
-    quote_aware_ = nestable_ = backslash_escapes_ = false;
-    states_.clear();
-}
-
 void kksgml::leave_token() {
     in_token_ = false;
     escape_pending_ = false;

@@ -115,10 +115,6 @@ protected:
     virtual int on_token();
 
     void set_token_type(int32_t type) { type_ = type; }
-    // Empties the queue and returns to the state of a new object, rules,
-    // enabled types and kept text aside, so that one object can read one
-    // input after another without being built anew.
-    void restart();
     // Ends the token just handed to on_token: an outer token continues, or
     // the parser returns to text. parse() does this itself after on_token
     // answered 0; a subclass that stops parse() with a nonzero answer and
