@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -38,17 +39,21 @@ contents all_of(kkcgi& map) {
 class KkcgiTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::temp_directory_path() /
-                  ("kkcgi-test-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(folder_);
+        // unique per run: several test programs may run at once
+        std::random_device rd;
+        folder_ = fs::temp_directory_path() / ("kkcgi-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
         fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder_, ec);
+    }
 
     kkval path(const char* name) const { return kkval((folder_ / name).string().c_str()); }
 
     kkval file_with(const std::string& text, const char* name = "settings.txt") const {
         std::ofstream(folder_ / name, std::ios::binary) << text;
+        EXPECT_EQ(fs::file_size(folder_ / name), text.size());
         return path(name);
     }
 

@@ -202,6 +202,29 @@ TEST(Kkxml, HostileInputs) {
     EXPECT_EQ(parse_document("<a>\"</a>", 8092).shape, "1:a[18:\" 2:a]");
 }
 
+// Random markup from the bytes that matter to the reader: every document
+// ends with a known answer, and the chunking of the input changes nothing.
+TEST(Kkxml, RandomMarkupEndsWithAKnownAnswerWhateverTheChunks) {
+    const std::string alphabet = std::string("<>/!-[]?ab &#;x'\"\n", 19) + std::string(1, '\0');
+    unsigned seed = 12345;
+    auto next = [&seed]() {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 16) & 0x7fff;
+    };
+    const int known[] = {kkxml::input_ended, kkxml::misplaced_end_tag, kkxml::unclosed_tag};
+    for (int round = 0; round < 2000; ++round) {
+        std::string document;
+        const size_t length = next() % 40;
+        for (size_t i = 0; i < length; ++i) document += alphabet[next() % alphabet.size()];
+        parsed whole = parse_document(document, 1000);
+        EXPECT_NE(std::find(std::begin(known), std::end(known), whole.result), std::end(known)) << document;
+        parsed bytewise = parse_document(document, 1);
+        EXPECT_EQ(bytewise.result, whole.result) << document;
+        EXPECT_EQ(bytewise.shape, whole.shape) << document;
+        EXPECT_EQ(bytewise.error, whole.error) << document;
+    }
+}
+
 TEST(Kkxml, QueuedInputAtTheLimitIsRefused) {
     kkxml xml;
     kkval chunk("");
