@@ -19,9 +19,10 @@ kkxml::kkxml() {
 }
 
 void kkxml::push_back(kkval& chunk) {
-    const char* text = chunk.text();
-    const int length = chunk.length();
-    if (chunk.bytes().find_char('\r', 0) >= 0) {
+    const kkchar& in = chunk.bytes();
+    if (in.find_char('\r', 0) >= 0) {
+        const char* text = in.data();
+        const int length = in.length();
         kkval normalised("");
         kkchar& out = normalised.bytes();
         out.reset(length);

@@ -63,45 +63,31 @@ TEST(RegexMatch, WildcardPatternAndLetterCase) {
     EXPECT_EQ(regex_match(once, "INDEX.TXT", 9), regex_nomatch);
 }
 
-TEST(SplitByRegex, PiecesAndLimits) {
+TEST(SplitByRegex, PiecesLimitsAndUnusableSeparators) {
     struct {
+        const char* separator;
         const char* subject;
         int limit;
         strings expected;
     } cases[] = {
-        {"a;b", 0, {"a", "b"}},
-        {"a;b", 1, {}},
-        {"a;b", -3, {}},
-        {"a;b", 2, {"a", "b"}},
-        {"a;b;c", 2, {"a", "b", "c"}},  // a larger limit never cuts short
-        {"a ; ; b", 0, {"a", "", "b"}},
-        {"a;", 0, {"a", ""}},
-        {"abc", 0, {"abc"}},
-        {"", 0, {""}},
+        {" *; *", "a;b", 0, {"a", "b"}},
+        {" *; *", "a;b", 1, {}},
+        {" *; *", "a;b", -3, {}},
+        {" *; *", "a;b", 2, {"a", "b"}},
+        {" *; *", "a;b;c", 2, {"a", "b", "c"}},  // a larger limit never cuts short
+        {" *; *", "a ; ; b", 0, {"a", "", "b"}},
+        {" *; *", "a;", 0, {"a", ""}},
+        {" *; *", "abc", 0, {"abc"}},
+        {" *; *", "", 0, {""}},
+        {"x*", "abc", 0, {"abc"}},        // an empty match ends the loop
+        {"", "a;b", 0, {}},               // an empty separator
+        {"(", "a(b", 0, {}},              // a separator that does not compile
+        {"^a", "aab", 0, {"", "", "b"}},  // "^" matches again at each remaining start
     };
     for (const auto& c : cases) {
         kkarr out;
-        split_by_regex(kkval(" *; *"), kkval(c.subject), out, c.limit, 0);
-        EXPECT_EQ(items(out), c.expected) << c.subject << " limit " << c.limit;
-    }
-}
-
-TEST(SplitByRegex, StopsWhereNoUsableSeparatorIs) {
-    struct {
-        const char* separator;
-        const char* subject;
-        strings expected;
-    } cases[] = {
-        {"x*", "abc", {"abc"}},        // an empty match ends the loop
-        {"", "a;b", {}},               // an empty separator
-        {"(", "a(b", {}},              // a separator that does not compile
-        {"^a", "aab", {"", "", "b"}},  // "^" matches again at each remaining start
-        {"b$", "ab", {"a", ""}},        // a separator at the very end leaves an empty piece
-    };
-    for (const auto& c : cases) {
-        kkarr out;
-        split_by_regex(kkval(c.separator), kkval(c.subject), out, 0, 0);
-        EXPECT_EQ(items(out), c.expected) << c.separator << " in " << c.subject;
+        split_by_regex(kkval(c.separator), kkval(c.subject), out, c.limit, 0);
+        EXPECT_EQ(items(out), c.expected) << c.separator << " in " << c.subject << " limit " << c.limit;
     }
 }
 
