@@ -120,6 +120,7 @@ int kkxml::on_token() {
             // an element without content is kept like an empty element
             last_->closed = true;
             last_->type = empty_element_tag;
+            --open_elements_;
             delete node;
             attach_mode_ = after_last;
             return 0;
@@ -127,6 +128,7 @@ int kkxml::on_token() {
         if (parent && !parent->closed && parent->name.compare(node->name) == 0) {
             parent->closed = true;
             node->closed = true;
+            --open_elements_;
         }
         // An end tag that closes nothing, the first node of a document
         // included, is misplaced.
@@ -139,6 +141,7 @@ int kkxml::on_token() {
         delete node;
         return node_not_created;
     }
+    if (type == start_tag) ++open_elements_;
     attach_mode_ = type == start_tag ? as_last_child : type == end_tag ? after_parent : after_last;
     last_ = node;
     return 0;
@@ -150,10 +153,7 @@ int kkxml::on_input_end() {
     // "-->") means the document was cut short.
     if (in_token()) return unclosed_tag;
     if (int result = on_text()) return result;
-    for (xml_node* n = tree_ ? tree_->first() : nullptr; n; n = tree_->next_in_preorder(n)) {
-        if (n->type == start_tag && !n->closed) return unclosed_tag;
-    }
-    return input_ended;
+    return open_elements_ > 0 ? unclosed_tag : input_ended;
 }
 
 }  // namespace brevano

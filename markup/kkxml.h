@@ -55,6 +55,9 @@ private:
     bool lower_case_names_ = false;
     int attach_mode_ = after_last;
     xml_node* last_ = nullptr;
+    // start tags in the tree whose end tag has not come yet, so that the
+    // end of input need not walk the tree to find one
+    int32_t open_elements_ = 0;
 };
 
 }  // namespace brevano
