@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "template/record_index.h"
+
 namespace brevano {
 
 void template_item::count_lines() {
@@ -62,15 +64,6 @@ directive_runner::directive_runner(const directive_runner& parent, int32_t loop_
       out_(parent.out_),
       items_(parent.items_),
       top_level_(false) {}
-
-void directive_runner::advance_position(const template_item& item) {
-    if (item.lines > 0) {
-        line_ += item.lines;
-        column_ = item.tail;
-    } else {
-        column_ += item.tail;
-    }
-}
 
 bool directive_runner::run(template_item& item, int32_t index) {
     if (item.kind != template_item::directive) {
@@ -179,11 +172,15 @@ void directive_runner::route(template_item& item, int32_t index) {
             items_->push_back(std::move(item));
             index = static_cast<int32_t>(items_->size()) - 1;
         }
-        if (!recorded_.empty() && recorded_.back().end == index) {
-            ++recorded_.back().end;
-        } else {
-            recorded_.push_back({index, index + 1});
-        }
+        record(index, index + 1);
+    }
+}
+
+void directive_runner::record(int32_t begin, int32_t end) {
+    if (!recorded_.empty() && recorded_.back().end == begin) {
+        recorded_.back().end = end;
+    } else {
+        recorded_.push_back({begin, end});
     }
 }
 
@@ -231,6 +228,7 @@ void directive_runner::evaluate_pending_block() {
     };
     begin_run(this);
     std::vector<template_item>& items = *items_;
+    const record_index facts(items);
     while (!runs.empty()) {
         block_run& run = *runs.back();
         const std::vector<item_range>& record = run.owner->recorded_;
@@ -251,13 +249,32 @@ void directive_runner::evaluate_pending_block() {
             run.started = false;
             continue;
         }
+        directive_runner& child = *run.child;
         const int32_t index = run.at;
-        if (++run.at == record[run.range].end && ++run.range < record.size()) {
-            run.at = record[run.range].begin;
+        const int32_t range_end = record[run.range].end;
+        const bool last_range = run.range + 1 == record.size();
+        int32_t next = index + 1;
+        if (child.mode_ != output_mode && (child.if_depth_ != 0 || child.for_depth_ != 0)) {
+            // Inside a nested block nothing happens but recording or
+            // dropping until a closing directive that may end a block at
+            // this level (or be stray): pass over everything before it.
+            // The record's last item stays out: text there goes to output.
+            const int32_t quiet_end = facts.next_closing(
+                index, last_range ? range_end - 1 : range_end,
+                facts.if_depth(index) + 1 - child.if_depth_,
+                facts.for_depth(index) + 1 - child.for_depth_);
+            if (quiet_end > index) next = quiet_end;
+        }
+        run.at = next;
+        if (next == range_end && ++run.range < record.size()) run.at = record[run.range].begin;
+        facts.advance(index, next, child.line_, child.column_);
+        if (next > index + 1) {
+            child.if_depth_ += facts.if_depth(next) - facts.if_depth(index);
+            child.for_depth_ += facts.for_depth(next) - facts.for_depth(index);
+            if (child.mode_ == capture_mode) child.record(index, next);
+            continue;
         }
         template_item& item = items[index];
-        directive_runner& child = *run.child;
-        child.advance_position(item);
         if (run.range == record.size() && item.kind == template_item::text) {
             // text after the block's last token reaches the output whatever
             // the mode, as text at the end of any template does

@@ -54,6 +54,9 @@ struct template_output {
 // ranges into that store. Running a block again therefore needs no new
 // tokenizing (the bytes of a block always split into the same items) and
 // no copies, and evaluations run from an explicit list, never by recursion.
+// A nested level passes over the stretches of its record that lie inside
+// its own nested blocks in one step each, so deep nesting costs little more
+// than its items.
 class directive_runner {
 public:
     // The top-level runner owns the store of recorded items; nested runners
@@ -67,12 +70,11 @@ public:
     // evaluate_pending_block() before the next item.
     bool run(template_item& item, int32_t index);
     // Position of the last byte read, for error messages. The top-level
-    // runner is told it; a nested one counts it over its items.
+    // runner is told it; a nested one counts it over its record.
     void set_position(int32_t line, int32_t column) {
         line_ = line;
         column_ = column;
     }
-    void advance_position(const template_item& item);
     // Evaluates the block that run() announced, with everything nested in
     // it, then carries on as after the closing directive.
     void evaluate_pending_block();
@@ -87,6 +89,7 @@ private:
 
     void run_directive(template_item& item, int32_t index);
     void route(template_item& item, int32_t index);
+    void record(int32_t begin, int32_t end);
     void report_error();
     kkarr* look_up(const template_item& item) const;
     kkval& current_element(kkarr& values) const;
