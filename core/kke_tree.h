@@ -54,6 +54,9 @@ public:
     T* last() const { return last_; }
     // number of top-level nodes
     int32_t count() const { return count_; }
+    // Changes with every link, unlink and clear, so that an index kept beside
+    // the tree can tell whether it still describes it.
+    uint64_t revision() const { return revision_; }
 
     // Ordering of two nodes for the trees that sort their siblings; negative
     // when a comes first. The plain tree has no order.
@@ -116,6 +119,7 @@ public:
     // caller owns it afterwards (to attach it elsewhere or delete it).
     void unlink(T* n) {
         if (!n) return;
+        ++revision_;
         T* p = n->parent_;
         if (n->previous_) {
             n->previous_->next_ = n->next_;
@@ -164,6 +168,7 @@ public:
 
     // Frees all nodes.
     void clear() {
+        ++revision_;
         while (first_) {
             T* n = first_;
             first_ = n->next_;
@@ -177,6 +182,7 @@ private:
     // Links the detached node n into the children of p (the top level when p
     // is null) in front of `before`, or at the end when `before` is null.
     void link_before(T* n, T* p, T* before) {
+        ++revision_;
         T*& head = p ? p->first_child_ : first_;
         T*& tail = p ? p->last_child_ : last_;
         n->parent_ = p;
@@ -219,6 +225,7 @@ private:
     T* first_ = nullptr;
     T* last_ = nullptr;
     int32_t count_ = 0;
+    uint64_t revision_ = 0;
 };
 
 }  // namespace brevano

@@ -1,5 +1,6 @@
 #include "files/file_tree.h"
 
+#include "files/folder_index.h"
 #include "files/os_calls.h"
 #include "files/value_text.h"
 
@@ -20,6 +21,29 @@ std::string_view view_of(const kkval& v) {
 }
 
 }  // namespace
+
+kkfile_tree::kkfile_tree() : index_(std::make_unique<folder_index>()) {}
+
+kkfile_tree::~kkfile_tree() = default;
+
+bool kkfile_tree::add_child(kkfile_node* n, kkfile_node* p) {
+    const bool current = index_->describes(*this);
+    if (!kke_tree::add_child(n, p)) return false;
+    if (current) index_->note_appended(*this, n);
+    return true;
+}
+
+bool kkfile_tree::append_top_level(kkfile_node* n) {
+    const bool current = index_->describes(*this);
+    if (!kke_tree::append_top_level(n)) return false;
+    if (current) index_->note_appended(*this, n);
+    return true;
+}
+
+folder_index& kkfile_tree::current_index() const {
+    if (!index_->describes(*this)) index_->rebuild(*this);
+    return *index_;
+}
 
 int kkfile_tree::compare(const kkfile_node& a, const kkfile_node& b) const {
     const int a_folder = a.is_folder ? 1 : 0;
@@ -51,26 +75,22 @@ bool stat(kkfile_node& node, kkval& path) {
 }
 
 kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node) {
+    const folder_index& index = tree.current_index();
     kkfile_node* parent = nullptr;
-    kkfile_node* candidate = tree.first();
-    while (candidate) {
+    for (;;) {
+        // Every "\" of the name ends a prefix that may be a folder's name;
+        // of the folders found, the first among the siblings wins.
         std::string_view name = view_of(node.name);
-        kkfile_node* folder = nullptr;
-        for (kkfile_node* c = candidate; c; c = c->next()) {
-            if (!c->is_folder) continue;
-            std::string_view prefix = view_of(c->name);
-            if (name.size() > prefix.size() && name[prefix.size()] == '\\' &&
-                name.compare(0, prefix.size(), prefix) == 0) {
-                folder = c;
-                break;
-            }
+        const folder_index::entry* best = nullptr;
+        for (std::size_t cut = name.find('\\'); cut != std::string_view::npos;
+             cut = name.find('\\', cut + 1)) {
+            const folder_index::entry* e = index.find(parent, name.substr(0, cut));
+            if (e && (!best || e->order < best->order)) best = e;
         }
-        if (!folder) break;
-        node.name.erase_prefix(folder->name.length() + 1);
-        parent = folder;
-        candidate = folder->first_child();
+        if (!best) return parent;
+        parent = best->folder;
+        node.name.erase_prefix(parent->name.length() + 1);
     }
-    return parent;
 }
 
 void attach_by_path(kkfile_tree& tree, kkfile_node* node) {

@@ -8,10 +8,12 @@
 #include "core/kkval.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace brevano {
 
 class kkarr;
+class folder_index;
 
 // Attribute bits of a node, in the numbering Windows uses, whatever system
 // the entry was found on.
@@ -46,6 +48,9 @@ public:
 
 class kkfile_tree : public kke_tree<kkfile_node> {
 public:
+    kkfile_tree();
+    ~kkfile_tree() override;
+
     enum : std::int32_t { by_name = 0, by_extension = 1, by_size = 2, by_time = 3 };
     std::int32_t sort_key = by_name;
 
@@ -53,6 +58,19 @@ public:
     // bytewise, sizes as unsigned numbers, times as signed seconds. Negative
     // when a comes first; any other key ties.
     int compare(const kkfile_node& a, const kkfile_node& b) const override;
+
+    // As the tree's own operations; appending through these keeps the index
+    // of folder names that placing by path uses current, where any other
+    // change makes the next placing rebuild it. A folder node is not renamed
+    // in place while it is linked into a tree that members are placed in.
+    bool add_child(kkfile_node* n, kkfile_node* p);
+    bool append_top_level(kkfile_node* n);
+
+private:
+    friend kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
+    folder_index& current_index() const;
+
+    std::unique_ptr<folder_index> index_;
 };
 
 // The user's filters. The pattern lists are anchored patterns (see

@@ -117,6 +117,64 @@ TEST(AttachByPath, PlacesMembersUnderTheDeepestFolder) {
     EXPECT_EQ(tree.count(), 5);
 }
 
+TEST(AttachByPath, TheFirstMatchingSiblingWins) {
+    // "x\y" is a folder whose parent had no entry of its own when it came
+    kkfile_tree tree;
+    kkfile_node* xy = make("x\\y", true);
+    kkfile_node* x = make("x", true);
+    kkfile_node* y = make("y", true);
+    tree.append_top_level(xy);
+    tree.append_top_level(x);
+    tree.add_child(y, x);
+    kkfile_node* f = make("x\\y\\f", false);
+    attach_by_path(tree, f);
+    EXPECT_EQ(f->parent(), xy);
+    EXPECT_STREQ(f->name.text(), "f");
+
+    tree.unlink(x);
+    tree.add_root(x);  // now x comes first
+    kkfile_node* g = make("x\\y\\g", false);
+    attach_by_path(tree, g);
+    EXPECT_EQ(g->parent(), y);
+    EXPECT_STREQ(g->name.text(), "g");
+
+    kkfile_node* twin = make("x", true);  // a second folder of the same name
+    tree.append_top_level(twin);
+    kkfile_node* h = make("x\\h", false);
+    attach_by_path(tree, h);
+    EXPECT_EQ(h->parent(), x);
+}
+
+TEST(AttachByPath, FollowsChangesMadeByOtherTreeOperations) {
+    kkfile_tree tree;
+    kkfile_node* docs = make("docs", true);
+    tree.append_top_level(docs);
+    attach_by_path(tree, make("docs\\a", false));
+    tree.remove(docs);
+    kkfile_node* orphan = make("docs\\b", false);
+    attach_by_path(tree, orphan);
+    EXPECT_EQ(orphan->parent(), nullptr);
+    EXPECT_STREQ(orphan->name.text(), "docs\\b");
+
+    kkfile_node* lib = make("lib", true);
+    tree.insert_before(lib, orphan);  // not an append
+    kkfile_node* inner = make("inner", true);
+    tree.prepend_child(inner, lib);
+    kkfile_node* deep = make("lib\\inner\\c", false);
+    attach_by_path(tree, deep);
+    EXPECT_EQ(deep->parent(), inner);
+
+    // a whole subtree appended at once
+    kkfile_node* src = make("src", true);
+    kkfile_node* sub = make("sub", true);
+    tree.add_child(sub, src);  // src is not in the tree yet
+    tree.append_top_level(src);
+    kkfile_node* e = make("src\\sub\\e", false);
+    attach_by_path(tree, e);
+    EXPECT_EQ(e->parent(), sub);
+    EXPECT_STREQ(e->name.text(), "e");
+}
+
 TEST(Stat, LooksUpFilesAndFolders) {
     scratch_folder fx;
     fx.folder("dir");
