@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "files/file_attributes.h"
+
 namespace brevano {
 namespace os {
 
@@ -64,28 +66,16 @@ bool copy_file(const std::string& from, const std::string& to, bool overwrite);
 // Bytes free for this user on the volume holding path.
 bool disk_free_space(const std::string& path, std::uint64_t& out);
 
-// Attribute bits as the system reports them, in one numbering for all
-// systems (Windows' own values).
-enum : std::uint32_t {
-    attribute_read_only = 0x1,
-    attribute_hidden = 0x2,
-    attribute_system = 0x4,
-    attribute_folder = 0x10,
-    attribute_archive = 0x20,
-    attribute_normal = 0x80,
-    attribute_link = 0x400,  // a symbolic link or junction
-};
-
 struct entry_info {
     std::string name;
     bool is_folder = false;
     std::uint64_t size = 0;
     std::int64_t time = 0;  // last write, seconds since 1970 UTC
-    std::uint32_t attributes = 0;
+    std::uint32_t attributes = 0;  // file_attribute_*
 };
 
 // Looks one entry up; a link is described by its target and carries
-// attribute_link; a dangling link is a file of size 0.
+// file_attribute_link; a dangling link is a file of size 0.
 bool lookup(const std::string& path, entry_info& out);
 // The entries of a folder whose names match a wildcard pattern ("*" and
 // "*.*" match every name), in the order the system delivers them, without

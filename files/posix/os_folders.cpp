@@ -23,14 +23,14 @@ void describe(const char* name, const struct stat& own, const struct stat* targe
     out.size = out.is_folder ? 0 : static_cast<std::uint64_t>(st.st_size);
     out.time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
     out.attributes = 0;
-    if (out.is_folder) out.attributes |= attribute_folder;
-    if (S_ISLNK(own.st_mode)) out.attributes |= attribute_link;
-    if (!(st.st_mode & S_IWUSR)) out.attributes |= attribute_read_only;
+    if (out.is_folder) out.attributes |= file_attribute_folder;
+    if (S_ISLNK(own.st_mode)) out.attributes |= file_attribute_link;
+    if (!(st.st_mode & S_IWUSR)) out.attributes |= file_attribute_read_only;
     const char* base = std::strrchr(name, '/');
     base = base ? base + 1 : name;
     if (base[0] == '.' && std::strcmp(base, ".") != 0 && std::strcmp(base, "..") != 0)
-        out.attributes |= attribute_hidden;
-    if (out.attributes == 0) out.attributes = attribute_normal;
+        out.attributes |= file_attribute_hidden;
+    if (out.attributes == 0) out.attributes = file_attribute_normal;
 }
 
 // A link whose target is missing is described by the link itself, as an
@@ -40,7 +40,7 @@ void describe_dangling(const char* name, const struct stat& own, entry_info& out
     as_file.st_mode = S_IFREG | (own.st_mode & 07777);
     as_file.st_size = 0;
     describe(name, own, &as_file, out);
-    out.attributes |= attribute_link;
+    out.attributes |= file_attribute_link;
 }
 
 bool matches(const std::string& pattern, const char* name) {
