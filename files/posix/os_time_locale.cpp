@@ -3,6 +3,7 @@
 #include <clocale>
 #include <ctime>
 #include <locale.h>
+#include <memory>
 #include <time.h>
 
 namespace brevano {
@@ -34,6 +35,18 @@ locale_t user_locale() {
     return user.get() ? user.get() : fallback.get();
 }
 
+// A named locale for one call, or the user's for none.
+class chosen_locale {
+public:
+    explicit chosen_locale(const char* name) {
+        if (name) named_ = std::make_unique<locale_object>(name);
+    }
+    locale_t get() const { return named_ ? named_->get() : user_locale(); }
+
+private:
+    std::unique_ptr<locale_object> named_;
+};
+
 }  // namespace
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
@@ -61,8 +74,8 @@ std::string format_utc_time(const std::string& format, std::int64_t t, std::size
     time_t tt = static_cast<time_t>(t);
     struct tm fields;
     if (!gmtime_r(&tt, &fields) || capacity == 0) return std::string();
-    locale_object named(locale_name ? locale_name : "C");
-    locale_t loc = locale_name ? named.get() : user_locale();
+    chosen_locale chosen(locale_name);
+    locale_t loc = chosen.get();
     if (!loc) return std::string();
     std::string buffer(capacity, '\0');
     std::size_t n = strftime_l(&buffer[0], capacity, format.c_str(), &fields, loc);
@@ -71,8 +84,8 @@ std::string format_utc_time(const std::string& format, std::int64_t t, std::size
 }
 
 bool read_number_locale(number_locale& out, const char* locale_name) {
-    locale_object named(locale_name ? locale_name : "C");
-    locale_t loc = locale_name ? named.get() : user_locale();
+    chosen_locale chosen(locale_name);
+    locale_t loc = chosen.get();
     if (!loc) return false;
     // localeconv reads the calling thread's locale, which is switched only
     // for these few lines.
