@@ -2,16 +2,17 @@
 
 #include "core/kkval.h"
 #include "files/file_io.h"
+#include "tests/files/scoped_environment.h"
 #include "tests/files/scratch_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 
 namespace brevano {
 namespace {
 
+using testing_files::scoped_environment;
 using testing_files::scratch_folder;
 namespace fs = std::filesystem;
 
@@ -35,30 +36,9 @@ TEST(CurrentDirectory, SetAndReadBackInTheSystemForm) {
     EXPECT_TRUE(fs::equivalent(fs::current_path(), fx.path()));
 }
 
-// Points the temporary folder elsewhere for one test.
-class temp_folder_override {
-public:
-    explicit temp_folder_override(const std::string& folder) {
-        const char* old = std::getenv("TMPDIR");
-        had_ = old != nullptr;
-        if (had_) saved_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~temp_folder_override() {
-        if (had_)
-            setenv("TMPDIR", saved_.c_str(), 1);
-        else
-            unsetenv("TMPDIR");
-    }
-
-private:
-    bool had_ = false;
-    std::string saved_;
-};
-
 TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
     scratch_folder fx;
-    temp_folder_override tmp(fx.path());
+    scoped_environment tmp("TMPDIR", fx.path().c_str());
     kkval folder;
     int n = temp_path(folder);
     EXPECT_EQ(n, folder.length());
@@ -74,7 +54,7 @@ TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
 
 TEST(TempFiles, AMissingTemporaryFolderFails) {
     scratch_folder fx;
-    temp_folder_override tmp(fx.path("missing"));
+    scoped_environment tmp("TMPDIR", fx.path("missing").c_str());
     kkval name("stale");
     EXPECT_EQ(temp_file_name(name), 0);
     EXPECT_EQ(name.length(), 0);

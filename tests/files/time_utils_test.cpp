@@ -2,37 +2,28 @@
 
 #include "core/kkval.h"
 #include "files/os_calls.h"
+#include "tests/files/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
 #include <string>
 
 namespace brevano {
 namespace {
 
+struct zone_reload {
+    ~zone_reload() { tzset(); }
+};
+
 // Sets the process's time zone for one test and restores it after.
 class time_zone {
 public:
-    explicit time_zone(const char* tz) {
-        const char* old = std::getenv("TZ");
-        had_ = old != nullptr;
-        if (had_) saved_ = old;
-        setenv("TZ", tz, 1);
-        tzset();
-    }
-    ~time_zone() {
-        if (had_)
-            setenv("TZ", saved_.c_str(), 1);
-        else
-            unsetenv("TZ");
-        tzset();
-    }
+    explicit time_zone(const char* tz) : tz_("TZ", tz) { tzset(); }
 
 private:
-    bool had_ = false;
-    std::string saved_;
+    zone_reload reload_;  // destroyed last, once TZ is back
+    testing_files::scoped_environment tz_;
 };
 
 // Central European rules written out, so that no zone database is needed:

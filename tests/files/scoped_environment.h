@@ -1,0 +1,35 @@
+#pragma once
+
+// Sets an environment variable for one test and restores it afterwards.
+
+#include <cstdlib>
+#include <string>
+
+namespace brevano {
+namespace testing_files {
+
+class scoped_environment {
+public:
+    scoped_environment(const char* name, const char* value) : name_(name) {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_) saved_ = old;
+        setenv(name, value, 1);
+    }
+    ~scoped_environment() {
+        if (had_)
+            setenv(name_.c_str(), saved_.c_str(), 1);
+        else
+            unsetenv(name_.c_str());
+    }
+    scoped_environment(const scoped_environment&) = delete;
+    scoped_environment& operator=(const scoped_environment&) = delete;
+
+private:
+    std::string name_;
+    bool had_ = false;
+    std::string saved_;
+};
+
+}  // namespace testing_files
+}  // namespace brevano
