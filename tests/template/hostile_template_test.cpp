@@ -94,7 +94,7 @@ TEST(HostileTemplate, FiftyMegabytesOfTextPassThrough) {
             const size_t n = std::min(size - served, static_cast<size_t>(max_bytes));
             piece.bytes().assign(kkchar());
             piece.bytes().set_length(static_cast<int>(n));
-            std::memset(piece.bytes().data(), 'x', n);
+            if (n > 0) std::memset(piece.bytes().data(), 'x', n);
             served += n;
             return static_cast<int32_t>(n);
         },
