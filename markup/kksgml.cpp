@@ -47,6 +47,7 @@ bool starts_name(int c) {
 }  // namespace
 
 kksgml::kksgml() {
+    token_.classifying = false;
     struct default_rule {
         int32_t type;
         const char* closing;
@@ -112,30 +113,30 @@ int kksgml::on_token() { return 0; }
 
 int kksgml::parse() {
     if (!within_size_limit()) return size_exceeded;
-    kkchar* text = &token_text_.bytes();
+    kkchar* text = &token_.text.bytes();
     for (;;) {
         // Plain stretches go in bulk; each byte that matters goes one by one.
-        if (!escape_pending_) {
-            if (!in_token_) {
+        if (!token_.escape_pending) {
+            if (!token_.in_token) {
                 read_run(text_stops.stop, keep_text_ ? text : nullptr);
-            } else if (!classifying_) {
+            } else if (!token_.classifying) {
                 read_run(token_stops.stop, text);
             }
         }
         const int c = next_char();
         if (c == need_more) return need_more_input;
         if (c == end_of_input) return on_input_end();
-        if (escape_pending_) {
-            escape_pending_ = false;
+        if (token_.escape_pending) {
+            token_.escape_pending = false;
             text->push_back(static_cast<char>(c));
             continue;
         }
         switch (c) {
         case '"':
         case '\'':
-            if (in_token_) {
-                bool& mine = c == '"' ? in_double_quotes_ : in_single_quotes_;
-                const bool other = c == '"' ? in_single_quotes_ : in_double_quotes_;
+            if (token_.in_token) {
+                bool& mine = c == '"' ? token_.in_double_quotes : token_.in_single_quotes;
+                const bool other = c == '"' ? token_.in_single_quotes : token_.in_double_quotes;
                 if (!other) mine = !mine;
                 text->push_back(static_cast<char>(c));
             } else if (keep_text_) {
@@ -143,7 +144,7 @@ int kksgml::parse() {
             }
             break;
         case '<':
-            if (in_token_) {
+            if (token_.in_token) {
                 if (nestable_) {
                     start_token();
                 } else {
@@ -153,24 +154,24 @@ int kksgml::parse() {
                 if (keep_text_) {
                     int r = on_text();
                     if (r) return r;
-                    text = &token_text_.bytes();
+                    text = &token_.text.bytes();
                 }
                 start_token();
             }
             break;
         case '>':
-            if (in_token_ || keep_text_) text->push_back('>');
-            if (in_token_ && closes_token()) {
+            if (token_.in_token || keep_text_) text->push_back('>');
+            if (token_.in_token && closes_token()) {
                 int r = on_token();
                 if (r) return r;
                 finish_token();
-                text = &token_text_.bytes();
+                text = &token_.text.bytes();
             }
             break;
         case '\\':
-            if (in_token_) {
-                if (backslash_escapes_ && (in_single_quotes_ || in_double_quotes_)) {
-                    escape_pending_ = true;
+            if (token_.in_token) {
+                if (backslash_escapes_ && (token_.in_single_quotes || token_.in_double_quotes)) {
+                    token_.escape_pending = true;
                 }
                 text->push_back('\\');
             } else if (keep_text_) {
@@ -178,64 +179,64 @@ int kksgml::parse() {
             }
             break;
         default:
-            if (in_token_ || keep_text_) text->push_back(static_cast<char>(c));
+            if (token_.in_token || keep_text_) text->push_back(static_cast<char>(c));
             break;
         }
-        if (in_token_ && classifying_) classify(c);
+        if (token_.in_token && token_.classifying) classify(c);
     }
 }
 
 bool kksgml::closes_token() {
-    if (quote_aware_ && (in_single_quotes_ || in_double_quotes_)) return false;
-    const kkchar& text = token_text_.bytes();
+    if (quote_aware_ && (token_.in_single_quotes || token_.in_double_quotes)) return false;
+    const kkchar& text = token_.text.bytes();
     const int32_t n = closing_.length();
     return text.length() > n && std::memcmp(text.data() + text.length() - n, closing_.data(), n) == 0;
 }
 
 void kksgml::start_token() {
-    if (in_token_) save_state();
-    kkchar& text = token_text_.bytes();
+    if (token_.in_token) save_state();
+    kkchar& text = token_.text.bytes();
     text.set_length(0);
     text.push_back('<');
-    in_token_ = true;
-    type_ = other_token;
-    classifying_ = true;
-    keyword_candidates_ = 0;
-    in_single_quotes_ = in_double_quotes_ = escape_pending_ = false;
+    token_.in_token = true;
+    token_.type = other_token;
+    token_.classifying = true;
+    token_.keyword_candidates = 0;
+    token_.in_single_quotes = token_.in_double_quotes = token_.escape_pending = false;
     closing_.set_length(0);
     closing_.push_back('>');
     quote_aware_ = nestable_ = backslash_escapes_ = false;
 }
 
 void kksgml::classify(int c) {
-    const int32_t length = token_text_.bytes().length();
+    const int32_t length = token_.text.bytes().length();
     if (length < 2) return;
     if (length == 2) {
         switch (c) {
-        case '!': type_ = declaration; return;
-        case '/': type_ = end_tag; break;
-        case '?': type_ = processing_instruction; break;
-        case '%': type_ = percent_tag; break;
-        case '#': type_ = hash_tag; break;
-        default: type_ = starts_name(c) ? start_tag : other_token; break;
+        case '!': token_.type = declaration; return;
+        case '/': token_.type = end_tag; break;
+        case '?': token_.type = processing_instruction; break;
+        case '%': token_.type = percent_tag; break;
+        case '#': token_.type = hash_tag; break;
+        default: token_.type = starts_name(c) ? start_tag : other_token; break;
         }
         commit();
         return;
     }
     if (length == 3) {
         switch (c) {
-        case '-': keyword_candidates_ = any_keyword | 0x10; return;
-        case '[': keyword_candidates_ = any_keyword | 0x20; return;
-        case 'D': keyword_candidates_ = any_keyword | 0x40; return;
-        case 'A': keyword_candidates_ = any_keyword | 0x100; return;
-        case 'E': keyword_candidates_ = any_keyword | 0x80 | 0x200; return;
+        case '-': token_.keyword_candidates = any_keyword | 0x10; return;
+        case '[': token_.keyword_candidates = any_keyword | 0x20; return;
+        case 'D': token_.keyword_candidates = any_keyword | 0x40; return;
+        case 'A': token_.keyword_candidates = any_keyword | 0x100; return;
+        case 'E': token_.keyword_candidates = any_keyword | 0x80 | 0x200; return;
         default: commit(); return;
         }
     }
     // Lengths 4 to 9: keep the keywords whose byte at this position matches.
     uint32_t still = 0;
     for (const keyword& k : declaration_keywords) {
-        if ((keyword_candidates_ & k.bit) && static_cast<int32_t>(std::strlen(k.text)) >= length &&
+        if ((token_.keyword_candidates & k.bit) && static_cast<int32_t>(std::strlen(k.text)) >= length &&
             k.text[length - 1] == c) {
             still |= k.bit;
         }
@@ -244,14 +245,14 @@ void kksgml::classify(int c) {
         commit();
         return;
     }
-    keyword_candidates_ = any_keyword | still;
+    token_.keyword_candidates = any_keyword | still;
     if (length == 4 && (still & 0x10)) {
-        type_ = comment;  // "<!--" so far; "<!--#" makes it a directive
+        token_.type = comment;  // "<!--" so far; "<!--#" makes it a directive
         return;
     }
     for (const keyword& k : declaration_keywords) {
         if ((still & k.bit) && static_cast<int32_t>(std::strlen(k.text)) == length) {
-            type_ = k.type;
+            token_.type = k.type;
             commit();
             return;
         }
@@ -260,28 +261,28 @@ void kksgml::classify(int c) {
 }
 
 void kksgml::commit() {
-    classifying_ = false;
-    if (!enabled_[type_]) {
+    token_.classifying = false;
+    if (!enabled_[token_.type]) {
         if (states_.empty()) {
             // the bytes read so far carry on as text
-            in_token_ = false;
-            escape_pending_ = false;
-            if (!keep_text_) token_text_.bytes().set_length(0);
+            token_.in_token = false;
+            token_.escape_pending = false;
+            if (!keep_text_) token_.text.bytes().set_length(0);
         } else {
             // A nested token of a type nobody wants: its bytes become part of
             // the outer token, which carries on.
             kkval inner;
-            inner.take(token_text_);
+            inner.take(token_.text);
             restore_state();
-            token_text_.bytes().append(inner.bytes());
+            token_.text.bytes().append(inner.bytes());
             return;
         }
     }
-    if (in_token_) load_rule();
+    if (token_.in_token) load_rule();
 }
 
 void kksgml::load_rule() {
-    tag_description& r = rules_[type_];
+    tag_description& r = rules_[token_.type];
     closing_.set_length(0);
     closing_.append(r.closing.bytes());
     quote_aware_ = r.quote_aware;
@@ -290,36 +291,20 @@ void kksgml::load_rule() {
 }
 
 void kksgml::save_state() {
-    parser_state s;
-    s.text.take(token_text_);
-    s.in_single_quotes = in_single_quotes_;
-    s.in_double_quotes = in_double_quotes_;
-    s.escape_pending = escape_pending_;
-    s.in_token = in_token_;
-    s.type = type_;
-    s.classifying = false;
-    s.keyword_candidates = keyword_candidates_;
-    states_.push_back(std::move(s));
+    states_.push_back(std::move(token_));
+    states_.back().classifying = false;
 }
 
 void kksgml::restore_state() {
-    parser_state& s = states_.back();
-    token_text_.take(s.text);
-    in_single_quotes_ = s.in_single_quotes;
-    in_double_quotes_ = s.in_double_quotes;
-    escape_pending_ = s.escape_pending;
-    in_token_ = s.in_token;
-    type_ = s.type;
-    classifying_ = s.classifying;
-    keyword_candidates_ = s.keyword_candidates;
+    token_ = std::move(states_.back());
     states_.pop_back();
     load_rule();
 }
 
 void kksgml::leave_token() {
-    in_token_ = false;
-    escape_pending_ = false;
-    token_text_.bytes().set_length(0);
+    token_.in_token = false;
+    token_.escape_pending = false;
+    token_.text.bytes().set_length(0);
 }
 
 void kksgml::finish_token() {

@@ -19,7 +19,7 @@ struct tag_description {
 
 // The saved state of an unfinished token while a nested token is read.
 struct parser_state {
-    kkval text;
+    kkval text = "";
     bool in_single_quotes = false;
     bool in_double_quotes = false;
     bool escape_pending = false;
@@ -95,9 +95,9 @@ public:
                           bool name_only);
 
     // What the handlers look at.
-    kkval& token_text() { return token_text_; }
-    int32_t token_type() const { return type_; }
-    bool in_token() const { return in_token_; }
+    kkval& token_text() { return token_.text; }
+    int32_t token_type() const { return token_.type; }
+    bool in_token() const { return token_.in_token; }
     kkhash& entity_map() { return entities_; }
     bool lower_case_entity_names() const { return lower_case_entities_; }
     const tag_description& rule(int32_t type) const { return rules_[type]; }
@@ -114,7 +114,7 @@ protected:
     // holds the whole token. Nonzero stops parse().
     virtual int on_token();
 
-    void set_token_type(int32_t type) { type_ = type; }
+    void set_token_type(int32_t type) { token_.type = type; }
     // Ends the token just handed to on_token: an outer token continues, or
     // the parser returns to text. parse() does this itself after on_token
     // answered 0; a subclass that stops parse() with a nonzero answer and
@@ -137,14 +137,7 @@ private:
     kkhash entities_;
     bool lower_case_entities_ = false;
 
-    kkval token_text_ = "";
-    bool in_single_quotes_ = false;
-    bool in_double_quotes_ = false;
-    bool escape_pending_ = false;
-    bool in_token_ = false;
-    int32_t type_ = -1;
-    bool classifying_ = false;
-    uint32_t keyword_candidates_ = 0;
+    parser_state token_;  // the token being read, or the text since the last one
     kkchar closing_{">"};
     bool quote_aware_ = false;
     bool nestable_ = false;

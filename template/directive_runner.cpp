@@ -114,11 +114,7 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
             if (mode_ == capture_mode && block_pending(passes, true)) return;
             end_block();
         } else {
-            route(item, index);
-            if (--for_depth_ < 0) {
-                report_error();
-                for_depth_ = 0;
-            }
+            pass_on_closing(item, index, for_depth_);
         }
         break;
     case if_code:
@@ -149,11 +145,7 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
             if (block_pending(1, false)) return;
             end_block();
         } else {
-            route(item, index);
-            if (--if_depth_ < 0) {
-                report_error();
-                if_depth_ = 0;
-            }
+            pass_on_closing(item, index, if_depth_);
         }
         break;
     }
@@ -181,6 +173,14 @@ void directive_runner::record(int32_t begin, int32_t end) {
         recorded_.back().end = end;
     } else {
         recorded_.push_back({begin, end});
+    }
+}
+
+void directive_runner::pass_on_closing(template_item& item, int32_t index, int32_t& depth) {
+    route(item, index);
+    if (--depth < 0) {
+        report_error();  // it closes nothing at all
+        depth = 0;
     }
 }
 

@@ -90,6 +90,9 @@ private:
     void run_directive(template_item& item, int32_t index);
     void route(template_item& item, int32_t index);
     void record(int32_t begin, int32_t end);
+    // A closing directive that ends no block at this level goes on with the
+    // block around it.
+    void pass_on_closing(template_item& item, int32_t index, int32_t& depth);
     void report_error();
     kkarr* look_up(const template_item& item) const;
     kkval& current_element(kkarr& values) const;
