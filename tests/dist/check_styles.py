@@ -231,11 +231,14 @@ def check_style(browser, work, dist, style, image_dir):
     ext = ".html" if html else ".txt"
     folder, archive = os.path.join(work, "fixture"), os.path.join(work, "archive", "fixture.zip")
     base_names = [os.path.basename(n) for n in EDGE_FILES] + [os.path.basename(n) for n in EDGE_FOLDERS]
-    for kind, source, path, names in (("folder", "0", folder, EDGE_FILES + EDGE_FOLDERS),
-                                      ("zip", "1", archive, EDGE_FILES)):
+    runs = [("folder", "0", folder, EDGE_FILES + EDGE_FOLDERS, "0"), ("zip", "1", archive, EDGE_FILES, "0")]
+    if style == "download.txt":
+        runs.append(("folder-html-links", "0", folder, EDGE_FILES + EDGE_FOLDERS, "1"))
+    for kind, source, path, names, html_links in runs:
         out = "listing-%s-%s%s" % (style[:-4], kind, ext)
         settings = os.path.join(work, out + ".settings.txt")
-        settings_file(settings, source=source, path=path, save=out, format=style, image_dir=image_dir)
+        settings_file(settings, source=source, path=path, save=out, format=style, image_dir=image_dir,
+                      url_html_escape=html_links)
         if not run_program(dist, settings):
             continue
         page = os.path.join(os.path.dirname(path) if kind == "zip" else path, out)
@@ -248,8 +251,8 @@ def check_style(browser, work, dist, style, image_dir):
         seen = browser.evaluate(TEXT_JS)
         if seen["injected"]:
             fail("%s: a name or a template error added elements to the page" % page)
-        # Folder rows show a name alone; the folder listing shows paths the way each style does.
-        check_names(page, seen["text"], base_names if kind == "folder" else [os.path.basename(n) for n in names])
+        # Check the names alone: each style shows the folder part its own way.
+        check_names(page, seen["text"], base_names if source == "0" else [os.path.basename(n) for n in names])
         check_links(page, browser.evaluate(LINKS_JS))
         check_tidy(page)
 
