@@ -1,0 +1,76 @@
+#include "app/start_up.h"
+
+#include <cstdio>
+
+#include "app/command_line_build.h"
+#include "app/exit_status.h"
+#include "core/kkval.h"
+#include "files/compression_library.h"
+#include "files/process_folders.h"
+#include "markup/regex_library.h"
+
+namespace brevano {
+
+namespace {
+
+#ifdef _WIN32
+const char* const compression_library_file = "kk_zlib.dll";
+#else
+const char* const compression_library_file = "libz.so.1";
+#endif
+
+// The program's own file name, lower-cased, without its folder.
+kkval program_name() {
+    kkval name("");
+    module_file_name(name);
+    name.replace("/", "\\");
+    name.to_lower();
+    int slash = name.rfind("\\");
+    if (slash >= 0) name.erase_prefix(slash + 1);
+    return name;
+}
+
+// Under any other name the program does nothing; a copy on a POSIX system
+// may carry the ".exe" of its Windows name or not.
+bool is_listing_program(const kkval& name) {
+    return name.compare("kbrv20.exe") == 0 || name.compare("kbrv20") == 0;
+}
+
+// There is no window to show a start-up failure in, so it goes to the
+// standard error stream.
+int fatal_error(const char* library_file) {
+    std::fprintf(stderr, "Fatal Error: Can't load %s\n", library_file);
+    return exit_library_missing;
+}
+
+}  // namespace
+
+int start_program(int argc, char** argv) {
+    kkval name = program_name();
+    if (!load_regex_library()) return fatal_error(default_regex_library_file());
+    if (!is_listing_program(name)) return exit_listing_written;
+
+    kkval work_folder("");
+    current_directory(work_folder);
+    if (work_folder.length() > 0 && work_folder.text()[work_folder.length() - 1] != '\\')
+        work_folder.concat("\\");
+
+    if (!bind_compression_library()) {
+        free_regex_library();
+        return fatal_error(compression_library_file);
+    }
+
+    int status;
+    if (argc >= 2) {
+        // words after the settings file are ignored
+        status = command_line_build(kkval(argv[1]), work_folder);
+    } else {
+        std::fputs("usage: kbrv20 SETTINGS-FILE\n", stderr);
+        status = exit_usage;
+    }
+    unbind_compression_library();
+    free_regex_library();
+    return status;
+}
+
+}  // namespace brevano

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "listing/build_result.h"
+#include "listing/listing_parameters.h"
+
+namespace brevano {
+
+// Makes one listing: reads the source (a folder, or a tar, gzip-compressed
+// tar or zip archive) into a file tree, recursing into folders when asked
+// (one output file for the tree, or one per folder under the bare output
+// file name), filters, splits names from extensions, orders, and writes the
+// output through the template. Gives a build_result code.
+//
+// A folder source becomes the process's current folder and stays so: only
+// one build may run at a time.
+int build_listing(listing_parameters p);
+
+}  // namespace brevano

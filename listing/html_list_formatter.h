@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/kkcgi.h"
+#include "core/kkhash.h"
+#include "core/kkval.h"
+#include "files/number_format.h"
+
+namespace brevano {
+
+// The reference data a listing needs besides its settings: the tables of the
+// data folder that turn an extension or content type into a description and
+// an icon, the list of installed templates, the size unit names and the
+// user's number format. Builds only read it.
+class html_list_formatter {
+public:
+    html_list_formatter();
+    ~html_list_formatter();
+    html_list_formatter(const html_list_formatter&) = delete;
+    html_list_formatter& operator=(const html_list_formatter&) = delete;
+
+    // Reads the five tables from data_folder. A missing or malformed file
+    // leaves its table as it was; reading appends, so a second call doubles
+    // every list.
+    void load_tables(const kkval& data_folder);
+
+    kkhash size_unit_names;  // "0" Bytes, "1" Kb, "2" Mb
+    brevano::number_format number_format;
+    kkcgi ext_descriptions;   // ext2descr.txt: extension -> description
+    kkcgi ext_images;         // ext2img.txt: extension -> icon file
+    kkcgi type_descriptions;  // type2descr.txt: content-type group, "folder", "other"
+    kkcgi type_images;        // type2img.txt: the same keys -> icon file
+    kkcgi styles;             // styles.txt: the installed templates
+};
+
+}  // namespace brevano

@@ -1,0 +1,102 @@
+#include "listing/html_list_project.h"
+
+#include "core/kkcgi.h"
+#include "files/file_utils.h"
+
+namespace brevano {
+
+namespace {
+
+struct field_key {
+    const char* key;
+    kkval html_list_project::*field;
+};
+
+using p = html_list_project;
+
+// Loading and saving visit the keys in different orders; the file itself
+// always lists them sorted by their bytes.
+const field_key load_order[] = {
+    {"source", &p::source}, {"path", &p::path}, {"save", &p::save}, {"mask", &p::mask},
+    {"format", &p::format}, {"subfolders", &p::subfolders}, {"date_format", &p::date_format},
+    {"is_gmt_date", &p::is_gmt_date}, {"skip_files", &p::skip_files},
+    {"order_files", &p::order_files}, {"sort_order", &p::sort_order},
+    {"subfolders_in_one_file", &p::subfolders_in_one_file}, {"show_summary", &p::show_summary},
+    {"show_folders", &p::show_folders}, {"image_dir", &p::image_dir},
+    {"size_units", &p::size_units}, {"url_html_escape", &p::url_html_escape},
+    {"folder_include", &p::folder_include}, {"folder_skip", &p::folder_skip},
+    {"time_filter", &p::time_filter}, {"time_start", &p::time_start},
+    {"time_end", &p::time_end}, {"size_filter", &p::size_filter},
+    {"size_start", &p::size_start}, {"size_end", &p::size_end},
+};
+
+const field_key save_order[] = {
+    {"source", &p::source}, {"path", &p::path}, {"save", &p::save}, {"mask", &p::mask},
+    {"date_format", &p::date_format}, {"is_gmt_date", &p::is_gmt_date},
+    {"subfolders", &p::subfolders}, {"format", &p::format}, {"skip_files", &p::skip_files},
+    {"order_files", &p::order_files}, {"sort_order", &p::sort_order},
+    {"image_dir", &p::image_dir}, {"subfolders_in_one_file", &p::subfolders_in_one_file},
+    {"show_summary", &p::show_summary}, {"show_folders", &p::show_folders},
+    {"size_units", &p::size_units}, {"url_html_escape", &p::url_html_escape},
+    {"folder_include", &p::folder_include}, {"folder_skip", &p::folder_skip},
+    {"time_filter", &p::time_filter}, {"time_start", &p::time_start},
+    {"time_end", &p::time_end}, {"size_filter", &p::size_filter},
+    {"size_start", &p::size_start}, {"size_end", &p::size_end},
+};
+
+}  // namespace
+
+void html_list_project::reset() {
+    source = 0;
+    path = "";
+    save = "index.html";
+    mask = "*";
+    skip_files = "";
+    folder_include = "*";
+    folder_skip = "";
+    subfolders = 0;
+    subfolders_in_one_file = 0;
+    date_format = "%c";
+    is_gmt_date = 0;
+    order_files = 0;
+    sort_order = 0;
+    show_summary = 0;
+    show_folders = 1;
+    image_dir = "/images/public";
+    size_units = 0;
+    format = "download.txt";
+    url_html_escape = 0;
+    time_filter = 0;
+    time_start = now();
+    time_end = time_start;
+    size_filter = 0;
+    size_start = 0;
+    size_end = 1048576;
+}
+
+int html_list_project::load_file(const kkval& file) {
+    reset();
+    kkcgi settings;
+    if (!settings.read(file)) return 1;
+    for (const field_key& f : load_order) {
+        // a missing key empties its field: the defaults are not filled in
+        settings.first_value(f.key, this->*f.field);
+    }
+    return 0;
+}
+
+int html_list_project::save_file(const kkval& file) const {
+    kkcgi settings;
+    for (const field_key& f : save_order) settings.set_value(f.key, this->*f.field);
+    return settings.write(file) ? 0 : 1;
+}
+
+kkval html_list_project::local_image_dir(const kkval& folder) {
+    kkval dir("file://");
+    dir.concat(folder);
+    dir.concat("images");
+    dir.replace("\\", "/");
+    return dir;
+}
+
+}  // namespace brevano

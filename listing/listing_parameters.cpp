@@ -1,0 +1,62 @@
+#include "listing/listing_parameters.h"
+
+#include "files/path_names.h"
+#include "listing/html_list_formatter.h"
+#include "listing/html_list_project.h"
+
+namespace brevano {
+
+namespace {
+int int_of(const kkval& setting) { return static_cast<int>(setting.as_int()); }
+}  // namespace
+
+listing_filters::listing_filters(const html_list_project& project) {
+    split_mask_list(project.mask, file_include_);
+    split_mask_list(project.skip_files, file_skip_);
+    split_mask_list(project.folder_include, folder_include_);
+    split_mask_list(project.folder_skip, folder_skip_);
+    filters_.file_include = &file_include_;
+    filters_.file_skip = &file_skip_;
+    filters_.folder_include = &folder_include_;
+    filters_.folder_skip = &folder_skip_;
+    filters_.time_filter = int_of(project.time_filter);
+    filters_.time_start = static_cast<std::int32_t>(project.time_start.as_int());
+    filters_.time_end = static_cast<std::int32_t>(project.time_end.as_int());
+    filters_.size_filter = int_of(project.size_filter);
+    // a negative bound reads as 0 rather than as a huge unsigned size
+    std::int64_t start = project.size_start.as_int(), end = project.size_end.as_int();
+    filters_.size_start = start < 0 ? 0 : static_cast<std::uint64_t>(start);
+    filters_.size_end = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+}
+
+listing_parameters listing_parameters_of(const html_list_project& project,
+                                         const html_list_formatter& formatter,
+                                         const kkval& data_folder, const filter_set& filters) {
+    listing_parameters p;
+    p.source = int_of(project.source);
+    p.path.set_text(project.path);
+    p.save.set_text(project.save);
+    p.subfolders = int_of(project.subfolders);
+    p.one_file = int_of(project.subfolders_in_one_file);
+    p.date_format.set_text(project.date_format);
+    p.utc_dates = int_of(project.is_gmt_date);
+    p.order = int_of(project.order_files);
+    p.descending = int_of(project.sort_order);
+    p.show_summary = int_of(project.show_summary);
+    p.show_folders = int_of(project.show_folders);
+    p.image_dir.set_text(project.image_dir);
+    p.unit_names = &formatter.size_unit_names;
+    p.size_units = int_of(project.size_units);
+    p.data_folder.set_text(data_folder);
+    p.template_name.set_text(project.format);
+    p.ext_descriptions = &formatter.ext_descriptions;
+    p.ext_images = &formatter.ext_images;
+    p.type_descriptions = &formatter.type_descriptions;
+    p.type_images = &formatter.type_images;
+    p.html_links = int_of(project.url_html_escape);
+    p.number_format = &formatter.number_format;
+    p.filters = &filters;
+    return p;
+}
+
+}  // namespace brevano

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "core/kkarr.h"
+#include "core/kkval.h"
+#include "files/file_tree.h"
+
+namespace brevano {
+
+class html_list_project;
+class html_list_formatter;
+class kkcgi;
+class kkhash;
+struct number_format;
+
+// Everything one build needs, taken from a settings record and a formatter.
+// The build gets its own copy and changes its texts (separators, trailing
+// backslashes, lower case), never the caller's settings. The tables, the
+// number format and the filters are only read and must outlive the build.
+struct listing_parameters {
+    int source = 0;          // 0 folder, 1 archive
+    kkval path;              // the folder or archive
+    kkval save;              // output file
+    int subfolders = 0;      // 1 = recursive
+    int one_file = 0;        // with recursion: one output file for the tree
+    kkval date_format;       // strftime conversions
+    int utc_dates = 0;       // 1 = dates in UTC, else local time
+    int order = 0;           // 0 as read, 1 name, 2 extension, 3 size, 4 date
+    int descending = 0;      // reverse every sibling list after sorting
+    int show_summary = 0;
+    int show_folders = 0;
+    kkval image_dir;         // URL prefix of the icons
+    const kkhash* unit_names = nullptr;
+    int size_units = 0;      // 0 bytes, 1 kilobytes, 2 megabytes
+    kkval data_folder;       // where the template and tables live
+    kkval template_name;     // template file inside the data folder
+    const kkcgi* ext_descriptions = nullptr;
+    const kkcgi* ext_images = nullptr;
+    const kkcgi* type_descriptions = nullptr;
+    const kkcgi* type_images = nullptr;
+    int html_links = 0;      // 1 = links HTML-escaped, 0 = percent-encoded
+    const brevano::number_format* number_format = nullptr;
+    const filter_set* filters = nullptr;
+};
+
+// The four wildcard lists of a settings record as patterns, with the filter
+// set that refers to them; both live as long as this object.
+class listing_filters {
+public:
+    explicit listing_filters(const html_list_project& project);
+    listing_filters(const listing_filters&) = delete;
+    listing_filters& operator=(const listing_filters&) = delete;
+
+    const filter_set& filters() const { return filters_; }
+
+private:
+    kkarr file_include_, file_skip_, folder_include_, folder_skip_;
+    filter_set filters_;
+};
+
+// The parameters of a build of project with formatter's tables, the data
+// folder and the filters (which must outlive the build).
+listing_parameters listing_parameters_of(const html_list_project& project,
+                                         const html_list_formatter& formatter,
+                                         const kkval& data_folder, const filter_set& filters);
+
+}  // namespace brevano

@@ -1,0 +1,273 @@
+// Collecting the source, filters, order, recursion and the result codes.
+
+#include <cstdlib>
+
+#include "archive_fixtures.h"
+#include "listing_test_base.h"
+
+namespace brevano::test {
+namespace {
+
+class build_listing_test : public listing_test {
+protected:
+    void archive_source(const std::string& path) {
+        project.source = 1;
+        project.path = path.c_str();
+    }
+};
+
+TEST_F(build_listing_test, result_texts_by_code_and_source_kind) {
+    struct expected {
+        int code;
+        int source;
+        const char* text;
+    } cases[] = {
+        {0, 0, "Build is successful."},
+        {100, 0, "Directory is empty."},
+        {100, 1, "File is not valid tar archive."},
+        {100, 7, "File is not valid tar archive."},
+        {200, 0, "Can't create output file."},
+        {300, 1, "Can't create temporary file."},
+        {310, 1, "Can't decompress gz file."},
+        {700, 1, "File needs to have an extension to determine its type."},
+        {701, 1, "Extension is not recognized."},
+        {710, 1, "Can't decompress zip file."},
+        {800, 0, "as passed"},
+        {12345, 0, "as passed"},
+    };
+    for (const expected& e : cases) {
+        kkval text("as passed");
+        build_result_text(e.code, text, e.source);
+        EXPECT_STREQ(text.text(), e.text) << e.code;
+    }
+}
+
+TEST_F(build_listing_test, archive_failures_give_their_codes) {
+    write_text(tmp.path() / "not-a-tar.tar", std::string(700, 'x'));
+    write_text(tmp.path() / "not-gzip.gz", "plain text");
+    write_zip(tmp / "empty.zip", {});
+    write_text(tmp.path() / "backup.rar", "x");
+    struct expected {
+        const char* file;
+        int code;
+    } cases[] = {
+        {"backup", build_no_extension},
+        {"backup.rar", build_unknown_extension},
+        {"missing.zip", build_zip_failed},
+        {"empty.zip", build_zip_failed},
+        {"missing.gz", build_gunzip_failed},
+        {"missing.tgz", build_gunzip_failed},
+        {"missing.tar_gz", build_gunzip_failed},
+        {"missing.tar", build_source_unreadable},
+        {"not-a-tar.tar", build_source_unreadable},
+        {"not-gzip.gz", build_gunzip_failed},
+    };
+    for (const expected& e : cases) {
+        archive_source(tmp / e.file);
+        EXPECT_EQ(build(), e.code) << e.file;
+        EXPECT_FALSE(fs::exists(output())) << e.file;
+    }
+}
+
+TEST_F(build_listing_test, no_temporary_file_gives_300) {
+    write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
+    archive_source(tmp / "a.tar.gz");
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", (tmp / "no-such-folder").c_str(), 1);
+    int code = build();
+    if (old) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    EXPECT_EQ(code, build_no_temp_file);
+}
+
+TEST_F(build_listing_test, folder_failures_give_their_codes) {
+    project.path = (tmp / "no-such-folder").c_str();
+    EXPECT_EQ(build(), build_source_unreadable);
+
+    project.path = source().c_str();
+    project.save = (tmp / "no-such-folder/out.html").c_str();
+    EXPECT_EQ(build(), build_output_failed);
+
+    project.save = output().c_str();
+    project.format = "no-such-template.txt";
+    EXPECT_EQ(build(), build_template_missing);
+    ASSERT_TRUE(fs::exists(output()));
+    EXPECT_EQ(fs::file_size(output()), 0u);
+
+    // no template name: the data folder itself is no template
+    project.format = "";
+    EXPECT_EQ(build(), build_template_missing);
+}
+
+TEST_F(build_listing_test, archives_are_listed_whole) {
+    std::vector<member> members = {{"dir/", ""}, {"dir/sub/", ""}, {"dir/sub/x.txt", "xx"}, {"dir/y.txt", "y"},
+                                   {"top.txt", "top"}};
+    write_zip(tmp / "Pack.ZIP", members);
+    write_tar(tmp / "pack.tar", members);
+    write_gzip(tmp / "Backup.TAR.GZ", tar_bytes(members));
+    for (const char* file : {"Pack.ZIP", "pack.tar", "Backup.TAR.GZ"}) {
+        archive_source(tmp / file);
+        project.save = "index.html";  // a bare name goes beside the archive
+        project.order_files = 1;
+        ASSERT_EQ(build(), build_ok) << file;
+        variables v = vars(tmp / "index.html");
+        EXPECT_EQ(v["name_files"], (strings{"x", "y", "top"})) << file;
+        EXPECT_EQ(v["url_files"], (strings{"dir/sub/x.txt", "dir/y.txt", "top.txt"})) << file;
+        EXPECT_EQ(v["name_folders"], (strings{"dir", "sub"})) << file;
+        fs::remove(tmp / "index.html");
+    }
+}
+
+TEST_F(build_listing_test, gzip_source_leaves_no_temporary_file) {
+    temp_folder temp;
+    write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
+    archive_source(tmp / "a.tgz");
+    const char* old = std::getenv("TMPDIR");
+    std::string saved = old ? old : "";
+    setenv("TMPDIR", temp.path().c_str(), 1);
+    int code = build();
+    if (old) {
+        setenv("TMPDIR", saved.c_str(), 1);
+    } else {
+        unsetenv("TMPDIR");
+    }
+    ASSERT_EQ(code, build_ok);
+    EXPECT_TRUE(fs::is_empty(temp.path()));
+    EXPECT_EQ(vars()["name_files"], strings{"f"});
+}
+
+TEST_F(build_listing_test, zip_of_empty_files_lists_nothing) {
+    write_zip(tmp / "empty-files.zip", {{"a.txt", ""}, {"b.txt", ""}});
+    archive_source(tmp / "empty-files.zip");
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_TRUE(vars()["all"].empty());
+}
+
+TEST_F(build_listing_test, one_file_per_folder_writes_the_bare_name_into_every_folder) {
+    make_file(tmp.path() / "src" / "top.txt", 1);
+    make_file(tmp.path() / "src" / "a" / "f1.txt", 1);
+    make_file(tmp.path() / "src" / "b" / "c" / "f2.txt", 1);
+    make_file(tmp.path() / "src" / "skipped" / "f3.txt", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 0;
+    project.order_files = 1;
+    project.folder_skip = "SKIP*";
+    project.save = (tmp / "elsewhere/list.html").c_str();
+    ASSERT_EQ(build(), build_ok);
+
+    variables top = vars(tmp / "src/list.html");
+    EXPECT_EQ(top["name_all"], (strings{"a", "b", "top"}));  // direct entries only, no markers
+    EXPECT_EQ(vars(tmp / "src/a/list.html")["name_all"], (strings{"f1"}));
+    EXPECT_EQ(vars(tmp / "src/b/list.html")["name_all"], (strings{"c"}));
+    EXPECT_EQ(vars(tmp / "src/b/c/list.html")["name_all"], (strings{"f2"}));
+    EXPECT_FALSE(fs::exists(tmp / "src/skipped/list.html"));
+    EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
+}
+
+TEST_F(build_listing_test, one_file_for_the_tree_drops_skipped_folders_whole) {
+    make_file(tmp.path() / "src" / "keep" / "deep" / "f.txt", 1);
+    make_file(tmp.path() / "src" / "drop" / "g.txt", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    project.folder_skip = "drop";
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["name_all"], (strings{"keep", "deep", "f", "", ""}));
+    EXPECT_EQ(v["url_all"], (strings{"keep/", "keep/deep/", "keep/deep/f.txt", "", ""}));
+}
+
+TEST_F(build_listing_test, file_filters_by_mask_time_and_size) {
+    make_file(tmp.path() / "src" / "INDEX.HTM", 10, 1000);
+    make_file(tmp.path() / "src" / "early.htm", 10, 999);
+    make_file(tmp.path() / "src" / "late.htm", 10, 2001);
+    make_file(tmp.path() / "src" / "at-end.htm", 20, 2000);
+    make_file(tmp.path() / "src" / "too-big.htm", 21, 1500);
+    make_file(tmp.path() / "src" / "skip-me.htm", 10, 1500);
+    make_file(tmp.path() / "src" / "a.txt", 10, 1500);
+    project.mask = " *.htm ; ; ";
+    project.skip_files = "skip*";
+    project.time_filter = 1;
+    project.time_start = 1000;
+    project.time_end = 2000;
+    project.size_filter = 1;
+    project.size_start = 10;
+    project.size_end = 20;
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"], (strings{"INDEX", "at-end"}));
+
+    project.mask = "";  // an empty include list keeps no file
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_TRUE(vars()["files"].empty());
+}
+
+TEST_F(build_listing_test, order_is_stable_folders_first_and_descending_reverses) {
+    make_file(tmp.path() / "src" / "b", 5);
+    make_file(tmp.path() / "src" / "B", 5);
+    make_file(tmp.path() / "src" / "a", 5);
+    fs::create_directories(tmp.path() / "src" / "dir");
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_all"], (strings{"dir", "B", "a", "b"}));
+    project.sort_order = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "B", "dir"}));
+
+    // equal sizes keep their reading order, and descending shows it reversed
+    project.order_files = 0;
+    project.sort_order = 0;
+    ASSERT_EQ(build(), build_ok);
+    strings read_order = vars()["name_files"];
+    project.order_files = 3;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"], read_order);
+    project.sort_order = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"], strings(read_order.rbegin(), read_order.rend()));
+}
+
+TEST_F(build_listing_test, order_by_extension_size_and_date) {
+    make_file(tmp.path() / "src" / "x.zz", 3, 3000);
+    make_file(tmp.path() / "src" / "y.aa", 1, 1000);
+    make_file(tmp.path() / "src" / "z.mm", 2, 2000);
+    struct expected {
+        int order;
+        strings names;
+    } cases[] = {
+        {2, {"y", "z", "x"}},
+        {3, {"y", "z", "x"}},
+        {4, {"y", "z", "x"}},
+        {1, {"x", "y", "z"}},
+    };
+    for (const expected& e : cases) {
+        project.order_files = e.order;
+        ASSERT_EQ(build(), build_ok);
+        EXPECT_EQ(vars()["name_files"], e.names) << e.order;
+    }
+}
+
+TEST_F(build_listing_test, names_split_at_the_last_dot_but_not_a_leading_one) {
+    make_file(tmp.path() / "src" / "archive.tar.gz", 1);
+    make_file(tmp.path() / "src" / ".profile", 1);
+    make_file(tmp.path() / "src" / "plain", 1);
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["name_files"], (strings{".profile", "archive.tar", "plain"}));
+    EXPECT_EQ(v["ext_files"], (strings{"", ".gz", ""}));
+}
+
+TEST_F(build_listing_test, bare_output_name_goes_into_the_source_folder) {
+    make_file(tmp.path() / "src" / "f.txt", 1);
+    project.save = "index.html";
+    project.path = (source() + "/").c_str();  // a trailing separator changes nothing
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], (strings{"f"}));
+}
+
+}  // namespace
+}  // namespace brevano::test

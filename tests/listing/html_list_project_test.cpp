@@ -1,0 +1,106 @@
+#include "listing/html_list_project.h"
+
+#include "files/time_utils.h"
+#include "listing_fixture.h"
+
+namespace brevano::test {
+namespace {
+
+std::string text_of(const kkval& v) { return v.text(); }
+
+TEST(html_list_project, defaults) {
+    std::int32_t before = now();
+    html_list_project p;
+    EXPECT_EQ(p.source.as_int(), 0);
+    EXPECT_EQ(text_of(p.path), "");
+    EXPECT_EQ(text_of(p.save), "index.html");
+    EXPECT_EQ(text_of(p.mask), "*");
+    EXPECT_EQ(text_of(p.skip_files), "");
+    EXPECT_EQ(text_of(p.folder_include), "*");
+    EXPECT_EQ(text_of(p.folder_skip), "");
+    EXPECT_EQ(text_of(p.date_format), "%c");
+    EXPECT_EQ(p.show_folders.as_int(), 1);
+    EXPECT_EQ(text_of(p.image_dir), "/images/public");
+    EXPECT_EQ(text_of(p.format), "download.txt");
+    EXPECT_EQ(p.size_end.as_int(), 1048576);
+    EXPECT_EQ(p.size_start.as_int(), 0);
+    EXPECT_GE(p.time_start.as_int(), before);
+    EXPECT_EQ(p.time_end.as_int(), p.time_start.as_int());
+    for (const kkval* v : {&p.source, &p.subfolders, &p.subfolders_in_one_file, &p.is_gmt_date,
+                           &p.order_files, &p.sort_order, &p.show_summary, &p.size_units,
+                           &p.url_html_escape, &p.time_filter, &p.size_filter})
+        EXPECT_EQ(v->type(), kkval::type_integer);
+}
+
+TEST(html_list_project, saved_file_lists_keys_in_byte_order_and_loads_back) {
+    temp_folder tmp;
+    std::string file = tmp / "settings.txt";
+    html_list_project p;
+    p.path = "C:\\Sales & Costs";
+    p.order_files = 4;
+    ASSERT_EQ(p.save_file(kkval(file.c_str())), 0);
+
+    std::string text = read_text(file);
+    EXPECT_NE(text.find("<date_format>%c</date_format>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<path>C:\\Sales &amp; Costs</path>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<skip_files></skip_files>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("<size_end>1048576</size_end>\r\n"), std::string::npos);
+    const char* order[] = {"date_format", "folder_include", "folder_skip", "format", "image_dir",
+                           "is_gmt_date", "mask", "order_files", "path", "save", "show_folders",
+                           "show_summary", "size_end", "size_filter", "size_start", "size_units",
+                           "skip_files", "sort_order", "source", "subfolders",
+                           "subfolders_in_one_file", "time_end", "time_filter", "time_start",
+                           "url_html_escape"};
+    std::size_t at = 0;
+    for (const char* key : order) {
+        std::size_t found = text.find(std::string("<") + key + ">");
+        ASSERT_NE(found, std::string::npos) << key;
+        EXPECT_GE(found, at) << key;
+        at = found;
+    }
+
+    html_list_project q;
+    q.reset();
+    ASSERT_EQ(q.load_file(kkval(file.c_str())), 0);
+    EXPECT_EQ(text_of(q.path), "C:\\Sales & Costs");
+    EXPECT_EQ(text_of(q.order_files), "4");
+    EXPECT_EQ(text_of(q.time_start), text_of(p.time_start));
+    EXPECT_EQ(q.show_folders.type(), kkval::type_string);
+}
+
+TEST(html_list_project, missing_keys_load_empty_and_the_first_value_counts) {
+    temp_folder tmp;
+    std::string file = tmp / "settings.txt";
+    write_text(file, "<path>/data</path>\r\n<order_files>7</order_files>\r\n<PATH>/second</PATH>\r\n");
+    html_list_project p;
+    ASSERT_EQ(p.load_file(kkval(file.c_str())), 0);
+    EXPECT_EQ(text_of(p.path), "/data");
+    EXPECT_EQ(text_of(p.order_files), "7");
+    EXPECT_EQ(text_of(p.mask), "");
+    EXPECT_EQ(text_of(p.folder_include), "");
+    EXPECT_EQ(text_of(p.save), "");
+    EXPECT_EQ(p.show_folders.as_int(), 0);
+}
+
+TEST(html_list_project, unreadable_file_leaves_the_defaults) {
+    temp_folder tmp;
+    std::string broken = tmp / "broken.txt";
+    write_text(broken, "<path>unclosed");
+    for (const std::string& file : {tmp / "missing.txt", broken}) {
+        html_list_project p;
+        p.save = "changed";
+        EXPECT_EQ(p.load_file(kkval(file.c_str())), 1) << file;
+        EXPECT_EQ(text_of(p.save), "index.html");
+        EXPECT_EQ(p.size_end.as_int(), 1048576);
+    }
+    html_list_project p;
+    EXPECT_EQ(p.save_file(kkval((tmp / "no-such-folder/s.txt").c_str())), 1);
+}
+
+TEST(html_list_project, local_image_dir) {
+    EXPECT_STREQ(html_list_project::local_image_dir(kkval("C:\\Tools\\")).text(), "file://C:/Tools/images");
+    EXPECT_STREQ(html_list_project::local_image_dir(kkval("C:\\Tools")).text(), "file://C:/Toolsimages");
+}
+
+}  // namespace
+}  // namespace brevano::test

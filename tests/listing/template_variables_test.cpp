@@ -1,0 +1,182 @@
+// The template variables of a listing, read back through a template that
+// dumps them all.
+
+#include "listing_test_base.h"
+
+namespace brevano::test {
+namespace {
+
+class template_variables : public listing_test {};
+
+TEST_F(template_variables, worked_example_variable_by_variable) {
+    make_file(tmp.path() / "src" / "a.txt", 100, 1000000000);
+    make_file(tmp.path() / "src" / "img" / "b.gif", 2048, 1000000060);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    project.order_files = 1;
+    project.size_units = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+
+    EXPECT_EQ(v["all"], strings(4, ""));
+    EXPECT_EQ(v["counter_all"], (strings{"1", "2", "0", "3"}));
+    EXPECT_EQ(v["mod2_all"], (strings{"1", "0", "0", "1"}));
+    EXPECT_EQ(v["dir_all"], (strings{"1", "0", "1", "0"}));
+    EXPECT_EQ(v["dir_dir_all"], (strings{"1", "1", "0", "1"}));
+    EXPECT_EQ(v["children_all"], (strings{"1", "0", "0", "0"}));
+    EXPECT_EQ(v["name_all"], (strings{"img", "b", "", "a"}));
+    EXPECT_EQ(v["ext_all"], (strings{"", ".gif", "", ".txt"}));
+    EXPECT_EQ(v["rel_path_all"], (strings{"", "img/", "", ""}));
+    EXPECT_EQ(v["rel_path_html_all"], (strings{"", "img/", "", ""}));
+    EXPECT_EQ(v["url_all"], (strings{"img/", "img/b.gif", "", "a.txt"}));
+    EXPECT_EQ(v["size_all"], (strings{"", "3", "", "1"}));
+    EXPECT_EQ(v["size_units_all"], (strings{"", "Kb", "", "Kb"}));
+    EXPECT_EQ(v["dwld_time_all"], (strings{"", "1 sec", "", "1 sec"}));
+    EXPECT_EQ(v["name_html_all"], (strings{"img", "b", "", "a"}));
+    EXPECT_EQ(v["time_all"][1], "2001-09-09 01:47:40");
+    EXPECT_EQ(v["time_all"][3], "2001-09-09 01:46:40");
+    EXPECT_EQ(v["time_all"][2], "");
+    EXPECT_EQ(v["media_all"], strings(4, ""));  // no tables
+    EXPECT_EQ(v["image_all"], strings(4, ""));
+    EXPECT_TRUE(v["media_html_all"].empty());
+
+    EXPECT_EQ(v["files"], strings(2, ""));
+    EXPECT_EQ(v["name_files"], (strings{"b", "a"}));
+    EXPECT_EQ(v["counter_files"], (strings{"1", "2"}));
+    EXPECT_EQ(v["mod2_files"], (strings{"1", "0"}));
+    EXPECT_EQ(v["dir_files"], (strings{"0", "0"}));
+    EXPECT_EQ(v["url_files"], (strings{"img/b.gif", "a.txt"}));
+    EXPECT_EQ(v["size_files"], (strings{"3", "1"}));
+    EXPECT_EQ(v["rel_path_files"], (strings{"img/", ""}));
+    EXPECT_TRUE(v["media_html_files"].empty());
+
+    EXPECT_EQ(v["folders"], strings(1, ""));
+    EXPECT_EQ(v["name_folders"], strings{"img"});
+    EXPECT_EQ(v["counter_folders"], strings{"1"});
+    EXPECT_EQ(v["dir_folders"], strings{"1"});
+    EXPECT_EQ(v["url_folders"], strings{"img/"});
+    EXPECT_EQ(v["size_folders"], strings{""});
+    EXPECT_EQ(v["size_units_folders"], strings{""});
+    EXPECT_EQ(v["dwld_time_folders"], strings{""});
+
+    EXPECT_EQ(v["total_files"], strings{"2"});
+    EXPECT_EQ(v["total_folders"], strings{"1"});
+    EXPECT_EQ(v["total_size"], strings{"2,148"});
+    EXPECT_EQ(v["show_folders"], strings{"1"});
+    EXPECT_EQ(v["show_summary"], strings{"0"});
+    EXPECT_EQ(v["image_dir"], strings{"/images/public/"});
+    ASSERT_EQ(v["date_generated"].size(), 1u);
+    EXPECT_EQ(v["date_generated"][0].size(), 19u);
+    // every one of the 62 variables reaches the template
+    for (const std::string& name : listing_variable_names()) EXPECT_EQ(v.count(name), 1u) << name;
+}
+
+TEST_F(template_variables, empty_folder_gives_empty_lists_and_zero_totals) {
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_TRUE(v["all"].empty());
+    EXPECT_TRUE(v["name_files"].empty());
+    EXPECT_EQ(v["total_files"], strings{"0"});
+    EXPECT_EQ(v["total_folders"], strings{"0"});
+    EXPECT_EQ(v["total_size"], strings{"0"});
+}
+
+TEST_F(template_variables, sizes_in_each_unit_and_download_times) {
+    struct sample {
+        std::uintmax_t bytes;
+        int units;
+        const char* size;
+        const char* unit;
+        const char* download;
+    } samples[] = {
+        {1234567, 0, "1,234,567", "", "3 min"},
+        {1234567, 2, "2", "Mb", "3 min"},
+        {0, 1, "1", "Kb", "1 sec"},
+        {1023, 1, "1", "Kb", "1 sec"},
+        {1024, 1, "2", "Kb", "1 sec"},
+        {419999, 0, "419,999", "", "60 sec"},
+        {420000, 0, "420,000", "", "2 min"},
+        {25200000, 0, "25,200,000", "", "1 h 1 min"},
+        {5368709120ull, 0, "5,368,709,120", "", "213 h 3 min"},
+        // a unit setting outside 0..2 ends quickly: nothing is left to divide
+        {5000, 9, "1", "0", "1 sec"},
+        {5000, -1, "1", "0", "1 sec"},
+    };
+    for (const sample& s : samples) {
+        temp_folder case_tmp;
+        std::string file = case_tmp / "f.bin";
+        make_file(file, s.bytes);
+        project.path = (case_tmp / "").c_str();
+        project.size_units = s.units;
+        ASSERT_EQ(build(), build_ok);
+        variables v = vars();
+        EXPECT_EQ(v["size_files"], strings{s.size}) << s.bytes << " in unit " << s.units;
+        EXPECT_EQ(v["size_units_files"], strings{s.unit}) << s.units;
+        EXPECT_EQ(v["dwld_time_files"], strings{s.download}) << s.bytes;
+    }
+}
+
+TEST_F(template_variables, total_size_is_64_bit) {
+    make_file(tmp.path() / "src" / "a.bin", 5368709120ull);
+    make_file(tmp.path() / "src" / "b.bin", 5368709120ull);
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["total_size"], strings{"10,737,418,240"});
+}
+
+TEST_F(template_variables, links_are_percent_encoded_or_html_escaped) {
+    make_file(tmp.path() / "src" / "x y" / "a b&c.txt", 1);
+    make_file(tmp.path() / "src" / "x y" / "caf\xc3\xa9~.txt", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["url_files"], (strings{"x%20y/a%20b%26c.txt", "x%20y/caf%C3%A9%7E.txt"}));
+    EXPECT_EQ(v["url_folders"], strings{"x%20y/"});
+    EXPECT_EQ(v["rel_path_html_files"], (strings{"x y/", "x y/"}));
+    EXPECT_EQ(v["name_html_files"], (strings{"a b&amp;c", "caf\xc3\xa9~"}));
+
+    project.url_html_escape = 1;
+    ASSERT_EQ(build(), build_ok);
+    v = vars();
+    EXPECT_EQ(v["url_files"], (strings{"x y/a b&amp;c.txt", "x y/caf\xc3\xa9~.txt"}));
+    EXPECT_EQ(v["url_folders"], strings{"x y/"});
+}
+
+TEST_F(template_variables, media_and_image_from_extension_then_content_type_then_other) {
+    table("ext2descr.txt", {{"TXT", "Text file"}, {"txt", "second value is ignored"}});
+    table("ext2img.txt", {{"txt", "text.gif"}});
+    table("type2descr.txt", {{"image", "Picture"}, {"folder", "Folder"}, {"other", "Some file"}});
+    table("type2img.txt", {{"image", "picture.gif"}, {"folder", "folder.gif"}, {"other", "file.gif"}});
+    make_file(tmp.path() / "src" / "notes.txt", 1);
+    make_file(tmp.path() / "src" / "photo.final.PNG", 1);
+    make_file(tmp.path() / "src" / "README", 1);
+    fs::create_directories(tmp.path() / "src" / "sub");
+    project.order_files = 1;
+    project.image_dir = "\\icons";
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["name_files"], (strings{"README", "notes", "photo.final"}));
+    EXPECT_EQ(v["ext_files"], (strings{"", ".txt", ".PNG"}));
+    EXPECT_EQ(v["media_files"], (strings{"Some file", "Text file", "Picture"}));
+    EXPECT_EQ(v["image_files"], (strings{"/icons/file.gif", "/icons/text.gif", "/icons/picture.gif"}));
+    EXPECT_EQ(v["media_folders"], strings{"Folder"});
+    EXPECT_EQ(v["image_folders"], strings{"/icons/folder.gif"});
+    EXPECT_EQ(v["image_dir"], strings{"/icons/"});
+}
+
+TEST_F(template_variables, folder_with_one_file_gives_rows_and_end_marker) {
+    make_file(tmp.path() / "src" / "a" / "f", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["name_all"], (strings{"a", "f", ""}));
+    EXPECT_EQ(v["rel_path_all"], (strings{"", "a/", ""}));
+    EXPECT_EQ(v["children_all"], (strings{"1", "0", "0"}));
+    EXPECT_EQ(v["counter_all"], (strings{"1", "2", "0"}));
+    EXPECT_EQ(v["total_folders"], strings{"1"});
+}
+
+}  // namespace
+}  // namespace brevano::test
