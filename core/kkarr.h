@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/kkval.h"
@@ -13,6 +14,12 @@ class kkarr;
 // the array changes the links.
 class kkarrnode {
 public:
+    // Nodes come from a shared pool rather than one heap block each: a big
+    // listing holds millions of them, and the allocator's per-block overhead
+    // would add a third to their size.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p) noexcept;
+
     kkarrnode* next() const { return next_; }
     kkarrnode* previous() const { return previous_; }
     kkval value;
