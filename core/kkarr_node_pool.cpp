@@ -23,7 +23,8 @@ public:
             return p;
         }
         if (next_ == end_) {
-            blocks_.push_back(std::make_unique<piece[]>(pieces_per_block));
+            // left uninitialised: every piece is built over before use
+            blocks_.emplace_back(new piece[pieces_per_block]);
             next_ = blocks_.back().get();
             end_ = next_ + pieces_per_block;
         }
