@@ -7,7 +7,7 @@
 #   the zip listing                       vs  unzip -l
 #   the tar.gz listing                    vs  tar tzvf
 # Needs the built program (cmake --build build) and, from Debian, the packages
-# tree, zip, unzip, tar, gzip, time (GNU time) and perl.
+# tree, zip, unzip, tar, gzip, time (GNU time) and perl. Times are in seconds.
 # Usage: bench/listing_vs_peers.sh [dist folder, default build/dist] [runs, default 3]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -57,29 +57,38 @@ settings "$work/each.txt" 0 "$work/tree" "index.html" 0
 settings "$work/zip.txt" 1 "$work/tree.zip" "$work/zip.html" 1
 settings "$work/targz.txt" 1 "$work/tree.tar.gz" "$work/targz.html" 1
 
-# best wall time (s) and its run's peak resident memory (MB) of $runs runs
+# best wall time (s) of $runs runs, with that run's CPU time (user + system,
+# s) and peak resident memory (MB); on a busy machine the CPU time is the
+# steadier figure
 measure() {
     local dir=$1; shift
-    local best="" mem=""
+    local best="" cpu="" mem=""
     for _ in $(seq "$runs"); do
-        (cd "$dir" && /usr/bin/time -f "%e %M" -o "$work/time" "$@" >/dev/null 2>&1) || true
-        read -r wall kb < "$work/time"
-        if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then best=$wall; mem=$((kb / 1024)); fi
+        (cd "$dir" && /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1) || true
+        read -r wall user sys kb < "$work/time"
+        if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then
+            best=$wall; cpu=$(awk "BEGIN{printf \"%.2f\", $user + $sys}"); mem=$((kb / 1024))
+        fi
     done
-    echo "$best $mem"
+    echo "$best $cpu $mem"
 }
 
-read -r one one_mem < <(measure "$dist" ./kbrv20 "$work/one.txt")
-read -r tree_h tree_mem < <(measure "$work/tree" tree -H . -s -D -o "$work/tree.html")
-read -r each each_mem < <(measure "$dist" ./kbrv20 "$work/each.txt")
-read -r zip zip_mem < <(measure "$dist" ./kbrv20 "$work/zip.txt")
-read -r unzip_l unzip_mem < <(measure "$work" unzip -l tree.zip)
-read -r targz targz_mem < <(measure "$dist" ./kbrv20 "$work/targz.txt")
-read -r tar_t tar_mem < <(measure "$work" tar tzvf tree.tar.gz)
+read -r one one_cpu one_mem < <(measure "$dist" ./kbrv20 "$work/one.txt")
+read -r tree_h tree_cpu tree_mem < <(measure "$work/tree" tree -H . -s -D -o "$work/tree.html")
+read -r each each_cpu each_mem < <(measure "$dist" ./kbrv20 "$work/each.txt")
+read -r zip zip_cpu zip_mem < <(measure "$dist" ./kbrv20 "$work/zip.txt")
+read -r unzip_l unzip_cpu unzip_mem < <(measure "$work" unzip -l tree.zip)
+read -r targz targz_cpu targz_mem < <(measure "$dist" ./kbrv20 "$work/targz.txt")
+read -r tar_t tar_cpu tar_mem < <(measure "$work" tar tzvf tree.tar.gz)
 
 ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
-printf "%-34s %8s %8s   %-22s %8s %8s %7s %6s\n" listing "wall s" "peak MB" peer "wall s" "peak MB" ratio goal
-printf "%-34s %8s %8s   %-22s %8s %8s %7s %6s\n" "folder, one file (download.txt)" "$one" "$one_mem" "tree -H . -s -D" "$tree_h" "$tree_mem" "$(ratio "$one" "$tree_h")" "<=1.0"
-printf "%-34s %8s %8s   %-22s %8s %8s %7s %6s\n" "folder, one file per folder" "$each" "$each_mem" "one-file listing" "$one" "$one_mem" "$(ratio "$each" "$one")" "<=2.0"
-printf "%-34s %8s %8s   %-22s %8s %8s %7s %6s\n" "zip archive" "$zip" "$zip_mem" "unzip -l" "$unzip_l" "$unzip_mem" "$(ratio "$zip" "$unzip_l")" "<=1.5"
-printf "%-34s %8s %8s   %-22s %8s %8s %7s %6s\n" "tar.gz archive" "$targz" "$targz_mem" "tar tzvf" "$tar_t" "$tar_mem" "$(ratio "$targz" "$tar_t")" "<=1.5"
+row() {  # listing, its wall, cpu, memory, peer, its wall, cpu, memory, goal
+    printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8" \
+        "$(ratio "$2" "$6")" "$(ratio "$3" "$7")" "$9"
+}
+printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" listing wall cpu "peak MB" peer wall cpu "peak MB" \
+    "wall x" "cpu x" goal
+row "folder, one file (download.txt)" "$one" "$one_cpu" "$one_mem" "tree -H . -s -D" "$tree_h" "$tree_cpu" "$tree_mem" "<=1.0"
+row "folder, one file per folder" "$each" "$each_cpu" "$each_mem" "one-file listing" "$one" "$one_cpu" "$one_mem" "<=2.0"
+row "zip archive" "$zip" "$zip_cpu" "$zip_mem" "unzip -l" "$unzip_l" "$unzip_cpu" "$unzip_mem" "<=1.5"
+row "tar.gz archive" "$targz" "$targz_cpu" "$targz_mem" "tar tzvf" "$tar_t" "$tar_cpu" "$tar_mem" "<=1.5"

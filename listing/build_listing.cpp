@@ -50,14 +50,13 @@ void normalise_folder(kkval& path) {
 
 // scan_folder followed by the filter pass.
 bool read_folder_level(const kkval& folder, kkfile_tree& tree, const filter_set& filters) {
-    static const kkval all_entries("*");
-    if (!scan_folder(folder, tree, all_entries)) return false;
+    if (!scan_folder(folder, tree, kkval("*"))) return false;
     prune(tree, filters);
     return true;
 }
 
-// The folder's path below the source: its ancestors' names and its own, each
-// followed by a backslash.
+// The folder's path: the source, then the names of its ancestors and its
+// own, each followed by a backslash.
 kkval folder_path(const kkval& source, const kkfile_node& folder) {
     std::vector<const kkfile_node*> chain;
     for (const kkfile_node* n = &folder; n; n = n->parent()) chain.push_back(n);
@@ -181,11 +180,10 @@ void insert_end_markers(kkfile_tree& tree) {
 // A bare output file name goes beside the source.
 void place_output(listing_parameters& p) {
     if (p.save.find("\\", 0) >= 0) return;
-    kkval placed;
+    kkval placed("");
     if (p.source != 0) {
         int slash = p.path.rfind("\\");
         if (slash >= 0) placed.left(p.path, slash + 1);
-        else placed = "";
     } else {
         placed.set_text(p.path);
         if (!ends_with_backslash(placed)) placed.concat("\\");

@@ -14,34 +14,21 @@ struct field_key {
 
 using p = html_list_project;
 
-// Loading and saving visit the keys in different orders; the file itself
-// always lists them sorted by their bytes.
-const field_key load_order[] = {
+// The settings file keys, one per field. Every key is read with its first
+// value and written as its only value; the file lists them sorted by their
+// bytes whatever the order here.
+const field_key keys[] = {
     {"source", &p::source}, {"path", &p::path}, {"save", &p::save}, {"mask", &p::mask},
-    {"format", &p::format}, {"subfolders", &p::subfolders}, {"date_format", &p::date_format},
-    {"is_gmt_date", &p::is_gmt_date}, {"skip_files", &p::skip_files},
-    {"order_files", &p::order_files}, {"sort_order", &p::sort_order},
-    {"subfolders_in_one_file", &p::subfolders_in_one_file}, {"show_summary", &p::show_summary},
+    {"skip_files", &p::skip_files}, {"folder_include", &p::folder_include},
+    {"folder_skip", &p::folder_skip}, {"subfolders", &p::subfolders},
+    {"subfolders_in_one_file", &p::subfolders_in_one_file}, {"date_format", &p::date_format},
+    {"is_gmt_date", &p::is_gmt_date}, {"order_files", &p::order_files},
+    {"sort_order", &p::sort_order}, {"show_summary", &p::show_summary},
     {"show_folders", &p::show_folders}, {"image_dir", &p::image_dir},
-    {"size_units", &p::size_units}, {"url_html_escape", &p::url_html_escape},
-    {"folder_include", &p::folder_include}, {"folder_skip", &p::folder_skip},
-    {"time_filter", &p::time_filter}, {"time_start", &p::time_start},
-    {"time_end", &p::time_end}, {"size_filter", &p::size_filter},
-    {"size_start", &p::size_start}, {"size_end", &p::size_end},
-};
-
-const field_key save_order[] = {
-    {"source", &p::source}, {"path", &p::path}, {"save", &p::save}, {"mask", &p::mask},
-    {"date_format", &p::date_format}, {"is_gmt_date", &p::is_gmt_date},
-    {"subfolders", &p::subfolders}, {"format", &p::format}, {"skip_files", &p::skip_files},
-    {"order_files", &p::order_files}, {"sort_order", &p::sort_order},
-    {"image_dir", &p::image_dir}, {"subfolders_in_one_file", &p::subfolders_in_one_file},
-    {"show_summary", &p::show_summary}, {"show_folders", &p::show_folders},
-    {"size_units", &p::size_units}, {"url_html_escape", &p::url_html_escape},
-    {"folder_include", &p::folder_include}, {"folder_skip", &p::folder_skip},
-    {"time_filter", &p::time_filter}, {"time_start", &p::time_start},
-    {"time_end", &p::time_end}, {"size_filter", &p::size_filter},
-    {"size_start", &p::size_start}, {"size_end", &p::size_end},
+    {"size_units", &p::size_units}, {"format", &p::format},
+    {"url_html_escape", &p::url_html_escape}, {"time_filter", &p::time_filter},
+    {"time_start", &p::time_start}, {"time_end", &p::time_end},
+    {"size_filter", &p::size_filter}, {"size_start", &p::size_start}, {"size_end", &p::size_end},
 };
 
 }  // namespace
@@ -78,7 +65,7 @@ int html_list_project::load_file(const kkval& file) {
     reset();
     kkcgi settings;
     if (!settings.read(file)) return 1;
-    for (const field_key& f : load_order) {
+    for (const field_key& f : keys) {
         // a missing key empties its field: the defaults are not filled in
         settings.first_value(f.key, this->*f.field);
     }
@@ -87,7 +74,7 @@ int html_list_project::load_file(const kkval& file) {
 
 int html_list_project::save_file(const kkval& file) const {
     kkcgi settings;
-    for (const field_key& f : save_order) settings.set_value(f.key, this->*f.field);
+    for (const field_key& f : keys) settings.set_value(f.key, this->*f.field);
     return settings.write(file) ? 0 : 1;
 }
 

@@ -1,7 +1,5 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
-#include <cstdlib>
-
 #include "archive_fixtures.h"
 #include "listing_test_base.h"
 
@@ -72,16 +70,8 @@ TEST_F(build_listing_test, archive_failures_give_their_codes) {
 TEST_F(build_listing_test, no_temporary_file_gives_300) {
     write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tar.gz");
-    const char* old = std::getenv("TMPDIR");
-    std::string saved = old ? old : "";
-    setenv("TMPDIR", (tmp / "no-such-folder").c_str(), 1);
-    int code = build();
-    if (old) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
-    EXPECT_EQ(code, build_no_temp_file);
+    scoped_temp_dir missing(tmp / "no-such-folder");
+    EXPECT_EQ(build(), build_no_temp_file);
 }
 
 TEST_F(build_listing_test, folder_failures_give_their_codes) {
@@ -126,16 +116,8 @@ TEST_F(build_listing_test, gzip_source_leaves_no_temporary_file) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    const char* old = std::getenv("TMPDIR");
-    std::string saved = old ? old : "";
-    setenv("TMPDIR", temp.path().c_str(), 1);
-    int code = build();
-    if (old) {
-        setenv("TMPDIR", saved.c_str(), 1);
-    } else {
-        unsetenv("TMPDIR");
-    }
-    ASSERT_EQ(code, build_ok);
+    scoped_temp_dir watched(temp.path().string());
+    ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});
 }

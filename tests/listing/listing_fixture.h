@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -122,5 +123,29 @@ inline variables parse_dump(const std::string& output) {
 }
 
 using strings = std::vector<std::string>;
+
+// Points the system's temporary folder (TMPDIR) elsewhere for one scope.
+class scoped_temp_dir {
+public:
+    explicit scoped_temp_dir(const std::string& folder) {
+        const char* old = std::getenv("TMPDIR");
+        had_ = old != nullptr;
+        if (had_) saved_ = old;
+        setenv("TMPDIR", folder.c_str(), 1);
+    }
+    ~scoped_temp_dir() {
+        if (had_) {
+            setenv("TMPDIR", saved_.c_str(), 1);
+        } else {
+            unsetenv("TMPDIR");
+        }
+    }
+    scoped_temp_dir(const scoped_temp_dir&) = delete;
+    scoped_temp_dir& operator=(const scoped_temp_dir&) = delete;
+
+private:
+    bool had_ = false;
+    std::string saved_;
+};
 
 }  // namespace brevano::test
