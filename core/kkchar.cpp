@@ -135,8 +135,9 @@ void kkchar::push_back(char b) {
         data_ = reallocate(nullptr, 3);
         capacity_ = 3;
     } else if (length_ >= capacity_) {
-        int capacity = capacity_for(std::int64_t{length_} + 1);
-        if (capacity <= length_) out_of_memory();
+        std::int64_t wanted = std::int64_t{length_} + length_ / 16 + 3;
+        if (wanted > INT_MAX) out_of_memory();
+        int capacity = static_cast<int>(wanted);
         data_ = reallocate(data_, capacity);
         capacity_ = capacity;
     }

@@ -43,6 +43,8 @@ public:
     kkval(char c);              // a one-byte string
     kkval(const char* text);    // a string; null gives the empty string
     kkval(void* object) : type_(type_object) { payload_.object = object; }
+    // Without this a pointer to a const object would silently become a bool.
+    kkval(const void*) = delete;
     template <class T, std::enable_if_t<kkval_detail::is_integer_v<T>, int> = 0>
     kkval(T i) : type_(type_integer) { payload_.integer = static_cast<std::int64_t>(i); }
 
@@ -55,6 +57,7 @@ public:
     kkval& operator=(char c);
     kkval& operator=(const char* text);
     kkval& operator=(void* object);
+    kkval& operator=(const void*) = delete;
     template <class T, std::enable_if_t<kkval_detail::is_integer_v<T>, int> = 0>
     kkval& operator=(T i) {
         set_integer(static_cast<std::int64_t>(i));

@@ -48,6 +48,12 @@ TEST(KkcharSize, GrowthRules) {
     EXPECT_EQ(capacities[3], 3 + 0 + 3);  // full at 3: length + length / 16 + 3
     EXPECT_EQ(text_of(pushed), "abcde");
 
+    kkchar full;
+    full.reset(43);  // capacity 43 + 2 + 2
+    full.set_length(47);
+    full.push_back('x');
+    EXPECT_EQ(full.capacity(), 47 + 2 + 3);
+
     kkchar big;
     big.reset(1600);
     big.set_length(1600);

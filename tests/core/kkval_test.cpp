@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <type_traits>
 
 namespace brevano {
 namespace {
@@ -21,6 +21,14 @@ int object_target;
 void* const object = &object_target;
 
 int sign(int x) { return (x > 0) - (x < 0); }
+
+struct thing {};
+// A pointer is an object reference; a pointer to a const object must not
+// quietly become the bool true; texts stay texts.
+static_assert(std::is_constructible_v<kkval, thing*>);
+static_assert(!std::is_constructible_v<kkval, const thing*>);
+static_assert(!std::is_assignable_v<kkval&, const thing*>);
+static_assert(std::is_constructible_v<kkval, unsigned long long>);
 
 TEST(KkvalConstruct, TypesAndTexts) {
     struct Case {
