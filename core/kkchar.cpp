@@ -66,16 +66,22 @@ int utf8_sequence_length(const unsigned char* p, const unsigned char* end) {
     return 0;
 }
 
-// The bytes html_escape() adds for one byte that is not part of a kept
-// multi-byte sequence.
-int escape_extra(unsigned char c) {
+// The entity html_escape() writes for a markup character, or null.
+const char* named_entity(unsigned char c) {
     switch (c) {
-    case '"': return 5;
-    case '&': return 4;
-    case '<':
-    case '>': return 3;
-    default: return c >= 128 ? 5 : 0;
+    case '"': return "&quot;";
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return nullptr;
     }
+}
+
+// The bytes html_escape() adds for one byte that is not part of a kept
+// multi-byte sequence: a named entity, or a three-digit reference from 128 up.
+int escape_extra(unsigned char c) {
+    if (const char* entity = named_entity(c)) return static_cast<int>(std::strlen(entity)) - 1;
+    return c >= 128 ? 5 : 0;
 }
 
 // Length of a character kept as it is at p: 1, or 2 to 4 for a UTF-8 sequence.
@@ -83,6 +89,16 @@ int kept_sequence_length(const unsigned char* p, const unsigned char* end) {
     if (!text_is_utf8 || p[0] < 0x80) return 1;
     int n = utf8_sequence_length(p, end);
     return n == 0 ? 1 : n;
+}
+
+// Replaces the contents of s by n bytes that fill(out) writes into a new
+// buffer, sized once; the old bytes stay readable until fill returns.
+template <class Fill>
+void rebuild(kkchar& s, std::int64_t n, Fill fill) {
+    kkchar out;
+    out.reset(checked_length(n));
+    if (out.length() > 0) fill(out.data());
+    s.take(out);
 }
 
 }  // namespace
@@ -238,23 +254,16 @@ void kkchar::replace(char a, const kkchar& r) {
         replace_char(a, r.data_[0]);
         return;
     }
-    int n = checked_length(length_ + count * (r.length_ - 1));
-    if (n == 0) {
-        reset(0);
-        return;
-    }
-    int capacity = capacity_for(n);
-    char* out = reallocate(nullptr, capacity);
-    char* w = out;
-    for (int i = 0; i < length_; ++i) {
-        if (data_[i] != a) {
-            *w++ = data_[i];
-        } else if (r.length_ > 0) {
-            std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
-            w += r.length_;
+    rebuild(*this, length_ + count * (r.length_ - 1), [&](char* w) {
+        for (int i = 0; i < length_; ++i) {
+            if (data_[i] != a) {
+                *w++ = data_[i];
+            } else if (r.length_ > 0) {
+                std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
+                w += r.length_;
+            }
         }
-    }
-    adopt(out, capacity, n);
+    });
 }
 
 void kkchar::replace(const kkchar& needle, char b) {
@@ -293,25 +302,18 @@ void kkchar::replace(const kkchar& needle, const kkchar& r) {
          at = text.find(pattern, at + pattern.size()))
         ++count;
     if (count == 0) return;
-    int n = checked_length(length_ + count * (std::int64_t{r.length_} - needle.length_));
-    if (n == 0) {
-        reset(0);
-        return;
-    }
-    int capacity = capacity_for(n);
-    char* out = reallocate(nullptr, capacity);
-    char* w = out;
-    std::size_t read = 0;
-    for (std::size_t at = text.find(pattern); at != std::string_view::npos;
-         at = text.find(pattern, read)) {
-        std::memcpy(w, data_ + read, at - read);
-        w += at - read;
-        if (r.length_ > 0) std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
-        w += r.length_;
-        read = at + pattern.size();
-    }
-    std::memcpy(w, data_ + read, text.size() - read);
-    adopt(out, capacity, n);
+    rebuild(*this, length_ + count * (std::int64_t{r.length_} - needle.length_), [&](char* w) {
+        std::size_t read = 0;
+        for (std::size_t at = text.find(pattern); at != std::string_view::npos;
+             at = text.find(pattern, read)) {
+            std::memcpy(w, data_ + read, at - read);
+            w += at - read;
+            if (r.length_ > 0) std::memcpy(w, r.data_, static_cast<std::size_t>(r.length_));
+            w += r.length_;
+            read = at + pattern.size();
+        }
+        std::memcpy(w, data_ + read, text.size() - read);
+    });
 }
 
 void kkchar::format_int(std::int64_t i) {
@@ -351,21 +353,14 @@ void kkchar::fix_line_ends() {
     std::int64_t returns = std::count(data_, data_ + length_, '\r');
     std::int64_t feeds = std::count(data_, data_ + length_, '\n');
     if (returns == 0 && feeds == 0) return;
-    int n = checked_length(length_ - returns + feeds);
-    if (n == 0) {
-        reset(0);
-        return;
-    }
-    int capacity = capacity_for(n);
-    char* out = reallocate(nullptr, capacity);
-    char* w = out;
-    for (int i = 0; i < length_; ++i) {
-        char c = data_[i];
-        if (c == '\r') continue;
-        if (c == '\n') *w++ = '\r';
-        *w++ = c;
-    }
-    adopt(out, capacity, n);
+    rebuild(*this, length_ - returns + feeds, [&](char* w) {
+        for (int i = 0; i < length_; ++i) {
+            char c = data_[i];
+            if (c == '\r') continue;
+            if (c == '\n') *w++ = '\r';
+            *w++ = c;
+        }
+    });
 }
 
 void kkchar::html_escape() {
@@ -379,42 +374,31 @@ void kkchar::html_escape() {
         p += kept;
     }
     if (extra == 0) return;
-    int n = checked_length(length_ + extra);
-    int capacity = capacity_for(n);
-    char* out = reallocate(nullptr, capacity);
-    char* w = out;
-    for (const unsigned char* p = begin; p < end;) {
-        int kept = kept_sequence_length(p, end);
-        unsigned char c = *p;
-        if (kept > 1 || escape_extra(c) == 0) {
-            std::memcpy(w, p, static_cast<std::size_t>(kept));
-            w += kept;
-            p += kept;
-            continue;
+    rebuild(*this, length_ + extra, [&](char* w) {
+        for (const unsigned char* p = begin; p < end;) {
+            int kept = kept_sequence_length(p, end);
+            unsigned char c = *p;
+            if (kept > 1 || escape_extra(c) == 0) {
+                std::memcpy(w, p, static_cast<std::size_t>(kept));
+                w += kept;
+                p += kept;
+                continue;
+            }
+            if (const char* entity = named_entity(c)) {
+                std::size_t len = std::strlen(entity);
+                std::memcpy(w, entity, len);
+                w += len;
+            } else {
+                *w++ = '&';
+                *w++ = '#';
+                *w++ = static_cast<char>('0' + c / 100);
+                *w++ = static_cast<char>('0' + c / 10 % 10);
+                *w++ = static_cast<char>('0' + c % 10);
+                *w++ = ';';
+            }
+            ++p;
         }
-        const char* entity = nullptr;
-        switch (c) {
-        case '"': entity = "&quot;"; break;
-        case '&': entity = "&amp;"; break;
-        case '<': entity = "&lt;"; break;
-        case '>': entity = "&gt;"; break;
-        default: break;
-        }
-        if (entity != nullptr) {
-            std::size_t len = std::strlen(entity);
-            std::memcpy(w, entity, len);
-            w += len;
-        } else {
-            *w++ = '&';
-            *w++ = '#';
-            *w++ = static_cast<char>('0' + c / 100);
-            *w++ = static_cast<char>('0' + c / 10 % 10);
-            *w++ = static_cast<char>('0' + c % 10);
-            *w++ = ';';
-        }
-        ++p;
-    }
-    adopt(out, capacity, n);
+    });
 }
 
 std::uint32_t kkchar::parse_hex() const {

@@ -116,6 +116,17 @@ pair_kind classify(std::uint16_t a, std::uint16_t b) {
     return sum < 23 ? pair_kind::integer : pair_kind::real;
 }
 
+// add() and multiply(): x becomes the operation on the integer forms (an
+// integer) or on the real forms (a real) of x and v.
+template <class IntegerOp, class RealOp>
+void combine(kkval& x, const kkval& v, IntegerOp integer_op, RealOp real_op) {
+    switch (classify(x.type(), v.type())) {
+    case pair_kind::integer: x = integer_op(x.as_int(), v.as_int()); break;
+    case pair_kind::real: x = real_op(x.as_real(), v.as_real()); break;
+    case pair_kind::none: break;
+    }
+}
+
 }  // namespace
 
 kkval::kkval(const kkval& v) : type_(v.type_) {
@@ -291,39 +302,11 @@ kkchar& kkval::bytes() {
 }
 
 void kkval::add(const kkval& v) {
-    switch (classify(type_, v.type_)) {
-    case pair_kind::integer: {
-        std::int64_t b = v.as_int();
-        convert(type_integer);
-        payload_.integer = wrapping_add(payload_.integer, b);
-        break;
-    }
-    case pair_kind::real: {
-        double b = v.as_real();
-        convert(type_real);
-        payload_.real += b;
-        break;
-    }
-    case pair_kind::none: break;
-    }
+    combine(*this, v, wrapping_add, [](double a, double b) { return a + b; });
 }
 
 void kkval::multiply(const kkval& v) {
-    switch (classify(type_, v.type_)) {
-    case pair_kind::integer: {
-        std::int64_t b = v.as_int();
-        convert(type_integer);
-        payload_.integer = wrapping_multiply(payload_.integer, b);
-        break;
-    }
-    case pair_kind::real: {
-        double b = v.as_real();
-        convert(type_real);
-        payload_.real *= b;
-        break;
-    }
-    case pair_kind::none: break;
-    }
+    combine(*this, v, wrapping_multiply, [](double a, double b) { return a * b; });
 }
 
 void kkval::increment() {
