@@ -2,17 +2,17 @@
 """Runs every style of the distribution through the command-line program and a real browser.
 
 For each style: a listing of a fixture folder (recursive, one file; names with blanks, an
-ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it is made by
-kbrv20, then loaded in headless Chromium. A page must log no console error, every link and
-image of a folder listing must lead to an existing file or folder, every edge name must
+ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it (unpacked
+beside it) is made by kbrv20, then loaded in headless Chromium. A page must log no console
+error, every link and image must lead to an existing file or folder, every edge name must
 appear whole in the rendered text, and tidy must report no error. The listing of the sample
-folder is photographed into kkdata/ as the style's picture for styles.txt.
+folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
+first command must give a listing whose links all work.
 
 Usage: check_styles.py DIST_DIR            (exit 77 when Chromium or tidy is missing)
        check_styles.py DIST_DIR --bench N  (times the searchable style over N rows)
 """
-import base64, fcntl, json, os, shutil, subprocess, sys, tempfile, threading, time, urllib.parse, zipfile
-import queue
+import base64, fcntl, json, os, queue, shutil, subprocess, sys, tempfile, threading, time, urllib.parse, zipfile
 
 SKIP = 77
 STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
