@@ -1,0 +1,14 @@
+// A zip archive read from a file into a tree.
+#include <cstddef>
+#include <cstdint>
+
+#include "files/file_tree.h"
+#include "files/read_zip.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace brevano;
+    kkfile_tree tree;
+    read_zip(fuzz_file("archive.zip", data, size), tree);
+    return 0;
+}
