@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "markup/pattern_limits.h"
 #include "markup/regex_binding.h"
 #include "markup/regex_library.h"
 
@@ -44,6 +45,8 @@ int compiled_pattern::compile(const char* pattern, int flags) {
     release();
     regex_entry_points entry;
     if (!pattern || !bound_regex_entry_points(entry)) return status_ = regex_unbound;
+    // the compiler would spend minutes or all memory on it
+    if (!pattern_within_limits(pattern)) return status_ = REG_ESPACE;
     int native_flags = REG_EXTENDED;
     if (flags & regex_icase) native_flags |= REG_ICASE;
     if (flags & regex_nosub) native_flags |= REG_NOSUB;

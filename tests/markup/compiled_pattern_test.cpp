@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <utility>
 
 namespace brevano {
@@ -42,6 +43,31 @@ TEST(CompiledPattern, BadPatternGivesItsNonzeroCode) {
     EXPECT_NE(p.status(), 0);
     EXPECT_NE(p.status(), regex_nomatch);
     EXPECT_EQ(p.execute("ab"), p.status());
+}
+
+// Stacked repetitions make the compiler copy the repeated part again and
+// again: the first pattern asked for 2^28 copies and ran for minutes. Such
+// patterns fail like others that do not compile; ordinary ones still work.
+TEST(CompiledPattern, RefusesPatternsThatRepeatTooOften) {
+    for (const char* pattern : {"a++++++++++++++++++++++++++++?.*", "(x{1,255}){1,255}", "x{256}",
+                                "((((((((((((((((a+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)"}) {
+        compiled_pattern p(pattern, regex_icase | regex_nosub);
+        EXPECT_FALSE(p.compiled()) << pattern;
+        EXPECT_NE(p.status(), 0) << pattern;
+        EXPECT_NE(p.status(), regex_nomatch) << pattern;
+    }
+    const std::string x255(255, 'x');
+    struct {
+        const char* pattern;
+        const char* subject;
+    } kept[] = {
+        {"^a+b+$", "aabbb"}, {"^x{255}$", x255.c_str()}, {"^([0-9]{2}-)+[a-z]{1,8}\\.htm$", "20-24-index.htm"},
+        {"^(a+)+$", "aaaa"}, {"^[[:alpha:]{]+$", "ab{"},
+    };
+    for (const auto& k : kept) {
+        compiled_pattern p(k.pattern, regex_nosub);
+        EXPECT_TRUE(p.matches(k.subject)) << k.pattern;
+    }
 }
 
 TEST(CompiledPattern, MovesOwnership) {
