@@ -144,10 +144,7 @@ private:
         append_both(base, m_name, kkval(n.name));
         append_both(base, m_ext, kkval(n.extension));
 
-        if (local_times_) n.time = utc_to_local(n.time);
-        kkval time;
-        format_time(time, p_.date_format, n.time);
-        append_both(base, m_time, std::move(time));
+        append_both(base, m_time, time_text(n));
 
         kkval rel_path = relative_path(n);
         append_both(base, m_url, link_of(n, rel_path));
@@ -175,6 +172,20 @@ private:
             append_both(base, m_media, kkval(kind.media));
             append_both(base, m_image, kkval(kind.image));
         }
+    }
+
+    // The node's time as text; the node keeps the time converted to local
+    // time when dates are local. Entries often share a time (files unpacked
+    // or copied together), so the last conversion is remembered.
+    kkval time_text(kkfile_node& n) {
+        if (!last_time_known_ || n.time != last_time_) {
+            last_time_known_ = true;
+            last_time_ = n.time;
+            last_local_time_ = local_times_ ? utc_to_local(n.time) : n.time;
+            format_time(last_time_text_, p_.date_format, last_local_time_);
+        }
+        n.time = last_local_time_;
+        return kkval(last_time_text_);
     }
 
     // The names of the node's ancestors from the top down, each with "/".
@@ -291,6 +302,9 @@ private:
     int divisions_ = 0;
     std::int64_t all_count_ = 0, file_count_ = 0, folder_count_ = 0;
     std::uint64_t total_size_ = 0;
+    bool last_time_known_ = false;
+    std::int32_t last_time_ = 0, last_local_time_ = 0;
+    kkval last_time_text_;
     kkfile_node* rel_path_parent_ = nullptr;
     kkval rel_path_ = kkval("");
     std::unordered_map<std::string, media_entry> media_cache_;
