@@ -14,12 +14,11 @@ void buffered_output::write(kkval& chunk) {
     held.append(chunk.text(), n);
 }
 
-bool buffered_output::flush() {
+void buffered_output::flush() {
     kkchar& held = buffer_.bytes();
     int n = held.length();
     if (n > 0 && !failed_ && write_bytes(buffer_, n, handle_) != n) failed_ = true;
-    buffer_.bytes().set_length(0);
-    return !failed_;
+    held.set_length(0);
 }
 
 }  // namespace brevano

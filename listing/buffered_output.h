@@ -17,10 +17,9 @@ public:
 
     // chunk is written as it is (not copied) when it is larger than the buffer
     void write(kkval& chunk);
-    // Writes what is held; false when a write came up short (from then on
-    // nothing more is written).
-    bool flush();
-    bool failed() const { return failed_; }
+    // Writes what is held. After a short write nothing more is written; as
+    // with any listing output, write errors are not reported.
+    void flush();
 
 private:
     static constexpr int capacity = 1 << 16;

@@ -48,6 +48,21 @@ std::string variable_name(int v) {
     return std::string(member_names[m]) + "_" + family;
 }
 
+// The estimated download time of size bytes at 7,000 bytes per second:
+// "N sec", "N min" or "H h M min".
+kkval download_time_text(std::uint64_t size) {
+    std::uint64_t t = size / 7000;
+    std::string text;
+    if (t < 60) {
+        text = std::to_string(t + 1) + " sec";
+    } else if (t < 3600) {
+        text = std::to_string(t / 60 + 1) + " min";
+    } else {
+        text = std::to_string(t / 3600) + " h " + std::to_string(t % 3600 / 60 + 1) + " min";
+    }
+    return kkval(text.c_str());
+}
+
 // Description and icon of one kind of file, looked up once per extension.
 struct media_entry {
     kkval media;
@@ -312,19 +327,6 @@ private:
 };
 
 }  // namespace
-
-kkval download_time_text(std::uint64_t size) {
-    std::uint64_t t = size / 7000;
-    std::string text;
-    if (t < 60) {
-        text = std::to_string(t + 1) + " sec";
-    } else if (t < 3600) {
-        text = std::to_string(t / 60 + 1) + " min";
-    } else {
-        text = std::to_string(t / 3600) + " h " + std::to_string(t % 3600 / 60 + 1) + " min";
-    }
-    return kkval(text.c_str());
-}
 
 void build_template_variables(kkfile_tree& tree, const listing_parameters& p, kkhash_array& store) {
     variable_builder builder(tree, p);

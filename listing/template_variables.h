@@ -13,8 +13,4 @@ namespace brevano {
 // are made.
 void build_template_variables(kkfile_tree& tree, const listing_parameters& p, kkhash_array& store);
 
-// The estimated download time of size bytes at 7,000 bytes per second:
-// "N sec", "N min" or "H h M min".
-kkval download_time_text(std::uint64_t size);
-
 }  // namespace brevano
