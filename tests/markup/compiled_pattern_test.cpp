@@ -46,10 +46,13 @@ TEST(CompiledPattern, BadPatternGivesItsNonzeroCode) {
 }
 
 // Stacked repetitions make the compiler copy the repeated part again and
-// again: the first pattern asked for 2^28 copies and ran for minutes. Such
-// patterns fail like others that do not compile; ordinary ones still work.
+// again (the first pattern asked for 2^28 copies), and repeating what can
+// match nothing makes its closures explode (the mask "?+++++g" ran for
+// minutes). Such patterns fail like others that do not compile; ordinary
+// ones still work.
 TEST(CompiledPattern, RefusesPatternsThatRepeatTooOften) {
     for (const char* pattern : {"a++++++++++++++++++++++++++++?.*", "(x{1,255}){1,255}", "x{256}",
+                                "^.?+++++g$", "(a?){1,255}", "(a|b*)+",
                                 "((((((((((((((((a+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)+)"}) {
         compiled_pattern p(pattern, regex_icase | regex_nosub);
         EXPECT_FALSE(p.compiled()) << pattern;
