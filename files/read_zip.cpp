@@ -1,6 +1,7 @@
 #include "files/read_zip.h"
 
 #include "core/kkval.h"
+#include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
 #include "files/library_file_access.h"
@@ -13,6 +14,7 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace brevano {
 
@@ -20,7 +22,7 @@ namespace {
 
 // The entry's date and time are local wall-clock time; the system's rules
 // for that date decide daylight saving.
-std::int32_t entry_time(const tm_unz& date) {
+std::int32_t convert_entry_time(const tm_unz& date) {
     std::tm t{};
     t.tm_year = static_cast<int>(date.tm_year) - 1900;
     t.tm_mon = static_cast<int>(date.tm_mon);
@@ -33,6 +35,23 @@ std::int32_t entry_time(const tm_unz& date) {
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
         std::mktime(&t), 0, std::numeric_limits<std::int32_t>::max()));
 }
+
+// Entries of one archive mostly share few dates and times, and converting
+// one is costly: each distinct stored date and time (the broken-down fields
+// come from it alone) is converted once per archive.
+class entry_times {
+public:
+    std::int32_t operator()(const unz_file_info64& info) {
+        auto found = converted_.find(info.dosDate);
+        if (found != converted_.end()) return found->second;
+        std::int32_t t = convert_entry_time(info.tmu_date);
+        converted_.emplace(info.dosDate, t);
+        return t;
+    }
+
+private:
+    std::unordered_map<uLong, std::int32_t> converted_;
+};
 
 // The entry name with "\" separators and without the final NUL, the
 // trailing separator of a folder or a leading separator.
@@ -101,7 +120,7 @@ void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
         tree.append_top_level(node);
 }
 
-bool read_entry(unzFile zip, kkfile_tree& tree) {
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
@@ -113,7 +132,7 @@ bool read_entry(unzFile zip, kkfile_tree& tree) {
     if (!entry_name(zip, info.size_filename, name)) return false;
     auto* file = new kkfile_node;
     file->size = info.uncompressed_size;
-    file->time = entry_time(info.tmu_date);
+    file->time = entry_time(info);
     file->name = name.c_str();
 
     kkfile_node* parent = find_parent_by_path(tree, *file);
@@ -136,12 +155,14 @@ bool read_entry(unzFile zip, kkfile_tree& tree) {
 
 int read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
-    unzFile zip = unzOpen64(native_file_name(path).c_str());
+    cached_zip_io io;
+    unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
     int result = zip_unreadable;
+    entry_times entry_time;
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
-            if (!read_entry(zip, tree)) break;
+            if (!read_entry(zip, tree, entry_time)) break;
             int next = unzGoToNextFile(zip);
             if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
             if (next != UNZ_OK) break;

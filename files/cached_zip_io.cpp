@@ -1,0 +1,112 @@
+#include "files/cached_zip_io.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace brevano {
+
+namespace {
+
+constexpr std::size_t cache_size = std::size_t{1} << 20;
+
+// An open file and the bytes last read from it: [start, start + filled).
+struct cached_stream {
+    const zlib_filefunc64_def* plain;
+    voidpf file;
+    std::vector<char> cache = std::vector<char>(cache_size);
+    ZPOS64_T start = 0;
+    std::size_t filled = 0;
+    ZPOS64_T position = 0;
+};
+
+cached_stream& stream_of(voidpf stream) { return *static_cast<cached_stream*>(stream); }
+
+// Moves the underlying file to the current position.
+bool seek_plain(cached_stream& s) {
+    return s.plain->zseek64_file(s.plain->opaque, s.file, s.position, ZLIB_FILEFUNC_SEEK_SET) == 0;
+}
+
+voidpf ZCALLBACK open_cached(voidpf opaque, const void* filename, int mode) {
+    const auto* plain = static_cast<const zlib_filefunc64_def*>(opaque);
+    voidpf file = plain->zopen64_file(plain->opaque, filename, mode);
+    return file ? new cached_stream{plain, file} : nullptr;
+}
+
+uLong ZCALLBACK read_cached(voidpf, voidpf stream, void* buf, uLong size) {
+    cached_stream& s = stream_of(stream);
+    auto* out = static_cast<char*>(buf);
+    uLong done = 0;
+    while (done < size) {
+        if (s.position < s.start || s.position >= s.start + s.filled) {
+            if (!seek_plain(s)) break;
+            s.start = s.position;
+            s.filled = s.plain->zread_file(s.plain->opaque, s.file, s.cache.data(),
+                                           static_cast<uLong>(s.cache.size()));
+            if (s.filled == 0) break;
+        }
+        std::size_t at = static_cast<std::size_t>(s.position - s.start);
+        std::size_t n = std::min<std::size_t>(s.filled - at, size - done);
+        std::memcpy(out + done, s.cache.data() + at, n);
+        done += static_cast<uLong>(n);
+        s.position += n;
+    }
+    return done;
+}
+
+uLong ZCALLBACK write_cached(voidpf, voidpf stream, const void* buf, uLong size) {
+    cached_stream& s = stream_of(stream);
+    s.filled = 0;  // the cache may hold what this overwrites
+    if (!seek_plain(s)) return 0;
+    uLong n = s.plain->zwrite_file(s.plain->opaque, s.file, buf, size);
+    s.position += n;
+    return n;
+}
+
+ZPOS64_T ZCALLBACK tell_cached(voidpf, voidpf stream) { return stream_of(stream).position; }
+
+long ZCALLBACK seek_cached(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    cached_stream& s = stream_of(stream);
+    switch (origin) {
+    case ZLIB_FILEFUNC_SEEK_SET:
+        s.position = offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_CUR:
+        s.position += offset;
+        return 0;
+    case ZLIB_FILEFUNC_SEEK_END:
+        if (s.plain->zseek64_file(s.plain->opaque, s.file, offset, origin) != 0) return -1;
+        s.position = s.plain->ztell64_file(s.plain->opaque, s.file);
+        return 0;
+    default:
+        return -1;
+    }
+}
+
+int ZCALLBACK close_cached(voidpf, voidpf stream) {
+    cached_stream* s = &stream_of(stream);
+    int result = s->plain->zclose_file(s->plain->opaque, s->file);
+    delete s;
+    return result;
+}
+
+int ZCALLBACK error_cached(voidpf, voidpf stream) {
+    cached_stream& s = stream_of(stream);
+    return s.plain->zerror_file(s.plain->opaque, s.file);
+}
+
+}  // namespace
+
+cached_zip_io::cached_zip_io() {
+    fill_fopen64_filefunc(&plain_);
+    cached_.zopen64_file = open_cached;
+    cached_.zread_file = read_cached;
+    cached_.zwrite_file = write_cached;
+    cached_.ztell64_file = tell_cached;
+    cached_.zseek64_file = seek_cached;
+    cached_.zclose_file = close_cached;
+    cached_.zerror_file = error_cached;
+    cached_.opaque = &plain_;
+}
+
+}  // namespace brevano

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <minizip/ioapi.h>
+
+namespace brevano {
+
+// File functions for the zip reader that read through a large cache. Listing
+// an archive seeks and reads a few bytes per entry of its directory; served
+// from memory, a seek is an assignment instead of a system call or two.
+// Files are opened and read by the reader's own standard functions
+// underneath. One object serves any number of archives opened with it, and
+// must outlive them.
+class cached_zip_io {
+public:
+    cached_zip_io();
+    cached_zip_io(const cached_zip_io&) = delete;
+    cached_zip_io& operator=(const cached_zip_io&) = delete;
+
+    // For unzOpen2_64.
+    zlib_filefunc64_def* functions() { return &cached_; }
+
+private:
+    zlib_filefunc64_def plain_;
+    zlib_filefunc64_def cached_;
+};
+
+}  // namespace brevano
