@@ -1,9 +1,12 @@
 #include "files/os_calls.h"
 
 #include <clocale>
+#include <cstdlib>
 #include <ctime>
 #include <locale.h>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <time.h>
 
 namespace brevano {
@@ -47,12 +50,29 @@ private:
     std::unique_ptr<locale_object> named_;
 };
 
+// Loads the time zone rules when TZ has changed since the last load. tzset
+// looks at the zone file on every call, which costs more than the
+// conversion itself when thousands of dates are converted.
+void load_time_zone() {
+    static std::mutex guard;
+    static bool loaded = false;
+    static bool tz_set = false;
+    static std::string tz;
+    std::lock_guard<std::mutex> lock(guard);
+    const char* now = std::getenv("TZ");
+    if (loaded && tz_set == (now != nullptr) && (!now || tz == now)) return;
+    tzset();
+    loaded = true;
+    tz_set = now != nullptr;
+    tz = now ? now : "";
+}
+
 }  // namespace
 
 std::int64_t now() { return static_cast<std::int64_t>(std::time(nullptr)); }
 
 std::int64_t utc_to_local(std::int64_t t) {
-    tzset();
+    load_time_zone();
     time_t tt = static_cast<time_t>(t);
     struct tm local;
     if (!localtime_r(&tt, &local)) return t;
@@ -60,7 +80,7 @@ std::int64_t utc_to_local(std::int64_t t) {
 }
 
 std::int64_t local_to_utc(std::int64_t local) {
-    tzset();
+    load_time_zone();
     time_t tt = static_cast<time_t>(local);
     struct tm fields;
     if (!gmtime_r(&tt, &fields)) return local;

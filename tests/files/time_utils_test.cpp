@@ -71,6 +71,17 @@ TEST(LocalTime, UtcZoneChangesNothing) {
     EXPECT_EQ(local_to_utc(1626350400), 1626350400);
 }
 
+TEST(LocalTime, FollowsTimeZoneChangesWithoutAReload) {
+    zone_reload reload;
+    {
+        testing_files::scoped_environment tz("TZ", "UTC0");
+        EXPECT_EQ(utc_to_local(1626350400), 1626350400);
+    }
+    testing_files::scoped_environment tz("TZ", central_europe);
+    EXPECT_EQ(utc_to_local(1626350400), 1626350400 + 7200);
+    EXPECT_EQ(local_to_utc(1610712000 + 3600), 1610712000);
+}
+
 TEST(Now, IsTheCurrentTime) {
     std::int64_t before = std::time(nullptr);
     std::int32_t t = now();
