@@ -100,6 +100,11 @@ bool escape_may_be_empty(char c) { return c == '\0' || std::strchr("bB<>`'123456
 
 bool pattern_within_limits(const char* pattern) {
     std::vector<group_count> groups(1);
+    const auto close_group = [&groups] {
+        const piece inner = groups.back().as_piece();
+        groups.pop_back();
+        groups.back().add_piece(inner);
+    };
     for (const char* p = pattern; *p;) {
         group_count& g = groups.back();
         const char c = *p;
@@ -131,9 +136,7 @@ bool pattern_within_limits(const char* pattern) {
             continue;
         case ')':
             if (groups.size() > 1) {
-                const piece inner = groups.back().as_piece();
-                groups.pop_back();
-                groups.back().add_piece(inner);
+                close_group();
             } else {
                 g.add_piece({1, false});
             }
@@ -163,11 +166,7 @@ bool pattern_within_limits(const char* pattern) {
         }
     }
     // groups left open are counted into the ones around them
-    while (groups.size() > 1) {
-        const piece inner = groups.back().as_piece();
-        groups.pop_back();
-        groups.back().add_piece(inner);
-    }
+    while (groups.size() > 1) close_group();
     return groups.back().total() < too_many;
 }
 
