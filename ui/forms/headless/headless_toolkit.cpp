@@ -30,7 +30,6 @@ struct native_control {
 headless_toolkit::headless_toolkit() = default;
 headless_toolkit::~headless_toolkit() = default;
 
-native_control* headless_toolkit::record(handle h) const { return h; }
 
 namespace {
 native_control* form_of(native_control* c) {

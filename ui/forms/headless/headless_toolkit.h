@@ -138,7 +138,6 @@ private:
         std::string path;
     };
 
-    native_control* record(handle h) const;
     void fire(handle h, event e);
 
     std::vector<std::unique_ptr<native_control>> controls_;
