@@ -118,7 +118,7 @@ TEST_F(WindowTest, ExitDuringABuildStopsItFirst) {
     type("Edit1", scratch.path("src"));
     kit.show(window->native());
     click("SpeedButton3");
-    click("Exit1");
+    kit.close_box(window->native());
     EXPECT_TRUE(kit.visible(window->native()));
     finish_build();
     EXPECT_FALSE(kit.visible(window->native()));
