@@ -3,6 +3,7 @@
 #include "core/kkhash_array.h"
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
+#include "listing/build_progress.h"
 #include "listing/template_variables.h"
 #include "template/run_template.h"
 
@@ -30,10 +31,14 @@ file_handle open_template(kkval path) {
 // Runs the template over the store, writing each piece of output as it
 // comes. False when the template could not be read to its end (the run then
 // ends rather than waiting for more input).
-bool run_template_file(file_handle in, const kkhash_array& store, buffered_output& out) {
+bool run_template_file(file_handle in, const kkhash_array& store, buffered_output& out,
+                       build_progress* progress) {
     int result = run_template(
         store, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
-        [&out](kkval& chunk) { out.write(chunk); });
+        [&out, progress](kkval& chunk) {
+            if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
+            out.write(chunk);
+        });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;
 }
@@ -55,7 +60,7 @@ int write_listing(kkfile_tree& tree, const listing_parameters& p) {
     bool complete;
     {
         buffered_output out(output);
-        complete = run_template_file(in, store, out);
+        complete = run_template_file(in, store, out, p.progress);
     }
     close_file(in);
     close_file(output);
