@@ -130,7 +130,7 @@ public:
 
     command_request run() {
         bool options_end = false;
-        for (at_ = 0; at_ < words_.size() && ok(); ++at_) {
+        for (at_ = 0; at_ < words_.size() && ok() && !answered(); ++at_) {
             const std::string& w = words_[at_];
             if (options_end || w.size() < 2 || w[0] != '-') {
                 request_.operands.push_back(w);
@@ -149,6 +149,8 @@ public:
 
 private:
     bool ok() const { return request_.error.empty(); }
+    // --help and --version answer at once, as the GNU tools do
+    bool answered() const { return request_.action != command_action::build; }
     void fail(const std::string& error) {
         if (ok()) request_.error = error;
     }
@@ -189,7 +191,7 @@ private:
     }
 
     void short_options(const std::string& word) {
-        for (std::size_t i = 1; i < word.size() && ok(); ++i) {
+        for (std::size_t i = 1; i < word.size() && ok() && !answered(); ++i) {
             const option_row* row = nullptr;
             for (const option_row& r : rows)
                 if (r.short_name == word[i]) row = &r;
@@ -241,9 +243,7 @@ private:
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
         case k::help: request_.action = command_action::help; break;
-        case k::version:
-            if (request_.action != command_action::help) request_.action = command_action::version;
-            break;
+        case k::version: request_.action = command_action::version; break;
         }
     }
 

@@ -72,9 +72,9 @@ std::string help_text(const data_folder_search& data) {
         " 4  a library the program needs cannot be loaded\n"
         "\n"
         "Examples:\n"
-        "  kbrv20 -o index.html ~/Music          list a folder into ./index.html\n"
-        "  kbrv20 -r --one-file -s tree -o - .   the whole tree, as a folder tree, on standard output\n"
-        "  kbrv20 -o list.html release.tar.gz    list an archive's members\n";
+        "  kbrv20 -o index.html ~/Music           a folder's listing in ./index.html\n"
+        "  kbrv20 -r --one-file -s tree -o - .    this folder's tree on standard output\n"
+        "  kbrv20 -o list.html release.tar.gz     an archive's members in ./list.html\n";
     return text;
 }
 

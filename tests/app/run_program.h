@@ -4,6 +4,7 @@
 // status and both output streams.
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,8 +21,10 @@ struct program_result {
     std::string err;
 };
 
+// environment: NAME=VALUE settings added to the program's environment.
 inline program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                                  const std::string& folder) {
+                                  const std::string& folder,
+                                  const std::vector<std::string>& environment = {}) {
     temp_folder capture;
     std::string out_file = capture / "stdout", err_file = capture / "stderr";
     pid_t pid = fork();
@@ -31,6 +34,7 @@ inline program_result run_program(const std::string& program, const std::vector<
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(folder.c_str()) != 0) _exit(127);
+        for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
