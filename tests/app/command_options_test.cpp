@@ -3,7 +3,8 @@
 // standard error and exit status.
 
 #include "app/command_options.h"
-#include "run_program.h"
+#include "tests/listing/listing_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
