@@ -1,6 +1,7 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@
 #include "files/process_folders.h"
 #include "platform/library_file_access.h"
 #include "platform/regex_library.h"
+#include "ui/forms/native_toolkit.h"
+#include "ui/shell_open.h"
+#include "ui/windowed_mode.h"
 
 namespace brevano {
 
@@ -52,7 +56,16 @@ int start_program(int argc, char** argv) {
         return fatal_error(compression_library_file());
     }
 
-    int status = run_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    int status;
+    std::unique_ptr<forms::toolkit> kit;
+    if (argc < 2) kit = forms::make_native_toolkit();
+    if (kit) {
+        run_windowed_mode(*kit, open_with_shell);
+        status = exit_listing_written;
+    } else {
+        // without a desktop toolkit the command line is the only mode
+        status = run_command_line(std::vector<std::string>(argv + 1, argv + argc));
+    }
     unbind_compression_library();
     free_regex_library();
     return status;
