@@ -58,7 +58,10 @@ bool open_with_desktop(std::string target) {
 bool shell_run(const kkval& verb, const kkval& target) {
     const std::string text(target.text(), static_cast<std::size_t>(target.length()));
     if (verb.compare(kkval("execute")) == 0) return start_program(posix::command_line_words(text), nullptr);
-    if (verb.compare(kkval("open")) == 0) return open_with_desktop(text);
+    // Verbs name registry keys on Windows, which ignore case.
+    kkval lower_verb = verb;
+    lower_verb.to_lower();
+    if (lower_verb.compare(kkval("open")) == 0) return open_with_desktop(text);
     return false;  // no other verb has a meaning here
 }
 
