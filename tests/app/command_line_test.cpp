@@ -1,7 +1,8 @@
 // The program run from the command line: its name test, its report on
 // standard output and its exit status.
 
-#include "run_program.h"
+#include "tests/listing/listing_fixture.h"
+#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
