@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "tests/platform/user_home.h"
+#include "tests/platform_shell/user_home.h"
 
 namespace brevano {
 namespace {

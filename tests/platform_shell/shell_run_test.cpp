@@ -1,7 +1,6 @@
 #include "platform/shell.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <filesystem>
@@ -30,7 +29,7 @@ protected:
         scratch.write(folder + "/" + name, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"" + name +
                                          ".args.new\"\nmv \"" + name + ".args.new\" \"" + name + ".args\"\nexit " +
                                          std::to_string(exit_status) + "\n");
-        chmod(scratch.path(folder + "/" + name).c_str(), 0755);
+        std::filesystem::permissions(scratch.path(folder + "/" + name), std::filesystem::perms(0755));
     }
 
     // The arguments the fake program was started with; waits for a program

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "platform/shell.h"
-#include "tests/platform/user_home.h"
+#include "tests/platform_shell/user_home.h"
 
 namespace brevano {
 namespace {
@@ -17,7 +17,7 @@ protected:
 TEST_F(shortcut_file, a_program_shortcut_reads_back_as_it_was_saved) {
     home.folder().folder("home/my apps");
     home.folder().write("home/my apps/run 50%", "#!/bin/sh\n");
-    chmod(home.path("my apps/run 50%").c_str(), 0755);
+    std::filesystem::permissions(home.path("my apps/run 50%"), std::filesystem::perms(0755));
     const std::string program = home.path("my apps/run 50%");
     struct sample {
         const char* arguments;
@@ -54,9 +54,8 @@ TEST_F(shortcut_file, the_command_line_is_quoted_as_desktop_entries_require) {
     EXPECT_NE(text.find("\nExec=\"/opt/my app/run\" \"\\\\$(x)\" 5%% plain\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("Path="), std::string::npos);
     EXPECT_EQ(text.find("Icon="), std::string::npos);
-    struct stat info;
-    ASSERT_EQ(stat(path.c_str(), &info), 0);
-    EXPECT_TRUE(info.st_mode & S_IXUSR);  // desktops start only executable entries
+    EXPECT_NE(std::filesystem::status(path).permissions() & std::filesystem::perms::owner_exec,
+              std::filesystem::perms::none);  // desktops start only executable entries
 }
 
 TEST_F(shortcut_file, a_document_shortcut_is_a_link_the_desktop_opens) {
