@@ -132,6 +132,10 @@ public:
                             "': " + settings_failure(settings_file_));
                 return exit_settings_unreadable;
             }
+            if (request_.options_given && missing.size() == html_list_project::keys().size())
+                return usage_error("'" + settings_file_ +
+                                   "' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
+                                   "settings file");
             if (!missing.empty())
                 print_error("warning: settings file '" + settings_file_ + "' lacks " +
                             joined(missing) + "; a missing key is empty (an empty mask lists no files)");
@@ -269,7 +273,10 @@ private:
             return exit_build_failed;
         }
         if (code == build_ok) return exit_listing_written;
-        print_error(build_failure_text(code, subject()));
+        if (project_.path.length() == 0)
+            print_error("the settings name no folder or archive: their path is empty");
+        else
+            print_error(build_failure_text(code, subject()));
         if (code == build_template_missing && !data_.found) {
             std::string places;
             for (const auto& place : data_.looked_in) places += "\n  " + place.path;
