@@ -30,9 +30,9 @@ file_handle open_template(kkval path) {
 // comes. False when the template could not be read to its end (the run then
 // ends rather than waiting for more input).
 bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out) {
-    int result = run_template(
+    int result = run_template_copying(
         variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
-        [&out](kkval& chunk) { out.write(chunk); });
+        [&out](const kkval& chunk) { out.write(chunk.text(), chunk.length()); });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;
 }
