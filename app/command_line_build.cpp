@@ -58,6 +58,15 @@ bool has_archive_extension(const std::string& path) {
     return false;
 }
 
+// A word the option form takes as the source: a folder, or a file name with
+// an archive's extension.
+bool is_source(const std::string& word, bool* folder = nullptr) {
+    std::error_code error;
+    bool is_folder = fs::is_directory(word, error);
+    if (folder) *folder = is_folder;
+    return is_folder || has_archive_extension(word);
+}
+
 std::string absolute(const std::string& path) {
     std::error_code error;
     fs::path made = fs::absolute(path, error);
@@ -130,6 +139,9 @@ public:
                 report("Can't read " + settings_file_ + " file.");
                 print_error("cannot read settings file '" + settings_file_ +
                             "': " + settings_failure(settings_file_));
+                if (is_source(settings_file_))
+                    std::fprintf(stderr, "To list it, name the output: kbrv20 -o index.html '%s'\n",
+                                 settings_file_.c_str());
                 return exit_settings_unreadable;
             }
             if (request_.options_given && missing.size() == html_list_project::keys().size())
@@ -170,9 +182,8 @@ private:
         }
         std::vector<std::string> settings = request_.settings_files;
         for (const std::string& w : words) {
-            std::error_code error;
-            bool folder = fs::is_directory(w, error);
-            if (!folder && !has_archive_extension(w)) {
+            bool folder = false;
+            if (!is_source(w, &folder)) {
                 settings.push_back(w);
             } else if (!source_.empty()) {
                 return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
