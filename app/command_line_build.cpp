@@ -7,17 +7,22 @@
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
 
+#include <string>
+#include <vector>
+
 namespace brevano {
 
 namespace {
-void print_line(kkval text) {
+// False when the line could not be written (standard output closed, a full
+// disk, a reader that went away).
+bool print_line(kkval text) {
     text.concat("\n");
-    write_stdout(text);
+    return write_stdout(text);
 }
 }  // namespace
 
 int command_line_build(const kkval& settings_path, const kkval& work_folder) {
-    print_line(kkval(product_title));
+    bool printed = print_line(kkval(product_title));
 
     html_list_project project;
     if (project.load_file(settings_path) != 0) {
@@ -34,13 +39,21 @@ int command_line_build(const kkval& settings_path, const kkval& work_folder) {
     formatter.load_tables(data_folder);
 
     listing_filters filters(project);
-    int code = build_listing(listing_parameters_of(project, formatter, data_folder, filters.filters()));
+    listing_parameters parameters =
+        listing_parameters_of(project, formatter, data_folder, filters.filters());
+    parameters.settings_file = settings_path;
+    std::vector<std::string> skipped;
+    parameters.skipped = &skipped;
+    int code = build_listing(std::move(parameters));
+    for (const std::string& folder : skipped)
+        printed = print_line(kkval(("Skipped " + folder).c_str())) && printed;
 
     // a code without a text of its own (800) leaves the settings path
     kkval report(settings_path);
     build_result_text(code, report, static_cast<int>(project.source.as_int()));
-    print_line(report);
-    return code == build_ok ? exit_listing_written : exit_build_failed;
+    printed = print_line(report) && printed;
+    // a report that could not be written is a failure as much as the build's
+    return code == build_ok && printed ? exit_listing_written : exit_build_failed;
 }
 
 }  // namespace brevano

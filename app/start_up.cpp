@@ -8,6 +8,7 @@
 #include "files/compression_library.h"
 #include "files/process_folders.h"
 #include "markup/regex_library.h"
+#include "platform/broken_pipe.h"
 
 namespace brevano {
 
@@ -46,6 +47,7 @@ int fatal_error(const char* library_file) {
 }  // namespace
 
 int start_program(int argc, char** argv) {
+    ignore_broken_pipe();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
     if (!is_listing_program(name)) return exit_listing_written;

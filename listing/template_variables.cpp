@@ -235,7 +235,9 @@ private:
     }
 
     kkval number_text(std::uint64_t n) const {
-        kkval number(static_cast<std::int64_t>(n));
+        // as text: the integer form of a value is signed, and sizes above its
+        // range would show as negative numbers
+        kkval number(std::to_string(n).c_str());
         if (!p_.number_format) return kkval(number.text());
         kkval out;
         format_number_with(out, number, *p_.number_format);

@@ -66,7 +66,7 @@ TEST_F(command_line, missing_template_prints_the_settings_path) {
     program_result r = run({"settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nsettings.txt\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read_text(tmp.path() / "out.html"), "");
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
 }
 
 TEST_F(command_line, data_folder_is_found_through_the_current_folder) {
@@ -96,6 +96,47 @@ TEST_F(command_line, program_name_decides_whether_it_runs) {
         EXPECT_EQ(r.status, 0) << s.name;
         EXPECT_EQ(r.out, s.runs ? "Brevano 2.1\nBuild is successful.\n" : "") << s.name;
         fs::remove(tmp.path() / s.name);
+    }
+}
+
+TEST_F(command_line, a_settings_file_that_fails_to_read_exits_3) {
+    // reading the process's memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
+    program_result r = run({"broken.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read broken.txt file.\n");
+    EXPECT_EQ(r.status, 3);
+}
+
+// The exit status of the program run with its standard output going to a
+// full device or into a pipe that nobody reads any more.
+int status_with_failing_output(const std::string& program, const std::string& folder, bool pipe_out) {
+    int ends[2] = {-1, -1};
+    if (pipe_out && pipe(ends) != 0) return -2;
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = pipe_out ? ends[1] : open("/dev/full", O_WRONLY);
+        if (pipe_out) close(ends[0]);
+        dup2(out, 1);
+        if (chdir(folder.c_str()) != 0) _exit(127);
+        execl(program.c_str(), program.c_str(), "settings.txt", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    if (pipe_out) {
+        close(ends[0]);  // the reader is gone before the program writes
+        close(ends[1]);
+    }
+    int raw = 0;
+    waitpid(pid, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST_F(command_line, output_that_cannot_be_written_fails_without_a_signal) {
+    for (bool pipe_out : {false, true}) {
+        EXPECT_EQ(status_with_failing_output(BREVANO_PROGRAM, tmp.path().string(), pipe_out), 1)
+            << (pipe_out ? "closed pipe" : "/dev/full");
+        // the listing itself is written all the same
+        EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
+        fs::remove(tmp.path() / "out.html");
     }
 }
 
