@@ -1,24 +1,20 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line_build.h"
 #include "app/exit_status.h"
 #include "core/kkval.h"
 #include "files/compression_library.h"
 #include "files/process_folders.h"
-#include "markup/regex_library.h"
 #include "platform/broken_pipe.h"
+#include "platform/library_file_access.h"
+#include "platform/regex_library.h"
 
 namespace brevano {
 
 namespace {
-
-#ifdef _WIN32
-const char* const compression_library_file = "kk_zlib.dll";
-#else
-const char* const compression_library_file = "libz.so.1";
-#endif
 
 // The program's own file name, lower-cased, without its folder.
 kkval program_name() {
@@ -39,8 +35,8 @@ bool is_listing_program(const kkval& name) {
 
 // There is no window to show a start-up failure in, so it goes to the
 // standard error stream.
-int fatal_error(const char* library_file) {
-    std::fprintf(stderr, "Fatal Error: Can't load %s\n", library_file);
+int fatal_error(const std::string& library_file) {
+    std::fprintf(stderr, "Fatal Error: Can't load %s\n", library_file.c_str());
     return exit_library_missing;
 }
 
@@ -59,7 +55,7 @@ int start_program(int argc, char** argv) {
 
     if (!bind_compression_library()) {
         free_regex_library();
-        return fatal_error(compression_library_file);
+        return fatal_error(compression_library_file());
     }
 
     int status;

@@ -4,7 +4,7 @@
 #include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
-#include "files/library_file_access.h"
+#include "platform/library_file_access.h"
 #include "files/time_utils.h"
 
 #include <minizip/unzip.h>

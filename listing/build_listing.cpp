@@ -7,7 +7,7 @@
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 #include "files/folder_scan.h"
-#include "files/library_file_access.h"
+#include "platform/library_file_access.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
 #include "listing/build_result.h"

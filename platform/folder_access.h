@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 
 namespace brevano {
 namespace os {

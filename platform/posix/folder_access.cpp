@@ -1,6 +1,6 @@
 #include "platform/folder_access.h"
 
-#include "files/posix/native_path.h"
+#include "platform/posix/native_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>

@@ -1,7 +1,9 @@
 // The program run from the command line: its name test, its report on
 // standard output and its exit status.
 
-#include "run_program.h"
+#include "tests/listing/listing_fixture.h"
+#include "tests/support/hostile_process.h"
+#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
@@ -107,33 +109,11 @@ TEST_F(command_line, a_settings_file_that_fails_to_read_exits_3) {
     EXPECT_EQ(r.status, 3);
 }
 
-// The exit status of the program run with its standard output going to a
-// full device or into a pipe that nobody reads any more.
-int status_with_failing_output(const std::string& program, const std::string& folder, bool pipe_out) {
-    int ends[2] = {-1, -1};
-    if (pipe_out && pipe(ends) != 0) return -2;
-    pid_t pid = fork();
-    if (pid == 0) {
-        int out = pipe_out ? ends[1] : open("/dev/full", O_WRONLY);
-        if (pipe_out) close(ends[0]);
-        dup2(out, 1);
-        if (chdir(folder.c_str()) != 0) _exit(127);
-        execl(program.c_str(), program.c_str(), "settings.txt", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    if (pipe_out) {
-        close(ends[0]);  // the reader is gone before the program writes
-        close(ends[1]);
-    }
-    int raw = 0;
-    waitpid(pid, &raw, 0);
-    return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-}
-
 TEST_F(command_line, output_that_cannot_be_written_fails_without_a_signal) {
-    for (bool pipe_out : {false, true}) {
-        EXPECT_EQ(status_with_failing_output(BREVANO_PROGRAM, tmp.path().string(), pipe_out), 1)
-            << (pipe_out ? "closed pipe" : "/dev/full");
+    for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
+        EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
+                  1)
+            << static_cast<int>(sink);
         // the listing itself is written all the same
         EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
         fs::remove(tmp.path() / "out.html");

@@ -1,7 +1,7 @@
 #include "files/time_utils.h"
 
 #include "core/kkval.h"
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 #include "tests/files/scoped_environment.h"
 
 #include <gtest/gtest.h>

@@ -2,13 +2,8 @@
 // deeper than any path may be long, outputs that would destroy an input or a
 // file no listing wrote, and files that fail to read or to write.
 
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include "listing_test_base.h"
+#include "tests/support/hostile_process.h"
 
 namespace brevano::test {
 namespace {
@@ -61,10 +56,10 @@ TEST_F(hostile_build, a_tree_deeper_than_any_path_is_listed_whole) {
     // 200 levels of 30-byte names: over 6,000 bytes of path, beyond PATH_MAX
     // each level is made from the one above it
     const std::string name(30, 'n');
-    ASSERT_EQ(chdir(source().c_str()), 0);
+    fs::current_path(source());
     for (int level = 0; level < 200; ++level) {
-        ASSERT_EQ(mkdir(name.c_str(), 0777), 0);
-        ASSERT_EQ(chdir(name.c_str()), 0);
+        ASSERT_TRUE(fs::create_directory(name));
+        fs::current_path(name);
     }
     { std::ofstream("leaf.txt") << "x"; }
     project.subfolders = 1;
@@ -132,17 +127,9 @@ TEST_F(hostile_build, a_failed_write_fails_the_build_and_keeps_the_old_listing) 
     write_text(output(), "earlier listing");
     // a child process whose files may not grow beyond 2,000 bytes: the listing
     // needs more, so a write fails as on a full disk
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit limit = {2000, 2000};
-        setrlimit(RLIMIT_FSIZE, &limit);
-        _exit(build() == build_output_unwritable ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(run_with_file_size_limit([this] { return build() == build_output_unwritable ? 0 : 1; },
+                                       2000),
+              0);
     EXPECT_EQ(read_text(output()), "earlier listing");
     // and no temporary file is left beside it
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 3);
@@ -155,7 +142,7 @@ TEST_F(hostile_build, per_folder_listings_replace_only_what_a_listing_wrote) {
     write_text(tmp.path() / "elsewhere.html", "a document elsewhere");
     fs::create_symlink(tmp / "elsewhere.html", tmp / "src/linked/index.html");
     // a folder that takes no new file (permissions bind every user but root)
-    const bool can_lock = geteuid() != 0;
+    const bool can_lock = permissions_bind();
     write_text(tmp.path() / "src" / "locked" / "c.txt", "c");
     fs::permissions(tmp.path() / "src" / "locked", fs::perms::owner_write, fs::perm_options::remove);
     const auto outside_before = snapshot(tmp.path() / "src" / "foreign");

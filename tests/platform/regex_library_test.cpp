@@ -1,9 +1,9 @@
-#include "markup/regex_library.h"
+#include "platform/regex_library.h"
 
-#include <gnu/lib-names.h>
 #include <gtest/gtest.h>
 
-#include "markup/compiled_pattern.h"
+#include "platform/compiled_pattern.h"
+#include "tests/support/system_library.h"
 
 namespace brevano {
 namespace {
@@ -16,9 +16,7 @@ TEST(RegexLibrary, BindsTheDefaultLibrary) {
 
 TEST(RegexLibrary, MissingLibraryOrEntryPointAnswersFalse) {
     EXPECT_FALSE(load_regex_library("no-such-regex-library.so"));
-    // the dynamic loader is a real library that needs no other and has no
-    // regular-expression entry points
-    EXPECT_FALSE(load_regex_library(LD_SO));
+    EXPECT_FALSE(load_regex_library(test::library_without_regex_entry_points()));
     EXPECT_TRUE(load_regex_library());
 }
 

@@ -1,4 +1,4 @@
-#include "markup/compiled_pattern.h"
+#include "platform/compiled_pattern.h"
 
 #include <gnu/lib-names.h>
 #include <regex.h>
@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
-#include "markup/pattern_limits.h"
-#include "markup/regex_binding.h"
-#include "markup/regex_library.h"
+#include "platform/pattern_limits.h"
+#include "platform/regex_binding.h"
+#include "platform/regex_library.h"
 
 namespace brevano {
 namespace {

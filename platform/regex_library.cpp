@@ -1,8 +1,8 @@
-#include "markup/regex_library.h"
+#include "platform/regex_library.h"
 
 #include <mutex>
 
-#include "markup/regex_binding.h"
+#include "platform/regex_binding.h"
 #include "platform/dynamic_library.h"
 
 namespace brevano {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "files/file_attributes.h"
+#include "platform/file_attributes.h"
 
 namespace brevano {
 namespace os {

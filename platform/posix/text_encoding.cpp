@@ -1,6 +1,8 @@
-#include "core/lower_case.h"
+#include "platform/text_encoding.h"
 
 namespace brevano {
+
+const bool text_is_utf8 = true;
 
 void lower_case_bytes(char* text, int n) {
     for (int i = 0; i < n; ++i)

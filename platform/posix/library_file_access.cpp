@@ -1,15 +1,25 @@
-#include "files/library_file_access.h"
+#include "platform/library_file_access.h"
 
 #include "core/kkval.h"
-#include "files/posix/native_path.h"
+#include "platform/posix/native_path.h"
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <zlib.h>
 
 namespace brevano {
 
 std::string native_file_name(const kkval& path) {
     return os::native_path(path.text());
+}
+
+// The library is linked in: the file is the one its code was loaded from.
+std::string compression_library_file() {
+    Dl_info info;
+    if (dladdr(reinterpret_cast<void*>(&zlibVersion), &info) != 0 && info.dli_fname)
+        return info.dli_fname;
+    return "zlib";
 }
 
 bool copy_file_times(const kkval& from, const kkval& to) {

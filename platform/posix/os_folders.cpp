@@ -1,5 +1,5 @@
-#include "files/os_calls.h"
-#include "files/posix/native_path.h"
+#include "platform/os_calls.h"
+#include "platform/posix/native_path.h"
 
 #include <dirent.h>
 #include <fcntl.h>

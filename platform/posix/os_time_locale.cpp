@@ -1,4 +1,4 @@
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 
 #include <clocale>
 #include <cstdlib>

@@ -8,6 +8,10 @@ namespace brevano {
 
 class kkval;
 
+// The file that holds the compression library the program binds at start-up,
+// for the message when it cannot be bound.
+std::string compression_library_file();
+
 // path ("/" or "\" separators) in the form the system's C library takes.
 std::string native_file_name(const kkval& path);
 

@@ -1,7 +1,4 @@
-#pragma once
-
-// Runs a program in a given folder, without a shell, and collects its exit
-// status and both output streams.
+#include "tests/support/run_program.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -10,18 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "../listing/listing_fixture.h"
+#include "tests/listing/listing_fixture.h"
 
 namespace brevano::test {
 
-struct program_result {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-inline program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                                  const std::string& folder) {
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& folder) {
     temp_folder capture;
     std::string out_file = capture / "stdout", err_file = capture / "stderr";
     pid_t pid = fork();

@@ -1,4 +1,4 @@
-#include "markup/pattern_limits.h"
+#include "platform/pattern_limits.h"
 
 #include <algorithm>
 #include <cstdint>
