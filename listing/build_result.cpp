@@ -28,6 +28,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";
         break;
+    case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }
     if (message) text = message;

@@ -1,12 +1,11 @@
 #include "listing/write_listing.h"
 
-#include "core/kkhash_array.h"
 #include "files/replacing_file.h"
 #include "files/value_text.h"
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
 #include "listing/listing_record.h"
-#include "listing/template_variables.h"
+#include "listing/listing_rows.h"
 #include "template/run_template.h"
 
 namespace brevano {
@@ -33,9 +32,9 @@ file_handle open_template(kkval path) {
 // Runs the template over the store, writing each piece of output as it
 // comes. False when the template could not be read to its end (the run then
 // ends rather than waiting for more input).
-bool run_template_file(file_handle in, const kkhash_array& store, buffered_output& out) {
+bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out) {
     int result = run_template(
-        store, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
+        variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
         [&out](kkval& chunk) { out.write(chunk); });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;
@@ -91,19 +90,17 @@ int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_p
     if (int refused = check_existing(place, found, kind, p, in.get())) return refused;
     if (place.per_folder && !listing_record_usable(place.folder)) return build_output_foreign;
 
-    kkhash_array store;
-    build_template_variables(tree, p, store);
-    tree.clear();  // the variables hold all the template needs
-
     replacing_file output(place.folder, place.name);
     if (!output.create()) return build_output_failed;
     bool complete, written;
     {
+        const listing_rows rows(tree, p);
         buffered_output out(output.handle());
-        complete = run_template_file(in.get(), store, out);
+        complete = run_template_file(in.get(), rows, out);
         out.flush();
         written = !out.failed();
     }
+    tree.clear();  // the output is written: the tree is needed no longer
     if (!complete) return build_template_unreadable;
     if (!written || !output.commit(kind != os::entry_kind::missing)) return build_output_unwritable;
     if (place.per_folder) {

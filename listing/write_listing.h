@@ -22,7 +22,7 @@ struct output_place {
 // writes its output to place, whole or not at all (a temporary file beside
 // it, renamed into place once complete: a failed build leaves the earlier
 // file as it was). Gives build_ok or the failure's code. The tree is emptied
-// once the variables are made.
+// once the output is written.
 int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
 
 // Whether a template name names a file of the data folder itself: no folder
