@@ -10,6 +10,7 @@
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
+#include "listing/build_progress.h"
 #include "listing/build_result.h"
 #include "listing/listing_record.h"
 #include "listing/write_listing.h"
@@ -53,6 +54,15 @@ void normalise_folder(kkval& path) {
     }
 }
 
+// Adds what was read into tree to the counts of a watched build.
+void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t folders) {
+    if (!progress) return;
+    std::uint64_t entries = 0;
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) ++entries;
+    progress->entries_read += entries;
+    progress->folders_done += folders;
+}
+
 // The files a build writes itself, which its listings never show: the
 // existing output file of a single listing, and in every folder of a
 // per-folder run the listing record, temporary files and the listing that
@@ -86,8 +96,9 @@ struct own_files {
 // One folder level, read through the open folder and filtered. A folder
 // that can be reached but not read lists as empty.
 void read_folder_level(os::folder_handle folder, kkfile_tree& tree, const filter_set& filters,
-                       const own_files& own) {
+                       const own_files& own, build_progress* progress) {
     scan_open_folder(folder, tree, own.filter_for(folder));
+    count_read(progress, tree, 1);
     prune(tree, filters);
 }
 
@@ -148,7 +159,7 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
         if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
         at = n;
         kkfile_tree level;
-        read_folder_level(walk.current(), level, *p.filters, own);
+        read_folder_level(walk.current(), level, *p.filters, own, p.progress);
         if (!p.one_file) {
             listing_parameters folder_own = p;
             folder_own.path = folder_path(p.path, *n);
@@ -173,7 +184,8 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
 // Reads an archive source into the tree; build_ok or the failure's code.
 // The kind comes from the last dot of the lower-cased path; the file itself
 // is opened under its own name, which a case-sensitive file system needs.
-int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters) {
+int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
+                 build_progress* progress) {
     kkval extension(path);
     extension.to_lower();
     int dot = extension.rfind(".");
@@ -200,6 +212,7 @@ int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters
         return build_unknown_extension;
     }
     if (!readable) return build_source_unreadable;
+    count_read(progress, tree, 0);
     prune(tree, filters);
     return build_ok;
 }
@@ -329,7 +342,7 @@ int build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        int code = read_archive(p.path, tree, filters);
+        int code = read_archive(p.path, tree, filters, p.progress);
         if (code != build_ok) return code;
         place_output(p);
         return finish_single_listing(tree, p);
@@ -347,7 +360,7 @@ int build_listing(listing_parameters p) {
     own.output_name = text_of(p.save);
     if (!per_folder) own.output_exists = os::identify(path_text(p.save), own.output);
 
-    read_folder_level(walk.current(), tree, filters, own);
+    read_folder_level(walk.current(), tree, filters, own, p.progress);
     int failures = 0;
     if (p.subfolders == 1 && !read_subfolders(tree, p, walk, own, failures)) {
         // a folder moved away during the walk: the top is found again by its path
@@ -359,7 +372,7 @@ int build_listing(listing_parameters p) {
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    read_folder_level(walk.current(), tree, filters, own);
+    read_folder_level(walk.current(), tree, filters, own, p.progress);
     int code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true});
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
