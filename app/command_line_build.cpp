@@ -60,6 +60,15 @@ bool has_archive_extension(const std::string& path) {
     return false;
 }
 
+// A word the option form takes as the source: a folder, or a file name with
+// an archive's extension.
+bool is_source(const std::string& word, bool* folder = nullptr) {
+    std::error_code error;
+    bool is_folder = fs::is_directory(word, error);
+    if (folder) *folder = is_folder;
+    return is_folder || has_archive_extension(word);
+}
+
 std::string absolute(const std::string& path) {
     std::error_code error;
     fs::path made = fs::absolute(path, error);
@@ -132,8 +141,15 @@ public:
                 report("Can't read " + settings_file_ + " file.");
                 print_error("cannot read settings file '" + settings_file_ +
                             "': " + settings_failure(settings_file_));
+                if (is_source(settings_file_))
+                    std::fprintf(stderr, "To list it, name the output: kbrv20 -o index.html '%s'\n",
+                                 settings_file_.c_str());
                 return exit_settings_unreadable;
             }
+            if (request_.options_given && missing.size() == html_list_project::keys().size())
+                return usage_error("'" + settings_file_ +
+                                   "' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
+                                   "settings file");
             if (!missing.empty())
                 print_error("warning: settings file '" + settings_file_ + "' lacks " +
                             joined(missing) + "; a missing key is empty (an empty mask lists no files)");
@@ -168,9 +184,8 @@ private:
         }
         std::vector<std::string> settings = request_.settings_files;
         for (const std::string& w : words) {
-            std::error_code error;
-            bool folder = fs::is_directory(w, error);
-            if (!folder && !has_archive_extension(w)) {
+            bool folder = false;
+            if (!is_source(w, &folder)) {
                 settings.push_back(w);
             } else if (!source_.empty()) {
                 return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
@@ -278,7 +293,10 @@ private:
         // a report that could not be written is a failure as much as the build's
         if (code == build_ok && report_failed_) return exit_build_failed;
         if (code == build_ok) return exit_listing_written;
-        print_error(build_failure_text(code, subject()));
+        if (project_.path.length() == 0)
+            print_error("the settings name no folder or archive: their path is empty");
+        else
+            print_error(build_failure_text(code, subject()));
         if (code == build_template_missing && !data_.found) {
             std::string places;
             for (const auto& place : data_.looked_in) places += "\n  " + place.path;

@@ -55,7 +55,20 @@ TEST_F(command_line, settings_path_with_blanks_is_one_word) {
 TEST_F(command_line, unreadable_settings_are_reported_with_exit_3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'missing.txt': No such file or directory\n");
     EXPECT_EQ(r.status, 3);
+
+    // a folder alone is still taken for a settings file, with a hint
+    r = run({"src"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read src file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'src': Is a directory\n"
+                     "To list it, name the output: kbrv20 -o index.html 'src'\n");
+    EXPECT_EQ(r.status, 3);
+
+    write_text(tmp.path() / "broken.txt", "<path>unclosed");
+    r = run({"broken.txt"});
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'broken.txt': Line: 1, column: 14 Error: "
+                     "unclosed tag.\n");
 }
 
 TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {

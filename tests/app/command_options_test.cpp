@@ -148,6 +148,11 @@ TEST_F(command_line_options, command_lines) {
          "kbrv20: cannot read zip archive 'gone.zip': No such file or directory\n", 1, ""},
         {{"-s", "list", "-o", "out.html", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
          "kbrv20: cannot read settings file 'gone': No such file or directory\n", 3, ""},
+        {{"-o", "out.html", "src/a b.txt"}, "",
+         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
+         "settings file\n" + hint, 2, ""},
+        {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
+         "kbrv20: the settings name no folder or archive: their path is empty\n", 1, ""},
     };
     for (const auto& c : cases) {
         fs::remove(tmp.path() / "out.html");
@@ -170,8 +175,16 @@ TEST_F(command_line_options, help_and_version_answer_on_standard_output) {
     EXPECT_NE(help.out.find("Data folder (styles and tables): " + (tmp / "kkdata") +
                             " (current folder)\n"),
               std::string::npos);
-    for (const option_row& row : option_rows())
-        EXPECT_NE(help.out.find(std::string("--") + row.long_name), std::string::npos);
+    // the help, the manual page and the completion know every option
+    std::string manual = read_text(BREVANO_SOURCE_DIR "/packaging/kbrv20.1");
+    std::string completion = read_text(BREVANO_SOURCE_DIR "/packaging/kbrv20.bash-completion");
+    for (const option_row& row : option_rows()) {
+        std::string name = std::string("--") + row.long_name, escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+        EXPECT_NE(manual.find("\\fB" + escaped + "\\fR"), std::string::npos) << name;
+        EXPECT_NE(completion.find(name), std::string::npos) << name;
+    }
 
     program_result version = run_program(BREVANO_PROGRAM, {"--version"}, tmp.path().string());
     EXPECT_EQ(version.status, 0);
