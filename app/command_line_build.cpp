@@ -310,7 +310,7 @@ private:
         if (in == invalid_file_handle) return false;
         kkval chunk;
         bool ok = true;
-        int n;
+        int n = 0;
         while (ok && (n = read_bytes(chunk, 1 << 16, in)) > 0) ok = write_stdout(chunk);
         close_file(in);
         return ok && n == 0;
