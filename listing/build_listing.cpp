@@ -63,6 +63,8 @@ void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t
     progress->folders_done += folders;
 }
 
+bool cancelled(const listing_parameters& p) { return p.progress && p.progress->cancel_requested; }
+
 // The files a build writes itself, which its listings never show: the
 // existing output file of a single listing, and in every folder of a
 // per-folder run the listing record, temporary files and the listing that
@@ -153,7 +155,7 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             if (!walk.leave()) return false;
         return true;
     };
-    for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+    for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
         if (!n->is_folder || n->is_folder_link()) continue;
         if (!up_to(n->parent())) return false;
         if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
@@ -344,6 +346,7 @@ int build_listing(listing_parameters p) {
     if (p.source != 0) {
         int code = read_archive(p.path, tree, filters, p.progress);
         if (code != build_ok) return code;
+        if (cancelled(p)) return build_cancelled;
         place_output(p);
         return finish_single_listing(tree, p);
     }
@@ -368,6 +371,7 @@ int build_listing(listing_parameters p) {
         report_skipped(p, p.path, build_source_unreadable);
         if (!walk.start(path_text(p.path))) return build_source_unreadable;
     }
+    if (cancelled(p)) return build_cancelled;
     if (!per_folder) return finish_single_listing(tree, p);
 
     // the top folder's own listing shows its direct entries only
