@@ -21,16 +21,21 @@
 
 namespace brevano::test {
 
+// A small data folder with two templates and a filter.txt.
+inline void write_window_data(const testing_files::scratch_folder& scratch) {
+    scratch.folder("kkdata");
+    scratch.write("kkdata/styles.txt",
+                  "<style_name>Table</style_name>\r\n<style_file>download.txt</style_file>\r\n"
+                  "<style_description>First line\nsecond line</style_description>\r\n"
+                  "<style_name>Rows</style_name>\r\n<style_file>rows.txt</style_file>\r\n");
+    scratch.write("kkdata/download.txt", "made by the test\n");
+    scratch.write("filter.txt", "*.htm;*.html\r\n\r\n*.txt");
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        scratch.folder("kkdata");
-        scratch.write("kkdata/styles.txt",
-                      "<style_name>Table</style_name>\r\n<style_file>download.txt</style_file>\r\n"
-                      "<style_description>First line\nsecond line</style_description>\r\n"
-                      "<style_name>Rows</style_name>\r\n<style_file>rows.txt</style_file>\r\n");
-        scratch.write("kkdata/download.txt", "made by the test\n");
-        scratch.write("filter.txt", "*.htm;*.html\r\n\r\n*.txt");
+        write_window_data(scratch);
         std::filesystem::current_path(scratch.path());
         window = std::make_unique<TkovaBRV>(app, [this](const kkval& target) {
             opened.push_back(target.text());
