@@ -12,7 +12,10 @@
 
 #include "tests/support/run_program.h"
 #include "tests/ui/control_table.h"
-#include "tests/ui/window_fixture.h"
+#include "tests/files/scratch_folder.h"
+#include "ui/about.h"
+#include "ui/app_brevano_gui.h"
+#include "ui/pop_up_description.h"
 #include "ui/forms/platform/posix/gtk_names.h"
 #include "ui/forms/platform/posix/gtk_toolkit.h"
 
@@ -127,7 +130,7 @@ protected:
 
 TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
     testing_files::scratch_folder scratch;
-    write_window_data(scratch);
+    fs::copy(BREVANO_DIST_DIR, scratch.path(), fs::copy_options::recursive);
     fs::current_path(scratch.path());
     open_window();
     std::vector<control_row> table = read_control_table(main_window_table_path());

@@ -1,19 +1,35 @@
 #include "tests/ui/control_table.h"
 
-#include "tests/ui/window_fixture.h"
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/files/scratch_folder.h"
+#include "ui/about.h"
+#include "ui/app_brevano_gui.h"
+#include "ui/forms/headless/headless_toolkit.h"
+#include "ui/pop_up_description.h"
 
 namespace brevano::test {
 namespace {
 
 // The table that the real toolkits' control trees are compared with is the
-// headless window's own: a control added, renamed or re-captioned in the
-// window must be added to the table, so that every toolkit is checked for it.
-TEST_F(WindowTest, ControlTableDescribesTheMainWindow) {
+// headless window's own, opened in the distribution's folder: a control
+// added, renamed or re-captioned in the window must be added to the table,
+// so that every toolkit is checked for it.
+TEST(ControlTable, DescribesTheMainWindow) {
+    testing_files::scratch_folder scratch;
+    std::filesystem::copy(BREVANO_DIST_DIR, scratch.path(), std::filesystem::copy_options::recursive);
+    std::filesystem::current_path(scratch.path());
+    forms::headless_toolkit kit;
+    forms::application app(kit);
+    TkovaBRV window(app, [](const kkval&) { return true; });
+
     std::vector<control_row> table = read_control_table(main_window_table_path());
     ASSERT_FALSE(table.empty());
     std::string expected, actual;
     for (const control_row& row : table) expected += format_row(row, row) + "\n";
-    std::vector<forms::handle> pending = kit.children(window->native());
+    std::vector<forms::handle> pending = kit.children(window.native());
     std::vector<forms::handle> all;
     while (!pending.empty()) {
         forms::handle h = pending.front();

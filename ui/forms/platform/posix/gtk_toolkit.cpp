@@ -67,8 +67,10 @@ void paint_highlight(GtkWidget* w, cairo_t* cr, native_control*) {
     gtk_render_background(style, cr, 0, 0, gtk_widget_get_allocated_width(w), gtk_widget_get_allocated_height(w));
 }
 
+// The close box: a form with a close handler closes only if the handler closes it.
 gboolean form_closing(GtkWidget*, GdkEvent*, native_control* c) {
-    c->kit->close(c);
+    if (c->handlers.count(event::close) && !c->modal_loop) c->kit->fire(c, event::close);
+    else c->kit->close(c);
     return TRUE;
 }
 
