@@ -139,7 +139,7 @@ TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
         GtkWidget* w = find_widget(gtk_window, row.name);
         ASSERT_NE(w, nullptr) << row.name;
         EXPECT_TRUE(is_kind(w, row.kind)) << row.name << " is a " << G_OBJECT_TYPE_NAME(w);
-        if (row.caption != "*" && has_caption_kind(row.kind)) {
+        if (row.caption != "(any)" && has_caption_kind(row.kind)) {
             std::string expected = row.kind == "menu_item" ? forms::mnemonic_text(row.caption) : row.caption;
             EXPECT_EQ(caption_of(w, row.kind), expected) << row.name;
         }

@@ -3,7 +3,7 @@
 // The main window's controls as a table that every toolkit's control tree is
 // compared with: name, kind, caption, enabled, checked, one control a line,
 // separated by tabs (tests/data/main_window_controls.tsv). The caption is the
-// windows' own, "&" before an access key; "-" stands for no caption and "*"
+// windows' own, "&" before an access key; "-" stands for no caption and "(any)"
 // for one that depends on the folder the window opened in (not compared).
 
 #include <fstream>
@@ -49,7 +49,7 @@ inline bool has_caption(forms::kind k) {
     }
 }
 
-// The row as the table has it; a caption the table does not compare reads "*".
+// The row as the table has it; a caption the table does not compare reads "(any)".
 inline bool has_caption_kind(const std::string& kind) {
     for (int k = 0; k <= static_cast<int>(forms::kind::menu_item); ++k)
         if (kind == kind_name(static_cast<forms::kind>(k))) return has_caption(static_cast<forms::kind>(k));
@@ -57,7 +57,7 @@ inline bool has_caption_kind(const std::string& kind) {
 }
 
 inline std::string format_row(control_row r, const control_row& expected) {
-    if (expected.caption == "*") r.caption = "*";
+    if (expected.caption == "(any)") r.caption = "(any)";
     return r.name + "\t" + r.kind + "\t" + (r.caption.empty() ? "-" : r.caption) + "\t" + (r.enabled ? "1" : "0") +
            "\t" + (r.checked ? "1" : "0");
 }
