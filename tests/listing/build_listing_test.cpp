@@ -1,6 +1,6 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
-#include "archive_fixtures.h"
+#include "tests/support/archive_writer.h"
 #include "listing_test_base.h"
 
 namespace brevano::test {
@@ -70,7 +70,7 @@ TEST_F(build_listing_test, archive_failures_give_their_codes) {
 TEST_F(build_listing_test, no_temporary_file_gives_300) {
     write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tar.gz");
-    scoped_temp_dir missing(tmp / "no-such-folder");
+    scoped_environment missing("TMPDIR", (tmp / "no-such-folder").c_str());
     EXPECT_EQ(build(), build_no_temp_file);
 }
 
@@ -116,7 +116,7 @@ TEST_F(build_listing_test, gzip_source_leaves_no_temporary_file) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    scoped_temp_dir watched(temp.path().string());
+    scoped_environment watched("TMPDIR", temp.path().c_str());
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "archive_fixtures.h"
+#include "tests/support/archive_writer.h"
 #include "listing/build_listing.h"
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
@@ -92,9 +92,6 @@ std::string tar_of_entries() {
 class golden_output_test : public ::testing::Test {
 protected:
     void SetUp() override {
-        // archive dates are local times: read them as UTC everywhere
-        if (const char* tz = std::getenv("TZ")) saved_tz = tz;
-        setenv("TZ", "UTC", 1);
         data_folder = (fs::path(BREVANO_SOURCE_DIR) / "dist" / "kkdata").string();
         formatter.load_tables(kkval(data_folder.c_str()));
         formatter.number_format.thousands_separator = ",";
@@ -111,14 +108,6 @@ protected:
         project.folder_include = "*";
         project.skip_files = "";
         project.size_units = 1;
-    }
-
-    void TearDown() override {
-        if (saved_tz.empty()) {
-            unsetenv("TZ");
-        } else {
-            setenv("TZ", saved_tz.c_str(), 1);
-        }
     }
 
     // The output of one build, with the date of generation replaced by
@@ -179,7 +168,8 @@ protected:
     }
 
     temp_folder tmp;
-    std::string saved_tz;
+    // archive dates are local times: read them as UTC everywhere
+    scoped_environment utc{"TZ", "UTC"};
     std::string generated;  // the date of generation of the last build
     std::string data_folder;
     html_list_project project;
