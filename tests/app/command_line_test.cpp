@@ -7,7 +7,7 @@
 namespace brevano::test {
 namespace {
 
-class command_line : public ::testing::Test {
+class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         write_text(tmp.path() / "kkdata" / "list.txt",
@@ -32,7 +32,7 @@ protected:
     temp_folder tmp;
 };
 
-TEST_F(command_line, successful_build_prints_two_lines_and_exits_0) {
+TEST_F(CommandLine, SuccessfulBuildPrintsTwoLinesAndExits0) {
     program_result r = run({"settings.txt", "ignored", "words"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
     EXPECT_EQ(r.err, "");
@@ -40,20 +40,20 @@ TEST_F(command_line, successful_build_prints_two_lines_and_exits_0) {
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
 }
 
-TEST_F(command_line, settings_path_with_blanks_is_one_word) {
+TEST_F(CommandLine, SettingsPathWithBlanksIsOneWord) {
     settings("list.txt", "my settings.txt");
     program_result r = run({"my settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(command_line, unreadable_settings_are_reported_with_exit_3) {
+TEST_F(CommandLine, UnreadableSettingsAreReportedWithExit3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
     EXPECT_EQ(r.status, 3);
 }
 
-TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
+TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     write_text(tmp.path() / "folder.txt", "<path>" + (tmp / "no-such-folder") +
                                               "</path><format>list.txt</format>");
     program_result r = run({"folder.txt"});
@@ -61,7 +61,7 @@ TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, missing_template_prints_the_settings_path) {
+TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");
     program_result r = run({"settings.txt"});
@@ -70,14 +70,14 @@ TEST_F(command_line, missing_template_prints_the_settings_path) {
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "");
 }
 
-TEST_F(command_line, data_folder_is_found_through_the_current_folder) {
+TEST_F(CommandLine, DataFolderIsFoundThroughTheCurrentFolder) {
     fs::create_directories(tmp.path() / "elsewhere");
     program_result r = run_program(BREVANO_PROGRAM, {tmp / "settings.txt"}, tmp / "elsewhere");
     EXPECT_EQ(r.out, "Brevano 2.1\n" + (tmp / "settings.txt") + "\n");
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, no_settings_file_prints_usage_to_standard_error) {
+TEST_F(CommandLine, NoSettingsFilePrintsUsageToStandardError) {
     program_result r = run({});
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find("usage: kbrv20"), std::string::npos);
@@ -85,7 +85,7 @@ TEST_F(command_line, no_settings_file_prints_usage_to_standard_error) {
     EXPECT_EQ(r.status, 2);
 }
 
-TEST_F(command_line, program_name_decides_whether_it_runs) {
+TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
     struct sample {
         const char* name;
         bool runs;

@@ -89,7 +89,7 @@ std::string tar_of_entries() {
     return out;
 }
 
-class golden_output_test : public ::testing::Test {
+class GoldenOutput : public ::testing::Test {
 protected:
     void SetUp() override {
         data_folder = (fs::path(BREVANO_SOURCE_DIR) / "dist" / "kkdata").string();
@@ -176,20 +176,20 @@ protected:
     html_list_formatter formatter;
 };
 
-TEST_F(golden_output_test, folder_in_every_style) {
+TEST_F(GoldenOutput, FolderInEveryStyle) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     every_style("folder");
 }
 
-TEST_F(golden_output_test, zip_in_every_style) {
+TEST_F(GoldenOutput, ZipInEveryStyle) {
     ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members()));
     project.source = 1;
     project.path = (tmp / "src.zip").c_str();
     every_style("zip");
 }
 
-TEST_F(golden_output_test, tar_gz_in_every_style) {
+TEST_F(GoldenOutput, TarGzInEveryStyle) {
     write_gzip(tmp / "src.tar.gz", tar_of_entries());
     project.source = 1;
     project.path = (tmp / "src.tar.gz").c_str();
@@ -197,7 +197,7 @@ TEST_F(golden_output_test, tar_gz_in_every_style) {
 }
 
 // Links escaped as HTML, sizes in bytes, descending order.
-TEST_F(golden_output_test, folder_with_html_links_in_bytes_descending) {
+TEST_F(GoldenOutput, FolderWithHtmlLinksInBytesDescending) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.url_html_escape = 1;
@@ -210,7 +210,7 @@ TEST_F(golden_output_test, folder_with_html_links_in_bytes_descending) {
 }
 
 // One listing per folder: each folder's own file.
-TEST_F(golden_output_test, one_listing_per_folder) {
+TEST_F(GoldenOutput, OneListingPerFolder) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.subfolders_in_one_file = 0;
