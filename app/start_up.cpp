@@ -10,6 +10,9 @@
 #include "files/process_folders.h"
 #include "platform/library_file_access.h"
 #include "platform/regex_library.h"
+#include "ui/forms/native_toolkit.h"
+#include "ui/shell_open.h"
+#include "ui/windowed_mode.h"
 
 namespace brevano {
 
@@ -60,7 +63,11 @@ int start_program(int argc, char** argv) {
     if (argc >= 2) {
         // words after the settings file are ignored
         status = command_line_build(kkval(argv[1]), work_folder);
+    } else if (auto kit = forms::make_native_toolkit()) {
+        run_windowed_mode(*kit, open_with_shell);
+        status = exit_listing_written;
     } else {
+        // no desktop toolkit on this system: the command line is the only mode
         std::fputs("usage: kbrv20 SETTINGS-FILE\n", stderr);
         status = exit_usage;
     }

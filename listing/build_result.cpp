@@ -16,6 +16,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_unknown_extension: message = "Extension is not recognized."; break;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
+    case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }
     if (message) text = message;

@@ -17,6 +17,7 @@ enum build_result : int {
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
     build_template_missing = 800,   // template file cannot be opened: no text of its own
     build_template_unreadable = 810,  // template file opened but a read failed part-way
+    build_cancelled = 900,          // stopped on request; no output file was left half-written
 };
 
 // Sets text to the message of code; code 100 has one text for a folder source

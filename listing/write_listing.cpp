@@ -1,9 +1,8 @@
 #include "listing/write_listing.h"
 
-#include "core/kkhash_array.h"
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
-#include "listing/template_variables.h"
+#include "listing/listing_rows.h"
 #include "template/run_template.h"
 
 namespace brevano {
@@ -30,21 +29,16 @@ file_handle open_template(kkval path) {
 // Runs the template over the store, writing each piece of output as it
 // comes. False when the template could not be read to its end (the run then
 // ends rather than waiting for more input).
-bool run_template_file(file_handle in, const kkhash_array& store, buffered_output& out) {
+bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out) {
     int result = run_template(
-        store, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
+        variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
         [&out](kkval& chunk) { out.write(chunk); });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;
 }
 
-}  // namespace
-
-int write_listing(kkfile_tree& tree, const listing_parameters& p) {
-    kkhash_array store;
-    build_template_variables(tree, p, store);
-    tree.clear();  // the variables hold all the template needs
-
+// Creates the output, runs the template over the rows and writes its output.
+int write_rows(const listing_rows& rows, const listing_parameters& p) {
     file_handle output = open_file(p.save, kkval("w"));
     if (output == invalid_file_handle) return build_output_failed;
     file_handle in = open_template(template_path(p));
@@ -55,11 +49,23 @@ int write_listing(kkfile_tree& tree, const listing_parameters& p) {
     bool complete;
     {
         buffered_output out(output);
-        complete = run_template_file(in, store, out);
+        complete = run_template_file(in, rows, out);
     }
     close_file(in);
     close_file(output);
     return complete ? build_ok : build_template_unreadable;
+}
+
+}  // namespace
+
+int write_listing(kkfile_tree& tree, const listing_parameters& p) {
+    int result = build_ok;
+    {
+        const listing_rows rows(tree, p);
+        result = write_rows(rows, p);
+    }
+    tree.clear();  // the output is written: the tree is needed no longer
+    return result;
 }
 
 }  // namespace brevano

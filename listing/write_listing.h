@@ -11,7 +11,7 @@ namespace brevano {
 // Gives build_ok, build_output_failed (nothing created),
 // build_template_missing (the output is left empty) or
 // build_template_unreadable (a read error part-way through the template).
-// The tree is emptied once the variables are made.
+// The tree is emptied once the output is written.
 int write_listing(kkfile_tree& tree, const listing_parameters& p);
 
 }  // namespace brevano

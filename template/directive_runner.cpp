@@ -51,15 +51,15 @@ struct directive_runner::block_run {
     int32_t at = 0;        // and its index
 };
 
-directive_runner::directive_runner(const kkhash_array* store, template_output* out)
-    : store_(store),
+directive_runner::directive_runner(const variable_source* variables, template_output* out)
+    : variables_(variables),
       loop_index_(0),
       out_(out),
       items_(std::make_shared<std::vector<template_item>>()),
       top_level_(true) {}
 
 directive_runner::directive_runner(const directive_runner& parent, int32_t loop_index)
-    : store_(parent.store_),
+    : variables_(parent.variables_),
       loop_index_(loop_index),
       out_(parent.out_),
       items_(parent.items_),
@@ -80,15 +80,10 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case echo_code:
         if (mode_ != output_mode) {
             route(item, index);
-        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
-            kkval& element = current_element(*values);
-            if (element.type() == kkval::type_string) {
-                out_->emit_copy(element);
-            } else {
-                kkval text;
-                text.set_text(element);
-                out_->emit(text);
-            }
+        } else if (const auto v = look_up(item);
+                   v != variable_source::missing && variables_->count(v) > 0) {
+            variables_->text(v, variables_->current(v, loop_index_), out_->element);
+            out_->emit(out_->element);
         } else {
             out_->emit_copy(item.bytes);  // an unknown variable shows the directive itself
         }
@@ -96,8 +91,8 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case for_code:
         if (!top) {
             route(item, index);
-        } else if (kkarr* values = look_up(item)) {
-            loop_array_ = values;
+        } else if (const auto v = look_up(item); v != variable_source::missing) {
+            loop_variable_ = v;
             mode_ = capture_mode;
         } else {
             report_error();
@@ -110,7 +105,8 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
             for_depth_ = 0;
             // with for and if crossed, a loop may close that no for opened:
             // it has nothing to repeat
-            const int32_t passes = loop_array_ ? loop_array_->count() : 0;
+            const int32_t passes =
+                loop_variable_ != variable_source::missing ? variables_->count(loop_variable_) : 0;
             if (mode_ == capture_mode && block_pending(passes, true)) return;
             end_block();
         } else {
@@ -120,8 +116,10 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case if_code:
         if (!top) {
             route(item, index);
-        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
-            mode_ = current_element(*values).as_int() != 0 ? capture_mode : discard_mode;
+        } else if (const auto v = look_up(item);
+                   v != variable_source::missing && variables_->count(v) > 0) {
+            mode_ = variables_->number(v, variables_->current(v, loop_index_)) != 0 ? capture_mode
+                                                                                      : discard_mode;
         } else {
             report_error();
             mode_ = output_mode;
@@ -184,14 +182,14 @@ void directive_runner::pass_on_closing(template_item& item, int32_t index, int32
     }
 }
 
-kkarr* directive_runner::look_up(const template_item& item) const {
-    if (!item.has_var || !store_) return nullptr;
-    return store_->find_array(item.var);
-}
-
-kkval& directive_runner::current_element(kkarr& values) const {
-    const int32_t i = loop_index_;
-    return values.at(i > 0 && i < values.count() ? i : 0);
+variable_source::variable directive_runner::look_up(template_item& item) const {
+    if (!item.has_var || !variables_) return variable_source::missing;
+    // a recorded item runs once per pass: find its variable once
+    if (!item.var_known) {
+        item.found = variables_->find(item.var);
+        item.var_known = true;
+    }
+    return item.found;
 }
 
 void directive_runner::report_error() {

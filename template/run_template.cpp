@@ -6,8 +6,14 @@ namespace brevano {
 
 int run_template(const kkhash_array& store, const template_reader& read,
                  const template_writer& write) {
+    const store_variables variables(store);
+    return run_template(variables, read, write);
+}
+
+int run_template(const variable_source& variables, const template_reader& read,
+                 const template_writer& write) {
     kki interpreter;
-    interpreter.set_store(&store);
+    interpreter.set_variables(&variables);
     // The interpreter lends out text it may need again (a loop's block is
     // output once per pass), so the writer gets its own copy, in a buffer
     // that is reused as long as the writer leaves it.

@@ -5,6 +5,7 @@
 
 #include "core/kkhash_array.h"
 #include "core/kkval.h"
+#include "template/variable_source.h"
 
 namespace brevano {
 
@@ -27,6 +28,9 @@ constexpr int template_read_failed = -1;
 // neither the template nor the output is ever held whole. Answers the
 // interpreter's final result (2, or 3 when the template ended inside an open
 // block), or template_read_failed.
+int run_template(const variable_source& variables, const template_reader& read,
+                 const template_writer& write);
+// The same over a store of lists.
 int run_template(const kkhash_array& store, const template_reader& read,
                  const template_writer& write);
 
