@@ -41,11 +41,13 @@ public:
 
     const fs::path& path() const { return path_; }
     // The path of relative inside the folder, with "/" separators.
-    std::string path(const std::string& relative) const { return (path_ / relative).string(); }
+    std::string path(const std::string& relative) const {
+        return relative.empty() ? path_.string() : (path_ / relative).string();
+    }
     std::string operator/(const std::string& relative) const { return path(relative); }
     // The same path as the system writes it, with "\" separators.
     std::string system_path(const std::string& relative = "") const {
-        std::string p = relative.empty() ? path_.string() : path(relative);
+        std::string p = path(relative);
         for (char& c : p)
             if (c == '/') c = '\\';
         return p;
