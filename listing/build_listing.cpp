@@ -7,6 +7,7 @@
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 #include "files/process_folders.h"
+#include "listing/build_progress.h"
 #include "listing/write_listing.h"
 
 namespace brevano {
@@ -48,9 +49,20 @@ void normalise_folder(kkval& path) {
     }
 }
 
+// Adds what was read into tree to the counts of a watched build.
+void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t folders) {
+    if (!progress) return;
+    std::uint64_t entries = 0;
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) ++entries;
+    progress->entries_read += entries;
+    progress->folders_done += folders;
+}
+
 // scan_folder followed by the filter pass.
-bool read_folder_level(const kkval& folder, kkfile_tree& tree, const filter_set& filters) {
+bool read_folder_level(const kkval& folder, kkfile_tree& tree, const filter_set& filters,
+                       build_progress* progress = nullptr) {
     if (!scan_folder(folder, tree, kkval("*"))) return false;
+    count_read(progress, tree, 1);
     prune(tree, filters);
     return true;
 }
@@ -77,7 +89,7 @@ void read_subfolders(kkfile_tree& tree, const listing_parameters& p) {
         if (!n->is_folder || n->is_folder_link()) continue;
         kkval path = folder_path(p.path, *n);
         kkfile_tree level;
-        read_folder_level(path, level, *p.filters);
+        read_folder_level(path, level, *p.filters, p.progress);
         while (kkfile_node* child = level.first()) {
             level.unlink(child);
             tree.add_child(child, n);
@@ -94,7 +106,8 @@ void read_subfolders(kkfile_tree& tree, const listing_parameters& p) {
 // Reads an archive source into the tree; build_ok or the failure's code.
 // The kind comes from the last dot of the lower-cased path; the file itself
 // is opened under its own name, which a case-sensitive file system needs.
-int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters) {
+int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
+                 build_progress* progress) {
     kkval extension(path);
     extension.to_lower();
     int dot = extension.rfind(".");
@@ -121,6 +134,7 @@ int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters
         return build_unknown_extension;
     }
     if (!readable) return build_source_unreadable;
+    count_read(progress, tree, 0);
     prune(tree, filters);
     return build_ok;
 }
@@ -214,11 +228,11 @@ int build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        int code = read_archive(p.path, tree, filters);
+        int code = read_archive(p.path, tree, filters, p.progress);
         if (code != build_ok) return code;
     } else {
         normalise_folder(p.path);
-        bool readable = read_folder_level(p.path, tree, filters);
+        bool readable = read_folder_level(p.path, tree, filters, p.progress);
         if (readable && p.subfolders == 1) {
             read_subfolders(tree, p);
             set_current_directory(p.path);

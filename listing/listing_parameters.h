@@ -6,6 +6,7 @@
 
 namespace brevano {
 
+struct build_progress;
 class html_list_project;
 class html_list_formatter;
 class kkcgi;
@@ -40,6 +41,7 @@ struct listing_parameters {
     int html_links = 0;      // 1 = links HTML-escaped, 0 = percent-encoded
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
+    build_progress* progress = nullptr;  // counts to add to, when someone watches
 };
 
 // The four wildcard lists of a settings record as patterns, with the filter

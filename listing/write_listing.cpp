@@ -2,6 +2,7 @@
 
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
+#include "listing/build_progress.h"
 #include "listing/listing_rows.h"
 #include "template/run_template.h"
 
@@ -29,10 +30,14 @@ file_handle open_template(kkval path) {
 // Runs the template over the store, writing each piece of output as it
 // comes. False when the template could not be read to its end (the run then
 // ends rather than waiting for more input).
-bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out) {
+bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out,
+                       build_progress* progress) {
     int result = run_template(
         variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
-        [&out](kkval& chunk) { out.write(chunk); });
+        [&out, progress](kkval& chunk) {
+            if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
+            out.write(chunk);
+        });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;
 }
@@ -49,7 +54,7 @@ int write_rows(const listing_rows& rows, const listing_parameters& p) {
     bool complete;
     {
         buffered_output out(output);
-        complete = run_template_file(in, rows, out);
+        complete = run_template_file(in, rows, out, p.progress);
     }
     close_file(in);
     close_file(output);

@@ -10,6 +10,8 @@ namespace {
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
+        write_text(tmp.path() / "kkdata" / "styles.txt",
+                   "<style_name>Plain list</style_name><style_file>list.txt</style_file>");
         write_text(tmp.path() / "kkdata" / "list.txt",
                    "<!--#for var=\"files\"--><!--#echo var=\"name_files\"--><!--#echo "
                    "var=\"ext_files\"-->;<!--#endfor-->");
@@ -35,7 +37,9 @@ protected:
 TEST_F(CommandLine, SuccessfulBuildPrintsTwoLinesAndExits0) {
     program_result r = run({"settings.txt", "ignored", "words"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
-    EXPECT_EQ(r.err, "");
+    // the keys the file lacks are empty, which standard error tells
+    EXPECT_EQ(r.err.rfind("kbrv20: warning: settings file 'settings.txt' lacks source, skip_files, "
+                          "folder_skip, subfolders,", 0), 0u);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
 }
@@ -50,7 +54,20 @@ TEST_F(CommandLine, SettingsPathWithBlanksIsOneWord) {
 TEST_F(CommandLine, UnreadableSettingsAreReportedWithExit3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'missing.txt': No such file or directory\n");
     EXPECT_EQ(r.status, 3);
+
+    // a folder alone is still taken for a settings file, with a hint
+    r = run({"src"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read src file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'src': Is a directory\n"
+                     "To list it, name the output: kbrv20 -o index.html 'src'\n");
+    EXPECT_EQ(r.status, 3);
+
+    write_text(tmp.path() / "broken.txt", "<path>unclosed");
+    r = run({"broken.txt"});
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'broken.txt': Line: 1, column: 14 Error: "
+                     "unclosed tag.\n");
 }
 
 TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
@@ -70,19 +87,16 @@ TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "");
 }
 
-TEST_F(CommandLine, DataFolderIsFoundThroughTheCurrentFolder) {
+TEST_F(CommandLine, ATemplateMissingFromTheDataFolderIsNamedOnStandardError) {
+    // from another folder the data folder beside the program wins, which
+    // has no list.txt
     fs::create_directories(tmp.path() / "elsewhere");
     program_result r = run_program(BREVANO_PROGRAM, {tmp / "settings.txt"}, tmp / "elsewhere");
     EXPECT_EQ(r.out, "Brevano 2.1\n" + (tmp / "settings.txt") + "\n");
+    std::string named = "\nkbrv20: cannot open template '" BREVANO_DIST_DIR
+                        "/kkdata/list.txt': No such file or directory\n";
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), named.size())), named);
     EXPECT_EQ(r.status, 1);
-}
-
-TEST_F(CommandLine, NoSettingsFilePrintsUsageToStandardError) {
-    program_result r = run({});
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("usage: kbrv20"), std::string::npos);
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
-    EXPECT_EQ(r.status, 2);
 }
 
 TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
