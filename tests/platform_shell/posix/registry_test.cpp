@@ -18,8 +18,8 @@ protected:
     test::user_home home;
 };
 
-using testing_platform::bytes;
-using testing_platform::expect_values_round_trip;
+using test::bytes;
+using test::expect_values_round_trip;
 
 TEST_F(Registry, ValuesReadBackAsTheRegistryConvertsThem) {
     ASSERT_TRUE(reg_create_key(registry_root::current_user, key_path));
