@@ -37,6 +37,7 @@ TEST_F(SpecialFolders, TheDesktopIsReadFromUserDirsAsData) {
         // never run: a command in the value stays text, a relative value is refused
         {"XDG_DESKTOP_DIR=\"$HOME/$(touch x)\"\n", home.path("$(touch x)")},
         {"XDG_DESKTOP_DIR=\"desk\"\n", home.path("Desktop")},
+        {"XDG_DESKTOP_DIR=\"$HOMEX/desk\"\n", home.path("Desktop")},
         {"XDG_DESKTOP_DIRX=\"/elsewhere\"\n", home.path("Desktop")},
     };
     for (const sample& s : samples) {
