@@ -12,10 +12,8 @@
 
 #include "tests/support/run_program.h"
 #include "tests/ui/control_table.h"
-#include "tests/files/scratch_folder.h"
-#include "ui/about.h"
-#include "ui/app_brevano_gui.h"
-#include "ui/pop_up_description.h"
+#include "tests/support/temp_folder.h"
+#include "ui/windowed_mode.h"
 #include "ui/forms/platform/posix/gtk_names.h"
 #include "ui/forms/platform/posix/gtk_toolkit.h"
 
@@ -98,18 +96,14 @@ protected:
     void open_window() {
         kit = std::make_unique<forms::gtk_toolkit>();
         app = std::make_unique<forms::application>(*kit);
-        window = std::make_unique<TkovaBRV>(*app, [](const kkval&) { return true; });
-        description = std::make_unique<TForm2>(*app);
-        about = std::make_unique<TAboutBox>(*app);
-        window->set_companions(description.get(), about.get());
+        windows = std::make_unique<windowed_windows>(*app, [](const kkval&) { return true; });
+        window = &windows->kovaBRV;
         kit->show(window->native());
         pump();
         gtk_window = forms::gtk_toolkit::window_of(window->native());
     }
     void TearDown() override {
-        about.reset();
-        description.reset();
-        window.reset();
+        windows.reset();
         app.reset();
         kit.reset();
         pump();
@@ -122,14 +116,13 @@ protected:
 
     std::unique_ptr<forms::gtk_toolkit> kit;
     std::unique_ptr<forms::application> app;
-    std::unique_ptr<TkovaBRV> window;
-    std::unique_ptr<TForm2> description;
-    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<windowed_windows> windows;
+    TkovaBRV* window = nullptr;
     GtkWidget* gtk_window = nullptr;
 };
 
 TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
-    testing_files::scratch_folder scratch;
+    temp_folder scratch;
     fs::copy(BREVANO_DIST_DIR, scratch.path(), fs::copy_options::recursive);
     fs::current_path(scratch.path());
     open_window();
@@ -156,7 +149,7 @@ TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
 
 // The tabs, each drawn by GTK into a picture of the build folder.
 TEST_F(GtkWindowTest, TabsAreDrawnIntoScreenshots) {
-    testing_files::scratch_folder scratch;
+    temp_folder scratch;
     fs::copy(BREVANO_DIST_DIR, scratch.path(), fs::copy_options::recursive);
     fs::current_path(scratch.path());
     open_window();
@@ -202,7 +195,7 @@ std::string settings_writing_to(const std::string& settings, const fs::path& fol
 // Clicks "Make Listing!" on the tool bar as a user would and answers the box
 // that says the build is complete.
 TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
-    testing_files::scratch_folder scratch;
+    temp_folder scratch;
     fs::path dist = fs::path(scratch.path()) / "dist";
     fs::copy(BREVANO_DIST_DIR, dist, fs::copy_options::recursive);
     fs::remove(dist / "kbrv20");

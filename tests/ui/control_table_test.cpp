@@ -4,11 +4,9 @@
 
 #include <filesystem>
 
-#include "tests/files/scratch_folder.h"
-#include "ui/about.h"
-#include "ui/app_brevano_gui.h"
+#include "tests/support/temp_folder.h"
 #include "ui/forms/headless/headless_toolkit.h"
-#include "ui/pop_up_description.h"
+#include "ui/windowed_mode.h"
 
 namespace brevano::test {
 namespace {
@@ -18,12 +16,13 @@ namespace {
 // added, renamed or re-captioned in the window must be added to the table,
 // so that every toolkit is checked for it.
 TEST(ControlTable, DescribesTheMainWindow) {
-    testing_files::scratch_folder scratch;
+    temp_folder scratch;
     std::filesystem::copy(BREVANO_DIST_DIR, scratch.path(), std::filesystem::copy_options::recursive);
     std::filesystem::current_path(scratch.path());
     forms::headless_toolkit kit;
     forms::application app(kit);
-    TkovaBRV window(app, [](const kkval&) { return true; });
+    windowed_windows windows(app, [](const kkval&) { return true; });
+    TkovaBRV& window = windows.kovaBRV;
 
     std::vector<control_row> table = read_control_table(main_window_table_path());
     ASSERT_FALSE(table.empty());
