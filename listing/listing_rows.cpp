@@ -333,12 +333,11 @@ void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
 }
 
 void listing_rows::number_text(std::uint64_t n, kkval& out) const {
-    kkval number(static_cast<std::int64_t>(n));
     if (!p_.number_format) {
-        set_text(out, number);
+        set_number(out, static_cast<std::int64_t>(n));
         return;
     }
-    format_number_with(out, number, *p_.number_format);
+    format_count_with(out, n, *p_.number_format);
 }
 
 // Sizes in kilobytes or megabytes take few values, and formatting one in

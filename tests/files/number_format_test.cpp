@@ -63,6 +63,19 @@ TEST(FormatNumberWith, SeparatorsGroupsRoundingAndSigns) {
     }
 }
 
+TEST(FormatNumberWith, CountsAsTheirText) {
+    const number_format formats[] = {make(0, 1, 3, ".", ","), make(2, 1, 3, ",", "."), make(0, 1, 32, ".", ","),
+                                     make(0, 1, 30, ".", ","), make(0, 1, 0, ".", ","), make(0, 0, 3, ".", "")};
+    for (const number_format& f : formats) {
+        for (std::uint64_t n : {0ull, 7ull, 999ull, 1000ull, 1234567ull, 5ull << 30, 18446744073709551615ull}) {
+            kkval expected, out;
+            const int expected_length = format_number_with(expected, kkval(static_cast<std::int64_t>(n)), f);
+            EXPECT_EQ(format_count_with(out, n, f), expected_length) << n;
+            EXPECT_STREQ(out.text(), expected.text()) << n;
+        }
+    }
+}
+
 TEST(FormatNumberWith, TextThatIsNoNumberFails) {
     const number_format english = make(0, 1, 3, ".", ",");
     for (const char* text : {"abc", "", "-", ".", "1.2.3", "--1", "1e5", " 12", "12 "}) {
