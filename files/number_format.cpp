@@ -161,10 +161,10 @@ int format_number_with(kkval& out, const kkval& v, const number_format& rec) {
 }
 
 int format_count_with(kkval& out, std::uint64_t n, const number_format& rec) {
-    if (rec.decimals != 0 || n > static_cast<std::uint64_t>(INT64_MAX))
-        return format_number_with(out, kkval(static_cast<std::int64_t>(n)), rec);
+    const std::string digits = std::to_string(n);
+    if (rec.decimals != 0) return format_number_with(out, kkval(digits.c_str()), rec);
     // digits without leading zeros and without a fraction: only the groups
-    const std::string text = group_digits(std::to_string(n), rec.grouping, rec.thousands_separator);
+    const std::string text = group_digits(digits, rec.grouping, rec.thousands_separator);
     set_text(out, text);
     return static_cast<int>(text.size()) + 1;
 }

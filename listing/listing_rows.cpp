@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/kkcgi.h"
@@ -334,7 +335,8 @@ void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
 
 void listing_rows::number_text(std::uint64_t n, kkval& out) const {
     if (!p_.number_format) {
-        set_number(out, static_cast<std::int64_t>(n));
+        const std::string digits = std::to_string(n);
+        set_text(out, digits.c_str(), static_cast<int>(digits.size()));
         return;
     }
     format_count_with(out, n, *p_.number_format);

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace brevano {
 namespace {
@@ -69,7 +70,7 @@ TEST(FormatNumberWith, CountsAsTheirText) {
     for (const number_format& f : formats) {
         for (std::uint64_t n : {0ull, 7ull, 999ull, 1000ull, 1234567ull, 5ull << 30, 18446744073709551615ull}) {
             kkval expected, out;
-            const int expected_length = format_number_with(expected, kkval(static_cast<std::int64_t>(n)), f);
+            const int expected_length = format_number_with(expected, kkval(std::to_string(n).c_str()), f);
             EXPECT_EQ(format_count_with(out, n, f), expected_length) << n;
             EXPECT_STREQ(out.text(), expected.text()) << n;
         }

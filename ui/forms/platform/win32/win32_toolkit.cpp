@@ -177,16 +177,17 @@ bool container_message(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) 
         win32_toolkit::access::notify(reinterpret_cast<const NMHDR*>(lp));
         result = 0;
         return true;
-    case WM_CTLCOLORSTATIC: {
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // labels, buttons and read-only texts sit on the face colour of
+        // their panel; links are blue while they work
         win32_control* c = control_at(reinterpret_cast<HWND>(lp));
-        if (c && c->what == kind::label && (c->look & style::link)) {
-            HDC dc = reinterpret_cast<HDC>(wp);
+        HDC dc = reinterpret_cast<HDC>(wp);
+        if (c && c->what == kind::label && (c->look & style::link))
             SetTextColor(dc, IsWindowEnabled(c->hwnd) ? RGB(0, 0, 192) : GetSysColor(COLOR_GRAYTEXT));
-            SetBkMode(dc, TRANSPARENT);
-            result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
-            return true;
-        }
-        return false;
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return true;
     }
     default:
         return false;
@@ -249,6 +250,14 @@ LRESULT CALLBACK container_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
 LRESULT CALLBACK holder_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
     LRESULT result = 0;
     if (container_message(w, msg, wp, lp, result)) return result;
+    win32_control* c = control_at(w);
+    if (msg == WM_ERASEBKGND && c && c->what == kind::group_box) {
+        // a group box leaves its inside to its parent, which clips it away
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
     return DefSubclassProc(w, msg, wp, lp);
 }
 
