@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace brevano {
 
@@ -22,7 +24,7 @@ namespace {
 
 // The entry's date and time are local wall-clock time; the system's rules
 // for that date decide daylight saving.
-std::int32_t convert_entry_time(const tm_unz& date) {
+std::int64_t convert_entry_time(const tm_unz& date) {
     std::tm t{};
     t.tm_year = static_cast<int>(date.tm_year) - 1900;
     t.tm_mon = static_cast<int>(date.tm_mon);
@@ -31,9 +33,7 @@ std::int32_t convert_entry_time(const tm_unz& date) {
     t.tm_min = static_cast<int>(date.tm_min);
     t.tm_sec = static_cast<int>(date.tm_sec);
     t.tm_isdst = -1;
-    // dates after 2038 stay at the latest time a node can hold
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::mktime(&t), 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int64_t>(std::mktime(&t));
 }
 
 // Entries of one archive mostly share few dates and times, and converting
@@ -41,28 +41,30 @@ std::int32_t convert_entry_time(const tm_unz& date) {
 // come from it alone) is converted once per archive.
 class entry_times {
 public:
-    std::int32_t operator()(const unz_file_info64& info) {
+    std::int64_t operator()(const unz_file_info64& info) {
         auto found = converted_.find(info.dosDate);
         if (found != converted_.end()) return found->second;
-        std::int32_t t = convert_entry_time(info.tmu_date);
+        std::int64_t t = convert_entry_time(info.tmu_date);
         converted_.emplace(info.dosDate, t);
         return t;
     }
 
 private:
-    std::unordered_map<uLong, std::int32_t> converted_;
+    std::unordered_map<uLong, std::int64_t> converted_;
 };
 
 // The entry name with "\" separators and without the final NUL, the
 // trailing separator of a folder or a leading separator.
-bool entry_name(unzFile zip, uLong length, std::string& name) {
+bool entry_name(unzFile zip, uLong length, std::string& name, bool* is_folder = nullptr) {
     name.assign(length, '\0');
     if (unzGetCurrentFileInfo64(zip, nullptr, name.empty() ? nullptr : &name[0], length,
                                 nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     std::replace(name.begin(), name.end(), '/', '\\');
     if (!name.empty() && name.back() == '\0') name.pop_back();
-    if (!name.empty() && name.back() == '\\') name.pop_back();
+    const bool folder = !name.empty() && name.back() == '\\';
+    if (is_folder) *is_folder = folder;
+    if (folder) name.pop_back();
     if (!name.empty() && name.front() == '\\') name.erase(0, 1);
     return true;
 }
@@ -120,15 +122,28 @@ void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
         tree.append_top_level(node);
 }
 
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
+// A folder entry of the archive: its path (with "\" separators) and date.
+struct stored_folder {
+    std::string path;
+    std::int64_t time;
+};
+
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time,
+                std::vector<stored_folder>& stored) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     if (info.uncompressed_size == zip64_placeholder)
         info.uncompressed_size = zip64_uncompressed_size(zip, info);
-    if (info.uncompressed_size == 0) return true;
-
     std::string name;
+    if (info.uncompressed_size == 0) {
+        // empty files are not listed; a folder entry only gives its date to
+        // the folder that its files make
+        bool folder = false;
+        if (entry_name(zip, info.size_filename, name, &folder) && folder && !name.empty())
+            stored.push_back({name, entry_time(info)});
+        return true;
+    }
     if (!entry_name(zip, info.size_filename, name)) return false;
     auto* file = new kkfile_node;
     file->size = info.uncompressed_size;
@@ -140,7 +155,6 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     for (int cut; (cut = file->name.find(kkval('\\'), 0)) >= 0;) {
         auto* folder = new kkfile_node;
         folder->is_folder = 1;
-        folder->time = now();
         folder->name = file->name;
         folder->name.set_length(cut);
         add_node(tree, folder, parent);
@@ -149,6 +163,22 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     }
     add_node(tree, file, parent);
     return true;
+}
+
+// The folders made for the files' paths take the dates of the archive's
+// folder entries where it has them, else the newest date of what they hold.
+void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
+    std::unordered_set<const kkfile_node*> dated;
+    for (const stored_folder& s : stored) {
+        kkfile_node probe;
+        probe.name = (s.path + "\\x").c_str();
+        kkfile_node* folder = find_parent_by_path(tree, probe);
+        if (folder && probe.name.compare(kkval("x")) == 0) {
+            folder->time = s.time;
+            dated.insert(folder);
+        }
+    }
+    date_folders_by_contents(tree, dated);
 }
 
 }  // namespace
@@ -160,15 +190,17 @@ int read_zip(const kkval& path, kkfile_tree& tree) {
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
     int result = zip_unreadable;
     entry_times entry_time;
+    std::vector<stored_folder> stored;
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
-            if (!read_entry(zip, tree, entry_time)) break;
+            if (!read_entry(zip, tree, entry_time, stored)) break;
             int next = unzGoToNextFile(zip);
             if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
             if (next != UNZ_OK) break;
         }
     }
     unzClose(zip);
+    date_folders(tree, stored);
     return result;
 }
 
