@@ -17,6 +17,8 @@ public:
 
     // chunk is written as it is (not copied) when it is larger than the buffer
     void write(kkval& chunk);
+    // n bytes, copied
+    void write(const char* bytes, int n);
     // Writes what is held. After a short write nothing more is written; as
     // with any listing output, write errors are not reported.
     void flush();

@@ -58,6 +58,8 @@ void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t
     progress->folders_done += folders;
 }
 
+bool cancelled(const listing_parameters& p) { return p.progress && p.progress->cancel_requested; }
+
 // scan_folder followed by the filter pass.
 bool read_folder_level(const kkval& folder, kkfile_tree& tree, const filter_set& filters,
                        build_progress* progress = nullptr) {
@@ -85,7 +87,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
 // Reads every folder below the top of the tree into it, depth first. With
 // one file per folder every folder also gets its own listing.
 void read_subfolders(kkfile_tree& tree, const listing_parameters& p) {
-    for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+    for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
         if (!n->is_folder || n->is_folder_link()) continue;
         kkval path = folder_path(p.path, *n);
         kkfile_tree level;
@@ -245,6 +247,7 @@ int build_listing(listing_parameters p) {
         }
     }
 
+    if (cancelled(p)) return build_cancelled;
     place_output(p);
     split_extensions(tree);
     if (p.order != 0) {

@@ -13,6 +13,10 @@ struct build_progress {
     std::atomic<std::uint64_t> entries_read{0};   // files and folders read from the source
     std::atomic<std::uint64_t> folders_done{0};   // folders read completely
     std::atomic<std::uint64_t> bytes_written{0};  // output written so far
+    // Set by the watcher to stop the build: it stops before its next folder
+    // and before it opens an output file, and answers build_cancelled; files
+    // it has finished stay, none is left half-written.
+    std::atomic<bool> cancel_requested{false};
 };
 
 }  // namespace brevano

@@ -110,15 +110,16 @@ bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, 
 // Percent-encodes text onto the end of out, leaving the path separators
 // readable.
 void append_link_encoded(const kkval& text, kkval& out) {
-    kkval encoded = url_encode(text);
-    encoded.replace("%2F", "/");
-    out.bytes().append(encoded.text(), encoded.length());
+    append_url_encoded(text.text(), text.length(), out.bytes(), true);
 }
 
-void append_html_escaped(const kkval& text, kkval& out) {
-    kkval escaped(text);
-    escaped.bytes().html_escape();
-    out.bytes().append(escaped.text(), escaped.length());
+// Escapes text onto the end of out through scratch, whose buffer is reused.
+void append_html_escaped(const kkval& text, kkval& out, kkval& scratch) {
+    kkchar& escaped = scratch.bytes();
+    escaped.set_length(0);
+    escaped.append(text.text(), text.length());
+    escaped.html_escape();
+    out.bytes().append(escaped.data(), escaped.length());
 }
 
 }  // namespace
@@ -262,7 +263,7 @@ void listing_rows::row_text(int member, const row& r, kkval& out) const {
     case m_url: link_of(n, out); return;
     case m_name_html:
         set_text(out, "", 0);
-        append_html_escaped(n.name, out);
+        append_html_escaped(n.name, out, scratch_);
         return;
     case m_media: set_text(out, folder ? folder_media_.media : media_[r.media].media); return;
     case m_image: set_text(out, folder ? folder_media_.image : media_[r.media].image); return;
@@ -306,10 +307,10 @@ void listing_rows::relative_path(const kkfile_node& n) const {
         rel_path_.concat("/");
     }
     rel_path_html_ = "";
-    append_html_escaped(rel_path_, rel_path_html_);
+    append_html_escaped(rel_path_, rel_path_html_, scratch_);
     rel_path_link_ = "";
     if (p_.html_links) {
-        append_html_escaped(rel_path_, rel_path_link_);
+        append_html_escaped(rel_path_, rel_path_link_, scratch_);
     } else {
         append_link_encoded(rel_path_, rel_path_link_);
     }
@@ -322,8 +323,8 @@ void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
     relative_path(n);
     set_text(out, rel_path_link_);
     if (p_.html_links) {
-        append_html_escaped(n.name, out);
-        append_html_escaped(n.extension, out);
+        append_html_escaped(n.name, out, scratch_);
+        append_html_escaped(n.extension, out, scratch_);
     } else {
         append_link_encoded(n.name, out);
         append_link_encoded(n.extension, out);

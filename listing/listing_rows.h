@@ -84,6 +84,7 @@ private:
     mutable kkval rel_path_ = kkval("");
     mutable kkval rel_path_html_ = kkval("");
     mutable kkval rel_path_link_ = kkval("");  // encoded as links are
+    mutable kkval scratch_ = kkval("");
 };
 
 }  // namespace brevano

@@ -32,11 +32,11 @@ file_handle open_template(kkval path) {
 // ends rather than waiting for more input).
 bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out,
                        build_progress* progress) {
-    int result = run_template(
+    int result = run_template_copying(
         variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
-        [&out, progress](kkval& chunk) {
+        [&out, progress](const kkval& chunk) {
             if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
-            out.write(chunk);
+            out.write(chunk.text(), chunk.length());
         });
     // errors inside the template show in the output, not as a result
     return result != template_read_failed;

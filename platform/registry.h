@@ -23,8 +23,9 @@ bool reg_read_values(registry_root root, const kkval& key_path, kkhash& values);
 // Writes every entry of values into the existing key at key_path: strings as
 // text, integers as DWORD, truth values as DWORD 0 or 1, reals as 8 bytes of
 // binary data, anything else as a value without type and data. False when
-// the key cannot be opened for writing (it does not exist) or nothing could
-// be stored; a single value that cannot be written is skipped.
+// the key cannot be opened for writing (it does not exist), and where the
+// registry is a file, when the file cannot be saved; on Windows a single
+// value that cannot be written is skipped.
 bool reg_write_values(registry_root root, const kkval& key_path, const kkhash& values);
 
 // True when the key exists or was created, with every missing level above it.

@@ -65,6 +65,23 @@ directive_runner::directive_runner(const directive_runner& parent, int32_t loop_
       items_(parent.items_),
       top_level_(false) {}
 
+void directive_runner::restart(const directive_runner& parent, int32_t loop_index) {
+    variables_ = parent.variables_;
+    loop_index_ = loop_index;
+    out_ = parent.out_;
+    if (items_ != parent.items_) items_ = parent.items_;
+    top_level_ = false;
+    line_ = 1;
+    column_ = 0;
+    loop_variable_ = variable_source::missing;
+    if_depth_ = 0;
+    for_depth_ = 0;
+    mode_ = output_mode;
+    recorded_.clear();
+    pending_passes_ = 0;
+    pending_loop_ = false;
+}
+
 bool directive_runner::run(template_item& item, int32_t index) {
     if (item.kind != template_item::directive) {
         route(item, index);
@@ -217,11 +234,24 @@ void directive_runner::end_block() {
 
 void directive_runner::evaluate_pending_block() {
     std::vector<std::unique_ptr<block_run>> runs;
-    auto begin_run = [&runs](directive_runner* owner) {
-        auto run = std::make_unique<block_run>();
+    // Finished evaluations with their runners, reused for the next ones: a
+    // loop over a big listing evaluates the blocks inside it once per pass.
+    std::vector<std::unique_ptr<block_run>> spare;
+    auto begin_run = [&runs, &spare](directive_runner* owner) {
+        std::unique_ptr<block_run> run;
+        if (spare.empty()) {
+            run = std::make_unique<block_run>();
+        } else {
+            run = std::move(spare.back());
+            spare.pop_back();
+        }
         run->owner = owner;
         run->passes = owner->pending_passes_;
         run->loop = owner->pending_loop_;
+        run->pass = 0;
+        run->started = false;
+        run->range = 0;
+        run->at = 0;
         runs.push_back(std::move(run));
     };
     begin_run(this);
@@ -233,11 +263,16 @@ void directive_runner::evaluate_pending_block() {
         if (!run.started) {
             if (run.pass == run.passes) {
                 run.owner->end_block();
+                spare.push_back(std::move(runs.back()));
                 runs.pop_back();
                 continue;
             }
-            run.child = std::make_unique<directive_runner>(
-                *run.owner, run.loop ? run.pass : run.owner->loop_index_);
+            const int32_t loop_index = run.loop ? run.pass : run.owner->loop_index_;
+            if (run.child) {
+                run.child->restart(*run.owner, loop_index);
+            } else {
+                run.child = std::make_unique<directive_runner>(*run.owner, loop_index);
+            }
             run.range = 0;
             run.at = record.front().begin;
             run.started = true;

@@ -69,6 +69,8 @@ public:
     // share it.
     directive_runner(const variable_source* variables, template_output* out);
     directive_runner(const directive_runner& parent, int32_t loop_index);
+    // As a new nested runner, keeping the room this one has grown.
+    void restart(const directive_runner& parent, int32_t loop_index);
 
     // Runs one item; the top-level runner passes items that are not stored
     // yet (index -1), nested runners items of the store. Answers true when

@@ -308,6 +308,12 @@ void TkovaBRV::ShowBuildProgress() {
     box.left = bar.left;
     box.width = bar.width;
     Panel5.set_bounds(box);
+    // what the build has done so far, written across the track
+    const build_progress& done = build_job_->progress();
+    std::string text = std::to_string(done.entries_read.load()) + " entries read, " +
+                       std::to_string(done.folders_done.load()) + " folders done";
+    if (std::uint64_t written = done.bytes_written.load()) text += ", " + std::to_string(written / 1024) + " Kb written";
+    Panel4.set_text(text);
     repaint();
 }
 

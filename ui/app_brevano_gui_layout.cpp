@@ -179,6 +179,7 @@ void TkovaBRV::CreateControls() {
 }
 
 void TkovaBRV::ConnectHandlers() {
+    on_close_request([this] { Exit1Click(); });
     SpeedButton3.on_click([this] { MakeListing2Click(); });
     SpeedButton4.on_click([this] { Viewoutputfile1Click(); });
     SpeedButton6.on_click([this] { NewProject1Click(); });

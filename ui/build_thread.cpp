@@ -8,7 +8,7 @@
 namespace brevano {
 
 namespace {
-int run_build_listing(const listing_parameters& p, const std::atomic<bool>&) { return build_listing(p); }
+int run_build_listing(listing_parameters p) { return build_listing(std::move(p)); }
 }  // namespace
 
 build_job::build_job() : build_(run_build_listing) {}
@@ -27,7 +27,10 @@ bool build_job::start(const html_list_project& project, const html_list_formatte
     request_.formatter = &formatter;
     request_.work_folder = work_folder;
     request_.data_folder = data_folder;
-    cancel_ = false;
+    progress_.entries_read = 0;
+    progress_.folders_done = 0;
+    progress_.bytes_written = 0;
+    progress_.cancel_requested = false;
     {
         std::lock_guard<std::mutex> hold(build_lock_);
         build_result_ = -1;
@@ -51,9 +54,10 @@ void build_job::wait() {
 
 void build_job::BuildThreadProc() {
     listing_filters filters(request_.project);
-    int code = build_(listing_parameters_of(request_.project, *request_.formatter, request_.data_folder,
-                                            filters.filters()),
-                      cancel_);
+    listing_parameters p =
+        listing_parameters_of(request_.project, *request_.formatter, request_.data_folder, filters.filters());
+    p.progress = &progress_;
+    int code = build_(std::move(p));
     std::lock_guard<std::mutex> hold(build_lock_);
     build_result_ = code;
 }

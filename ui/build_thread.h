@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/kkval.h"
+#include "listing/build_progress.h"
 #include "listing/html_list_project.h"
 #include "listing/listing_parameters.h"
 
@@ -29,8 +30,9 @@ struct build_request {
 // window.
 class build_job {
 public:
-    // The build itself, replaceable for tests.
-    using build_function = std::function<int(const listing_parameters&, const std::atomic<bool>& cancel)>;
+    // The build itself, replaceable for tests; its parameters carry the
+    // progress counts and the request to stop.
+    using build_function = std::function<int(listing_parameters)>;
 
     build_job();
     explicit build_job(build_function build);
@@ -45,7 +47,9 @@ public:
     int result() const;
     bool running() const { return thread_.joinable() && result() < 0; }
     // Asks the build to stop at its next step; it then answers build_cancelled.
-    void cancel() { cancel_ = true; }
+    void cancel() { progress_.cancel_requested = true; }
+    // How far the build has come; read while it runs.
+    const build_progress& progress() const { return progress_; }
     // Waits for the thread to end.
     void wait();
 
@@ -57,7 +61,7 @@ private:
     std::thread thread_;
     mutable std::mutex build_lock_;  // guards build_result_
     int build_result_ = -1;
-    std::atomic<bool> cancel_{false};
+    build_progress progress_;
 };
 
 // The place of the sweeping bar inside a track of width W at tick t: it grows

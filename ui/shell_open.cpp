@@ -1,9 +1,9 @@
 #include "ui/shell_open.h"
 
+#include "platform/shell.h"
+
 namespace brevano {
 
-// Until the platform layer offers its shell operations, nothing can be
-// opened; the windows then show their "Can't open" warnings.
-bool open_with_shell(const kkval&) { return false; }
+bool open_with_shell(const kkval& target) { return shell_run(kkval("open"), target); }
 
 }  // namespace brevano

@@ -74,9 +74,11 @@ namespace {
 // A build that runs until it is asked to stop, counting what it has seen.
 struct stoppable_build {
     std::atomic<bool>* started;
-    int operator()(const listing_parameters&, const std::atomic<bool>& cancel) const {
+    int operator()(listing_parameters p) const {
+        p.progress->entries_read += 12;
+        p.progress->folders_done += 3;
         *started = true;
-        while (!cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!p.progress->cancel_requested) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         return build_cancelled;
     }
 };
@@ -91,10 +93,13 @@ TEST_F(WindowTest, AStoppedBuildSaysSoAndFreesTheWindow) {
     ASSERT_TRUE(window->building());
     EXPECT_TRUE(visible("Panel4"));
     EXPECT_TRUE(visible("SpeedButton8"));
-    // the strip moves with every tick, and nothing else can start meanwhile
+    // the strip moves with every tick and shows the counts, and nothing else
+    // can start meanwhile
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     int before = kit.get_bounds(find("Panel5")).width;
     kit.run_timers();
     EXPECT_GT(kit.get_bounds(find("Panel5")).width, before);
+    EXPECT_EQ(text("Panel4"), "12 entries read, 3 folders done");
     EXPECT_GT(kit.repaints, 0);
     for (const char* shut : {"SpeedButton3", "MakeListing2", "OpenProject1", "SpeedButton5", "Edit1"})
         EXPECT_FALSE(click(shut)) << shut;
@@ -118,7 +123,7 @@ TEST_F(WindowTest, ExitDuringABuildStopsItFirst) {
     type("Edit1", scratch.path("src"));
     kit.show(window->native());
     click("SpeedButton3");
-    click("Exit1");
+    kit.close_box(window->native());
     EXPECT_TRUE(kit.visible(window->native()));
     finish_build();
     EXPECT_FALSE(kit.visible(window->native()));

@@ -14,10 +14,8 @@
 #include <vector>
 
 #include "tests/files/scratch_folder.h"
-#include "ui/about.h"
-#include "ui/app_brevano_gui.h"
 #include "ui/forms/headless/headless_toolkit.h"
-#include "ui/pop_up_description.h"
+#include "ui/windowed_mode.h"
 
 namespace brevano::test {
 
@@ -32,19 +30,15 @@ protected:
         scratch.write("kkdata/download.txt", "made by the test\n");
         scratch.write("filter.txt", "*.htm;*.html\r\n\r\n*.txt");
         std::filesystem::current_path(scratch.path());
-        window = std::make_unique<TkovaBRV>(app, [this](const kkval& target) {
+        windows = std::make_unique<windowed_windows>(app, [this](const kkval& target) {
             opened.push_back(target.text());
             return open_answer;
         });
-        description = std::make_unique<TForm2>(app);
-        about = std::make_unique<TAboutBox>(app);
-        window->set_companions(description.get(), about.get());
+        window = &windows->kovaBRV;
+        description = &windows->Form2;
+        about = &windows->AboutBox;
     }
-    void TearDown() override {
-        about.reset();
-        description.reset();
-        window.reset();
-    }
+    void TearDown() override { windows.reset(); }
 
     forms::handle find(const char* name) const {
         forms::handle h = kit.find("kovaBRV", name);
@@ -74,9 +68,10 @@ protected:
     testing_files::scratch_folder scratch;
     forms::headless_toolkit kit;
     forms::application app{kit};
-    std::unique_ptr<TkovaBRV> window;
-    std::unique_ptr<TForm2> description;
-    std::unique_ptr<TAboutBox> about;
+    std::unique_ptr<windowed_windows> windows;
+    TkovaBRV* window = nullptr;
+    TForm2* description = nullptr;
+    TAboutBox* about = nullptr;
     std::vector<std::string> opened;
     bool open_answer = false;
 };

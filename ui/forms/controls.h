@@ -162,6 +162,9 @@ public:
     modal_result show_modal() { return toolkit().show_modal(native()); }
     void end_modal(modal_result result) { toolkit().end_modal(native(), result); }
     void close() { toolkit().close(native()); }
+    void on_close_request(std::function<void()> handler) {
+        toolkit().on(native(), event::close, std::move(handler));
+    }
     void repaint() { toolkit().repaint(native()); }
 };
 

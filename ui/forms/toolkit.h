@@ -79,7 +79,10 @@ struct control_spec {
     int font_height = 13;  // pixels, for forms (their controls inherit it)
 };
 
-enum class event { click, change };
+// click and change as the user makes them; close when the user asks a form
+// to close (its close box): with a handler the form closes only if the
+// handler closes it.
+enum class event { click, change, close };
 
 enum class box_icon { none, warning, error, exclamation, information };
 enum class box_buttons { ok };

@@ -138,6 +138,14 @@ bool headless_toolkit::press_shortcut(handle form, const std::string& shortcut) 
     return false;
 }
 
+void headless_toolkit::close_box(handle form) {
+    if (!form) return;
+    if (form->handlers.count(event::close))
+        fire(form, event::close);
+    else
+        close(form);
+}
+
 bool headless_toolkit::help(int command, int data, bool& call_help) {
     call_help = true;
     return help_handler_ ? help_handler_(command, data, call_help) : false;

@@ -57,6 +57,8 @@ public:
     bool select_item(handle h, int index);  // combo box entry or tab
     // Presses the menu item whose shortcut is given, in form.
     bool press_shortcut(handle form, const std::string& shortcut);
+    // The form's close box: its close handler decides, without one it closes.
+    void close_box(handle form);
 
     // The answers of the next boxes and dialogs, in order; without one a box
     // or modal form answers OK and a dialog is cancelled.

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/shell.h"
-#include "tests/platform_shell/user_home.h"
+#include "tests/platform_shell/posix/user_home.h"
 
 namespace brevano {
 namespace {

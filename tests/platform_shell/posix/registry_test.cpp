@@ -5,7 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "tests/platform_shell/user_home.h"
+#include "tests/platform_shell/posix/user_home.h"
+#include "tests/platform_shell/registry_round_trip.h"
 
 namespace brevano {
 namespace {
@@ -17,48 +18,12 @@ protected:
     testing_platform::user_home home;
 };
 
-std::string bytes(const kkval& v) { return std::string(v.text(), static_cast<std::size_t>(v.length())); }
+using testing_platform::bytes;
+using testing_platform::expect_values_round_trip;
 
 TEST_F(registry, values_read_back_as_the_registry_converts_them) {
     ASSERT_TRUE(reg_create_key(registry_root::current_user, key_path));
-    int object = 0;
-    kkhash written;
-    written.set("inst_dir", "C:\\KOVA & Co <\"x\">\r\n\xe9\x01");
-    written.set("count", 42);
-    written.set("negative", -7);
-    written.set("flag", true);
-    written.set("off", false);
-    written.set("ratio", 1.5);
-    written.set("object", kkval(static_cast<void*>(&object)));
-    ASSERT_TRUE(reg_write_values(registry_root::current_user, key_path, written));
-
-    kkhash read;
-    for (const char* name : {"inst_dir", "count", "negative", "flag", "off", "ratio", "object"}) read.set(name, "default");
-    read.set("missing", "kept");
-    // names of keys and values compare without regard to case
-    ASSERT_TRUE(reg_read_values(registry_root::current_user, "SOFTWARE\\kova\\brv2", read));
-
-    kkval v;
-    read.get("inst_dir", v);
-    EXPECT_EQ(v.type(), kkval::type_string);
-    EXPECT_EQ(bytes(v), "C:\\KOVA & Co <\"x\">\r\n\xe9\x01");
-    read.get("count", v);
-    EXPECT_EQ(v.type(), kkval::type_integer);
-    EXPECT_EQ(v.as_int(), 42);
-    read.get("negative", v);
-    EXPECT_EQ(v.as_int(), -7);
-    read.get("flag", v);
-    EXPECT_EQ(v.type(), kkval::type_integer);
-    EXPECT_EQ(v.as_int(), 1);
-    read.get("off", v);
-    EXPECT_EQ(v.as_int(), 0);
-    read.get("ratio", v);  // 8 bytes of binary data: the double itself
-    const double ratio = 1.5;
-    EXPECT_EQ(bytes(v), std::string(reinterpret_cast<const char*>(&ratio), sizeof ratio));
-    read.get("object", v);
-    EXPECT_STREQ(v.text(), "");
-    read.get("missing", v);
-    EXPECT_STREQ(v.text(), "kept");
+    expect_values_round_trip(registry_root::current_user, key_path, "SOFTWARE\\kova\\brv2");
 
     // the roots are apart
     kkhash other;
