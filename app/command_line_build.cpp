@@ -26,9 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void print_line(kkval text) {
+// False when the line could not be written (standard output closed, a full
+// disk, a reader that went away).
+bool print_line(kkval text) {
     text.concat("\n");
-    write_stdout(text);
+    return write_stdout(text);
 }
 
 void print_error(const std::string& message) {
@@ -227,8 +229,9 @@ private:
     // The report of the settings-file form: the product's title, then one line.
     void report(const std::string& line) {
         if (request_.quiet || to_stdout_) return;
-        print_line(kkval(product_title));
-        print_line(kkval(line.c_str()));
+        bool printed = print_line(kkval(product_title));
+        printed = print_line(kkval(line.c_str())) && printed;
+        if (!printed) report_failed_ = true;
     }
 
     build_subject subject() const {
@@ -257,6 +260,9 @@ private:
         listing_parameters p = listing_parameters_of(project_, formatter_, data_folder, filters.filters());
         build_progress progress;
         p.progress = &progress;
+        if (!settings_file_.empty()) p.settings_file = settings_file_.c_str();
+        std::vector<std::string> skipped;
+        p.skipped = &skipped;
         kkval temp;
         int code = build_ok;
         if (to_stdout_) {
@@ -279,10 +285,13 @@ private:
         kkval text(settings_file_.empty() ? subject().source.c_str() : settings_file_.c_str());
         build_result_text(code, text, static_cast<int>(project_.source.as_int()));
         report(text.text());
+        for (const std::string& folder : skipped) print_error("skipped " + folder);
         if (code == build_ok && !copied) {
             print_error("write error on standard output");
             return exit_build_failed;
         }
+        // a report that could not be written is a failure as much as the build's
+        if (code == build_ok && report_failed_) return exit_build_failed;
         if (code == build_ok) return exit_listing_written;
         if (project_.path.length() == 0)
             print_error("the settings name no folder or archive: their path is empty");
@@ -313,6 +322,7 @@ private:
     int source_kind_ = 0;
     std::vector<setting_change> changes_;
     bool to_stdout_ = false;
+    bool report_failed_ = false;
     data_folder_search data_;
     html_list_formatter formatter_;
     html_list_project project_;

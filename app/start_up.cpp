@@ -10,6 +10,7 @@
 #include "core/kkval.h"
 #include "files/compression_library.h"
 #include "files/process_folders.h"
+#include "platform/broken_pipe.h"
 #include "platform/library_file_access.h"
 #include "platform/regex_library.h"
 #include "ui/forms/native_toolkit.h"
@@ -47,6 +48,7 @@ int fatal_error(const std::string& library_file) {
 }  // namespace
 
 int start_program(int argc, char** argv) {
+    ignore_broken_pipe();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
     if (!is_listing_program(name)) return exit_listing_written;

@@ -4,6 +4,9 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 
+#include <string>
+#include <vector>
+
 namespace brevano {
 
 struct build_progress;
@@ -42,6 +45,10 @@ struct listing_parameters {
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
     build_progress* progress = nullptr;  // counts to add to, when someone watches
+    kkval settings_file;     // the settings file read, never overwritten by the output
+    // Per-folder listings: each folder skipped, as "path: reason", for the
+    // caller to report (none kept when null).
+    std::vector<std::string>* skipped = nullptr;
 };
 
 // The four wildcard lists of a settings record as patterns, with the filter

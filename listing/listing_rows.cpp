@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "core/kkcgi.h"
@@ -333,7 +334,9 @@ void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
 }
 
 void listing_rows::number_text(std::uint64_t n, kkval& out) const {
-    kkval number(static_cast<std::int64_t>(n));
+    // as text: the integer form of a value is signed, and sizes above its
+    // range would show as negative numbers
+    kkval number(std::to_string(n).c_str());
     if (!p_.number_format) {
         set_text(out, number);
         return;

@@ -1,8 +1,11 @@
 #include "listing/write_listing.h"
 
+#include "files/replacing_file.h"
+#include "files/value_text.h"
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
 #include "listing/build_progress.h"
+#include "listing/listing_record.h"
 #include "listing/listing_rows.h"
 #include "template/run_template.h"
 
@@ -42,35 +45,76 @@ bool run_template_file(file_handle in, const variable_source& variables, buffere
     return result != template_read_failed;
 }
 
-// Creates the output, runs the template over the rows and writes its output.
-int write_rows(const listing_rows& rows, const listing_parameters& p) {
-    file_handle output = open_file(p.save, kkval("w"));
-    if (output == invalid_file_handle) return build_output_failed;
-    file_handle in = open_template(template_path(p));
-    if (in == invalid_file_handle) {
-        close_file(output);
-        return build_template_missing;
+class file_guard {
+public:
+    explicit file_guard(file_handle h) : h_(h) {}
+    ~file_guard() { close_file(h_); }
+    file_guard(const file_guard&) = delete;
+    file_guard& operator=(const file_guard&) = delete;
+    file_handle get() const { return h_; }
+
+private:
+    file_handle h_;
+};
+
+// Whether the file found under the output name may be replaced: never a
+// link, a folder or one of the build's own inputs; in a per-folder run only
+// a listing that the folder's record names.
+int check_existing(const output_place& place, const os::file_identity& found, os::entry_kind kind,
+                   const listing_parameters& p, file_handle template_file) {
+    switch (kind) {
+    case os::entry_kind::missing: return build_ok;
+    case os::entry_kind::link: return build_output_is_link;
+    case os::entry_kind::file: break;
+    default: return build_output_failed;
     }
-    bool complete;
-    {
-        buffered_output out(output);
-        complete = run_template_file(in, rows, out, p.progress);
-    }
-    close_file(in);
-    close_file(output);
-    return complete ? build_ok : build_template_unreadable;
+    os::file_identity input;
+    if (os::identify(template_file, input) && input.same_file(found)) return build_output_is_input;
+    if (p.settings_file.length() > 0 && os::identify(path_text(p.settings_file), input) &&
+        input.same_file(found))
+        return build_output_is_input;
+    if (place.per_folder && !recorded_as_written(place.folder, place.name, found))
+        return build_output_foreign;
+    return build_ok;
 }
 
 }  // namespace
 
-int write_listing(kkfile_tree& tree, const listing_parameters& p) {
-    int result = build_ok;
+bool is_plain_template_name(const kkval& name) {
+    std::string text = text_of(name);
+    return text.find_first_of("/\\:") == std::string::npos && text != "." && text != "..";
+}
+
+int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
+    if (!is_plain_template_name(p.template_name)) return build_template_name_refused;
+    file_guard in(open_template(template_path(p)));
+    if (in.get() == invalid_file_handle) return build_template_missing;
+
+    os::file_identity found;
+    const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
+    if (int refused = check_existing(place, found, kind, p, in.get())) return refused;
+    if (place.per_folder && !listing_record_usable(place.folder)) return build_output_foreign;
+
+    replacing_file output(place.folder, place.name);
+    if (!output.create()) return build_output_failed;
+    bool complete, written;
     {
         const listing_rows rows(tree, p);
-        result = write_rows(rows, p);
+        buffered_output out(output.handle());
+        complete = run_template_file(in.get(), rows, out, p.progress);
+        out.flush();
+        written = !out.failed();
     }
     tree.clear();  // the output is written: the tree is needed no longer
-    return result;
+    if (!complete) return build_template_unreadable;
+    if (!written || !output.commit(kind != os::entry_kind::missing)) return build_output_unwritable;
+    if (place.per_folder) {
+        os::file_identity now_written;
+        if (os::identify_at(place.folder, place.name, now_written) != os::entry_kind::file ||
+            !record_written(place.folder, place.name, now_written))
+            return build_output_unwritable;
+    }
+    return build_ok;
 }
 
 }  // namespace brevano

@@ -2,6 +2,7 @@
 // standard output and its exit status.
 
 #include "tests/listing/listing_fixture.h"
+#include "tests/support/hostile_process.h"
 #include "tests/support/run_program.h"
 
 namespace brevano::test {
@@ -84,7 +85,7 @@ TEST_F(command_line, missing_template_prints_the_settings_path) {
     program_result r = run({"settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nsettings.txt\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read_text(tmp.path() / "out.html"), "");
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
 }
 
 TEST_F(command_line, a_template_missing_from_the_data_folder_is_named_on_standard_error) {
@@ -111,6 +112,25 @@ TEST_F(command_line, program_name_decides_whether_it_runs) {
         EXPECT_EQ(r.status, 0) << s.name;
         EXPECT_EQ(r.out, s.runs ? "Brevano 2.1\nBuild is successful.\n" : "") << s.name;
         fs::remove(tmp.path() / s.name);
+    }
+}
+
+TEST_F(command_line, a_settings_file_that_fails_to_read_exits_3) {
+    // reading the process's memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
+    program_result r = run({"broken.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read broken.txt file.\n");
+    EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(command_line, output_that_cannot_be_written_fails_without_a_signal) {
+    for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
+        EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
+                  1)
+            << static_cast<int>(sink);
+        // the listing itself is written all the same
+        EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
+        fs::remove(tmp.path() / "out.html");
     }
 }
 

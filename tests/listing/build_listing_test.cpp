@@ -30,7 +30,10 @@ TEST_F(build_listing_test, result_texts_by_code_and_source_kind) {
         {700, 1, "File needs to have an extension to determine its type."},
         {701, 1, "Extension is not recognized."},
         {710, 1, "Can't decompress zip file."},
+        {210, 0, "Can't write output file."},
+        {230, 0, "Output file is the template or the settings file."},
         {800, 0, "as passed"},
+        {820, 0, "Template name must be a file name in the data folder."},
         {12345, 0, "as passed"},
     };
     for (const expected& e : cases) {
@@ -85,8 +88,7 @@ TEST_F(build_listing_test, folder_failures_give_their_codes) {
     project.save = output().c_str();
     project.format = "no-such-template.txt";
     EXPECT_EQ(build(), build_template_missing);
-    ASSERT_TRUE(fs::exists(output()));
-    EXPECT_EQ(fs::file_size(output()), 0u);
+    EXPECT_FALSE(fs::exists(output()));  // a failed build writes nothing
 
     // no template name: the data folder itself is no template
     project.format = "";
