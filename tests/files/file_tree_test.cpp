@@ -2,7 +2,7 @@
 
 #include "platform/os_calls.h"
 #include "files/process_folders.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@
 namespace brevano {
 namespace {
 
-using testing_files::scratch_folder;
+using test::temp_folder;
 namespace fs = std::filesystem;
 
 kkfile_node entry(const char* name, bool folder, std::uint64_t size = 0, std::int32_t time = 0) {
@@ -179,7 +179,7 @@ TEST(AttachByPath, FollowsChangesMadeByOtherTreeOperations) {
 }
 
 TEST(Stat, LooksUpFilesAndFolders) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("dir");
     fx.write("dir/f.txt", "12345");
     kkfile_node node;
@@ -206,7 +206,7 @@ TEST(Stat, LooksUpFilesAndFolders) {
 }
 
 TEST(ScanFolder, FoldersFirstEachInTheOrderRead) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("top");
     for (const char* f : {"f1", "d1/", "f2", "d2/", ".hidden", "d3/", "f3"}) {
         std::string name = f;
@@ -239,7 +239,7 @@ TEST(ScanFolder, FoldersFirstEachInTheOrderRead) {
 }
 
 TEST(ScanFolder, EmptyMissingAndPatterns) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("empty");
     fx.folder("some/Sub.TXT");
     fx.write("some/a.txt", "a");
@@ -262,7 +262,7 @@ TEST(ScanFolder, EmptyMissingAndPatterns) {
 }
 
 TEST(ScanFolder, LinksAndLargeFiles) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("top/inner");
     fx.write("top/big", "");
     const std::uint64_t five_gib = 5ULL << 30;
@@ -300,7 +300,7 @@ TEST(ScanFolder, LinksAndLargeFiles) {
 }
 
 TEST(ScanFolder, TimesBefore1970AndPast2038) {
-    scratch_folder fx;
+    temp_folder fx;
     const std::vector<std::pair<std::string, std::int64_t>> cases = {
         {"a1969", -86400}, {"b2038", 2147483648LL}, {"c2040", 2208988800LL}};
     fx.folder("top");

@@ -9,7 +9,7 @@
 namespace brevano {
 namespace {
 
-TEST(shortcut_file, a_shell_link_reads_back_as_it_was_saved) {
+TEST(ShortcutFile, AShellLinkReadsBackAsItWasSaved) {
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "brevano shortcut test";
     std::filesystem::create_directories(folder);
     const std::string path = (folder / "Brevano.lnk").string();
