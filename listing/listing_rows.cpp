@@ -9,6 +9,7 @@
 #include "core/kkhash.h"
 #include "files/number_format.h"
 #include "files/time_utils.h"
+#include "listing/auto_size.h"
 #include "listing/url_encode.h"
 #include "platform/content_type.h"
 
@@ -276,7 +277,14 @@ void listing_rows::row_text(int member, const row& r, kkval& out) const {
     }
     switch (member) {
     case m_size: size_text(n.size, out); return;
-    case m_size_units: set_text(out, unit_text_); return;
+    case m_size_units:
+        if (p_.size_units == automatic_size_unit) {
+            kkval number("");
+            auto_size(n.size, decimal_point(), number, out);
+            return;
+        }
+        set_text(out, unit_text_);
+        return;
     case m_dwld_time: download_time_text(n.size, out); return;
     default: set_text(out, "", 0); return;
     }
@@ -345,7 +353,19 @@ void listing_rows::number_text(std::uint64_t n, kkval& out) const {
 // Sizes in kilobytes or megabytes take few values, and formatting one in
 // the user's number format is costly: each value is formatted once (up to a
 // bound, so that sizes in bytes cannot make the memory grow with the tree).
+// The user's decimal separator, "." when the number format has none.
+std::string_view listing_rows::decimal_point() const {
+    if (p_.number_format && !p_.number_format->decimal_separator.empty())
+        return p_.number_format->decimal_separator;
+    return ".";
+}
+
 void listing_rows::size_text(std::uint64_t size, kkval& out) const {
+    if (p_.size_units == automatic_size_unit) {
+        kkval unit("");
+        auto_size(size, decimal_point(), out, unit);
+        return;
+    }
     for (int i = 0; i < divisions_; ++i) size /= 1024;
     if (p_.size_units != 0) size += 1;
     auto known = size_texts_.find(size);

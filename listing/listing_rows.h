@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,7 @@ private:
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkval& out) const;
     void size_text(std::uint64_t size, kkval& out) const;
+    std::string_view decimal_point() const;
     void number_text(std::uint64_t n, kkval& out) const;
     std::int32_t media_of(const kkval& extension);
     void normalise_image_dir();

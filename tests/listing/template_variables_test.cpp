@@ -101,6 +101,14 @@ TEST_F(TemplateVariables, SizesInEachUnitAndDownloadTimes) {
         // a unit setting outside 0..2 ends quickly: nothing is left to divide
         {5000, 9, "1", "0", "1 sec"},
         {5000, -1, "1", "0", "1 sec"},
+        // the automatic unit, rounded up as ls -h rounds
+        {0, 3, "0", "B", "1 sec"},
+        {1023, 3, "1023", "B", "1 sec"},
+        {1024, 3, "1.0", "KB", "1 sec"},
+        {1025, 3, "1.1", "KB", "1 sec"},
+        {10241, 3, "11", "KB", "2 sec"},
+        {1048575, 3, "1.0", "MB", "3 min"},
+        {5368709120ull, 3, "5.0", "GB", "213 h 3 min"},
     };
     for (const sample& s : samples) {
         temp_folder case_tmp;
