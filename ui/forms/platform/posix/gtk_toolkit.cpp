@@ -452,7 +452,8 @@ void gtk_toolkit::set_text(handle h, const std::string& text) {
             gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(h->widget))), text.c_str());
         break;
     case kind::menu_item:
-        if (!(h->look & style::separator)) gtk_menu_item_set_label(GTK_MENU_ITEM(h->widget), mnemonic_text(text).c_str());
+        if (!(h->look & style::separator))
+            gtk_menu_item_set_label(GTK_MENU_ITEM(h->widget), mnemonic_text(text).c_str());
         break;
     default:
         break;
