@@ -153,12 +153,12 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
 
 }  // namespace
 
-int read_zip(const kkval& path, kkfile_tree& tree) {
+zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
-    int result = zip_unreadable;
+    zip_result result = zip_unreadable;
     entry_times entry_time;
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
