@@ -11,6 +11,6 @@ class kkfile_tree;
 // opened or ends inside a header or inside a member's data; the members read
 // until then stay in the tree. A member with a bad header checksum is kept
 // with valid = 0.
-bool read_tar(const kkval& path, kkfile_tree& tree);
+[[nodiscard]] bool read_tar(const kkval& path, kkfile_tree& tree);
 
 }  // namespace brevano

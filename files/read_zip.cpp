@@ -193,12 +193,12 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 
 }  // namespace
 
-int read_zip(const kkval& path, kkfile_tree& tree) {
+zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
-    int result = zip_unreadable;
+    zip_result result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
     std::vector<stored_folder> stored;

@@ -79,6 +79,16 @@ TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
+    // reading the process's own memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "kkdata" / "broken.txt");
+    settings("broken.txt");
+    program_result r = run({"settings.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+}
+
 TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");

@@ -210,7 +210,7 @@ TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
 
     fs::current_path(dist);
     open_window();
-    ASSERT_EQ(window->project.load_file(kkval(scratch.path("window-settings.txt").c_str())), 0);
+    ASSERT_TRUE(window->project.load_file(kkval(scratch.path("window-settings.txt").c_str())));
     window->SettingsToControls(window->project);
 
     static std::vector<std::string> boxes;

@@ -33,6 +33,7 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {210, 0, "Can't write output file."},
         {230, 0, "Output file is the template or the settings file."},
         {800, 0, "as passed"},
+        {810, 0, "Can't read template file."},
         {820, 0, "Template name must be a file name in the data folder."},
         {12345, 0, "as passed"},
     };
