@@ -31,7 +31,9 @@ void attach_member(kkfile_tree& tree, const tar_member& m) {
     node->size = m.size;
     node->time = clamp_time(m.time);
     node->valid = m.valid ? 1 : 0;
-    attach_by_path(tree, node);
+    // folders the archive does not store are made, as for a zip, with the
+    // time every tar folder shows
+    place_by_path(tree, node, 0);
 }
 
 // Member data is not needed for a listing: beyond this many blocks it is

@@ -113,13 +113,6 @@ bool is_entryless_archive(const kkval& path) {
            little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
 }
 
-void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
-    if (parent)
-        tree.add_child(node, parent);
-    else
-        tree.append_top_level(node);
-}
-
 bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     unz_file_info64 info;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
@@ -135,19 +128,8 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     file->time = entry_time(info);
     file->name = name.c_str();
 
-    kkfile_node* parent = find_parent_by_path(tree, *file);
-    // create the folders the path names below the deepest one present
-    for (int cut; (cut = file->name.find(kkval('\\'), 0)) >= 0;) {
-        auto* folder = new kkfile_node;
-        folder->is_folder = 1;
-        folder->time = now();
-        folder->name = file->name;
-        folder->name.set_length(cut);
-        add_node(tree, folder, parent);
-        parent = folder;
-        file->name.erase_prefix(cut + 1);
-    }
-    add_node(tree, file, parent);
+    // the folders its path names that are not there yet are made for it
+    place_by_path(tree, file, now());
     return true;
 }
 
