@@ -13,4 +13,16 @@ class kkfile_tree;
 // with valid = 0.
 bool read_tar(const kkval& path, kkfile_tree& tree);
 
+// Results of read_tar_gz.
+enum tar_gz_result : int {
+    tar_gz_read = 0,      // the members are in the tree
+    tar_gz_not_tar = 1,   // the data ends inside a header or a member's data
+    tar_gz_not_gzip = 2,  // not gzip data, or the file cannot be opened or read
+};
+// As read_tar for a gzip-compressed tar, decompressed as it is read: no
+// copy of the tar is ever made. Compressed data that is damaged or cut short
+// ends the tar where it stops; the members before stay, and whether they end
+// at a member boundary decides as for a tar that ends there.
+int read_tar_gz(const kkval& path, kkfile_tree& tree);
+
 }  // namespace brevano
