@@ -36,7 +36,15 @@ file_handle open_template(kkval path) {
 bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out,
                        build_progress* progress) {
     int result = run_template_copying(
-        variables, [in](kkval& piece, std::int32_t max_bytes) { return read_bytes(piece, max_bytes, in); },
+        variables,
+        [in, progress](kkval& piece, std::int32_t max_bytes) {
+            // a build asked to stop reads no more of its template
+            if (progress && progress->cancel_requested) {
+                piece = "";
+                return 0;
+            }
+            return read_bytes(piece, max_bytes, in);
+        },
         [&out, progress](const kkval& chunk) {
             if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
             out.write(chunk.text(), chunk.length());
@@ -106,6 +114,8 @@ int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_p
         written = !out.failed();
     }
     tree.clear();  // the output is written: the tree is needed no longer
+    // stopped part-way: the temporary file goes, whatever had the name stays
+    if (p.progress && p.progress->cancel_requested) return build_cancelled;
     if (!complete) return build_template_unreadable;
     if (!written || !output.commit(kind != os::entry_kind::missing)) return build_output_unwritable;
     if (place.per_folder) {

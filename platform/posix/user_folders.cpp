@@ -33,7 +33,9 @@ bool parse_user_dirs_value(const std::string& quoted, std::string& out) {
     std::string::size_type i = 1;
     std::string value;
     static const std::string home_variable = "$HOME";
-    if (quoted.compare(i, home_variable.size(), home_variable) == 0) {
+    const std::string::size_type after = i + home_variable.size();
+    if (quoted.compare(i, home_variable.size(), home_variable) == 0 && after < quoted.size() &&
+        (quoted[after] == '/' || quoted[after] == '"')) {
         value = home_folder();
         if (value.empty()) return false;
         i += home_variable.size();

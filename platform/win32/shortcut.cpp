@@ -14,9 +14,9 @@ public:
     shell_link() {
         const HRESULT init = CoInitialize(nullptr);
         initialised_ = SUCCEEDED(init);
-        result_ = CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
-                                   reinterpret_cast<void**>(&link_));
-        if (SUCCEEDED(result_)) result_ = link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
+        if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+                                       reinterpret_cast<void**>(&link_))))
+            link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
     }
     ~shell_link() {
         if (file_) file_->Release();
@@ -32,7 +32,6 @@ public:
 
 private:
     bool initialised_ = false;
-    HRESULT result_ = E_FAIL;
     IShellLinkA* link_ = nullptr;
     IPersistFile* file_ = nullptr;
 };

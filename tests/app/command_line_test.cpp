@@ -8,7 +8,7 @@
 namespace brevano::test {
 namespace {
 
-class command_line : public ::testing::Test {
+class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
         write_text(tmp.path() / "kkdata" / "styles.txt",
@@ -35,7 +35,7 @@ protected:
     temp_folder tmp;
 };
 
-TEST_F(command_line, successful_build_prints_two_lines_and_exits_0) {
+TEST_F(CommandLine, SuccessfulBuildPrintsTwoLinesAndExits0) {
     program_result r = run({"settings.txt", "ignored", "words"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
     // the keys the file lacks are empty, which standard error tells
@@ -45,14 +45,14 @@ TEST_F(command_line, successful_build_prints_two_lines_and_exits_0) {
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
 }
 
-TEST_F(command_line, settings_path_with_blanks_is_one_word) {
+TEST_F(CommandLine, SettingsPathWithBlanksIsOneWord) {
     settings("list.txt", "my settings.txt");
     program_result r = run({"my settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(command_line, unreadable_settings_are_reported_with_exit_3) {
+TEST_F(CommandLine, UnreadableSettingsAreReportedWithExit3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
     EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'missing.txt': No such file or directory\n");
@@ -71,7 +71,7 @@ TEST_F(command_line, unreadable_settings_are_reported_with_exit_3) {
                      "unclosed tag.\n");
 }
 
-TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
+TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     write_text(tmp.path() / "folder.txt", "<path>" + (tmp / "no-such-folder") +
                                               "</path><format>list.txt</format>");
     program_result r = run({"folder.txt"});
@@ -79,7 +79,7 @@ TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, missing_template_prints_the_settings_path) {
+TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");
     program_result r = run({"settings.txt"});
@@ -88,7 +88,7 @@ TEST_F(command_line, missing_template_prints_the_settings_path) {
     EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
 }
 
-TEST_F(command_line, a_template_missing_from_the_data_folder_is_named_on_standard_error) {
+TEST_F(CommandLine, ATemplateMissingFromTheDataFolderIsNamedOnStandardError) {
     // from another folder the data folder beside the program wins, which
     // has no list.txt
     fs::create_directories(tmp.path() / "elsewhere");
@@ -100,7 +100,7 @@ TEST_F(command_line, a_template_missing_from_the_data_folder_is_named_on_standar
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, program_name_decides_whether_it_runs) {
+TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
     struct sample {
         const char* name;
         bool runs;
@@ -115,7 +115,7 @@ TEST_F(command_line, program_name_decides_whether_it_runs) {
     }
 }
 
-TEST_F(command_line, a_settings_file_that_fails_to_read_exits_3) {
+TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {
     // reading the process's memory at offset 0 fails with an I/O error
     fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
     program_result r = run({"broken.txt"});
@@ -123,7 +123,7 @@ TEST_F(command_line, a_settings_file_that_fails_to_read_exits_3) {
     EXPECT_EQ(r.status, 3);
 }
 
-TEST_F(command_line, output_that_cannot_be_written_fails_without_a_signal) {
+TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWithoutASignal) {
     for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
         EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
                   1)

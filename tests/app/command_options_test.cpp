@@ -22,7 +22,7 @@ std::string outline(const command_request& r) {
     return text;
 }
 
-TEST(command_options, parse_gnu_forms) {
+TEST(CommandOptions, ParseGnuForms) {
     struct {
         std::vector<std::string> words;
         std::string parsed;
@@ -53,7 +53,7 @@ TEST(command_options, parse_gnu_forms) {
     }
 }
 
-TEST(command_options, parse_errors_and_actions) {
+TEST(CommandOptions, ParseErrorsAndActions) {
     struct {
         std::vector<std::string> words;
         command_action action;
@@ -93,7 +93,7 @@ TEST(command_options, parse_errors_and_actions) {
 
 // A data folder with one style, a folder src holding one file, and a zip
 // file name that names nothing.
-class command_line_options : public ::testing::Test {
+class CommandLineOptions : public ::testing::Test {
 protected:
     void SetUp() override {
         write_text(tmp.path() / "kkdata" / "styles.txt",
@@ -116,7 +116,7 @@ protected:
     temp_folder tmp;
 };
 
-TEST_F(command_line_options, command_lines) {
+TEST_F(CommandLineOptions, CommandLines) {
     const std::string hint = "Try 'kbrv20 --help' for more information.\n";
     const std::string built = "Brevano 2.1\nBuild is successful.\n";
     struct {
@@ -167,7 +167,7 @@ TEST_F(command_line_options, command_lines) {
     }
 }
 
-TEST_F(command_line_options, help_and_version_answer_on_standard_output) {
+TEST_F(CommandLineOptions, HelpAndVersionAnswerOnStandardOutput) {
     program_result help = run_program(BREVANO_PROGRAM, {"--help"}, tmp.path().string());
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.err, "");
@@ -191,7 +191,7 @@ TEST_F(command_line_options, help_and_version_answer_on_standard_output) {
     EXPECT_EQ(version.out.rfind("kbrv20 (Brevano) 2.1\n", 0), 0u);
 }
 
-TEST_F(command_line_options, settings_file_is_changed_by_options_and_saved) {
+TEST_F(CommandLineOptions, SettingsFileIsChangedByOptionsAndSaved) {
     write_text(tmp.path() / "partial.txt", "<path>" + (tmp / "src") + "</path><save>" +
                                                (tmp / "first.html") + "</save>");
     program_result r = run_program(
@@ -216,7 +216,7 @@ TEST_F(command_line_options, settings_file_is_changed_by_options_and_saved) {
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "c.jpg;");
 }
 
-TEST_F(command_line_options, data_folder_search_order) {
+TEST_F(CommandLineOptions, DataFolderSearchOrder) {
     // from another folder: BREVANO_DATA before the folder beside the program
     program_result r = run_program(BREVANO_PROGRAM, {"-q", "-s", "list", "-o", "-", "../src"},
                                    tmp / "elsewhere", {"BREVANO_DATA=" + (tmp / "kkdata")});

@@ -7,9 +7,8 @@
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 
-#include "scratch_folder.h"
-#include "tar_fixture.h"
-#include "tests/listing/archive_fixtures.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +54,7 @@ TEST(HostileArchives, TarOfThreeThousandNestedFolderEntries) {
     leaf.data = "x";
     archive += test::tar_member_bytes(long_name) + test::tar_member_bytes(leaf) +
                test::end_blocks();
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     dir.write("deep.tar", archive);
     kkfile_tree tree;
     ASSERT_TRUE(read_tar(kkval(dir.system_path("deep.tar").c_str()), tree));
@@ -67,7 +66,7 @@ TEST(HostileArchives, TarOfThreeThousandNestedFolderEntries) {
 TEST(HostileArchives, ZipEntryThirtyTwoThousandFoldersDeep) {
     std::string path;
     for (int level = 0; level < 32766; ++level) path += "a/";
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     ASSERT_TRUE(test::write_zip(dir.path("deep.zip"), {{path + "f", "x"}}));
     kkfile_tree tree;
     ASSERT_EQ(read_zip(kkval(dir.system_path("deep.zip").c_str()), tree), 0);

@@ -2,7 +2,7 @@
 
 #include "core/kkval.h"
 #include "platform/os_calls.h"
-#include "tests/files/scoped_environment.h"
+#include "tests/support/scoped_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ public:
 
 private:
     zone_reload reload_;  // destroyed last, once TZ is back
-    testing_files::scoped_environment tz_;
+    test::scoped_environment tz_;
 };
 
 // Central European rules written out, so that no zone database is needed:
@@ -74,10 +74,10 @@ TEST(LocalTime, UtcZoneChangesNothing) {
 TEST(LocalTime, FollowsTimeZoneChangesWithoutAReload) {
     zone_reload reload;
     {
-        testing_files::scoped_environment tz("TZ", "UTC0");
+        test::scoped_environment tz("TZ", "UTC0");
         EXPECT_EQ(utc_to_local(1626350400), 1626350400);
     }
-    testing_files::scoped_environment tz("TZ", central_europe);
+    test::scoped_environment tz("TZ", central_europe);
     EXPECT_EQ(utc_to_local(1626350400), 1626350400 + 7200);
     EXPECT_EQ(local_to_utc(1610712000 + 3600), 1610712000);
 }

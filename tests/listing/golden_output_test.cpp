@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "archive_fixtures.h"
+#include "tests/support/archive_writer.h"
 #include "listing/build_listing.h"
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
@@ -89,12 +89,9 @@ std::string tar_of_entries() {
     return out;
 }
 
-class golden_output_test : public ::testing::Test {
+class GoldenOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        // archive dates are local times: read them as UTC everywhere
-        if (const char* tz = std::getenv("TZ")) saved_tz = tz;
-        setenv("TZ", "UTC", 1);
         data_folder = (fs::path(BREVANO_SOURCE_DIR) / "dist" / "kkdata").string();
         formatter.load_tables(kkval(data_folder.c_str()));
         formatter.number_format.thousands_separator = ",";
@@ -111,14 +108,6 @@ protected:
         project.folder_include = "*";
         project.skip_files = "";
         project.size_units = 1;
-    }
-
-    void TearDown() override {
-        if (saved_tz.empty()) {
-            unsetenv("TZ");
-        } else {
-            setenv("TZ", saved_tz.c_str(), 1);
-        }
     }
 
     // The output of one build, with the date of generation replaced by
@@ -179,27 +168,28 @@ protected:
     }
 
     temp_folder tmp;
-    std::string saved_tz;
+    // archive dates are local times: read them as UTC everywhere
+    scoped_environment utc{"TZ", "UTC"};
     std::string generated;  // the date of generation of the last build
     std::string data_folder;
     html_list_project project;
     html_list_formatter formatter;
 };
 
-TEST_F(golden_output_test, folder_in_every_style) {
+TEST_F(GoldenOutput, FolderInEveryStyle) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     every_style("folder");
 }
 
-TEST_F(golden_output_test, zip_in_every_style) {
+TEST_F(GoldenOutput, ZipInEveryStyle) {
     ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members()));
     project.source = 1;
     project.path = (tmp / "src.zip").c_str();
     every_style("zip");
 }
 
-TEST_F(golden_output_test, tar_gz_in_every_style) {
+TEST_F(GoldenOutput, TarGzInEveryStyle) {
     write_gzip(tmp / "src.tar.gz", tar_of_entries());
     project.source = 1;
     project.path = (tmp / "src.tar.gz").c_str();
@@ -207,7 +197,7 @@ TEST_F(golden_output_test, tar_gz_in_every_style) {
 }
 
 // Links escaped as HTML, sizes in bytes, descending order.
-TEST_F(golden_output_test, folder_with_html_links_in_bytes_descending) {
+TEST_F(GoldenOutput, FolderWithHtmlLinksInBytesDescending) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.url_html_escape = 1;
@@ -220,7 +210,7 @@ TEST_F(golden_output_test, folder_with_html_links_in_bytes_descending) {
 }
 
 // One listing per folder: each folder's own file.
-TEST_F(golden_output_test, one_listing_per_folder) {
+TEST_F(GoldenOutput, OneListingPerFolder) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.subfolders_in_one_file = 0;

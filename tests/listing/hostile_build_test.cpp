@@ -8,7 +8,7 @@
 namespace brevano::test {
 namespace {
 
-class hostile_build : public listing_test {
+class HostileBuild : public listing_test {
 protected:
     // Every entry of the tree below root, as "path" lines, with each file's bytes.
     static std::map<std::string, std::string> snapshot(const fs::path& root) {
@@ -28,7 +28,7 @@ protected:
     }
 };
 
-TEST_F(hostile_build, backslash_names_stay_inside_the_tree_and_keep_their_own_files) {
+TEST_F(HostileBuild, BackslashNamesStayInsideTheTreeAndKeepTheirOwnFiles) {
     // a folder whose name reads as a way out on a system with "\" paths, and
     // a folder x\y beside the folder y inside x
     fs::create_directories(tmp.path() / "outside");
@@ -52,7 +52,7 @@ TEST_F(hostile_build, backslash_names_stay_inside_the_tree_and_keep_their_own_fi
     EXPECT_EQ(vars(tmp / "src/x/y/index.html")["name_files"], strings{"other"});
 }
 
-TEST_F(hostile_build, a_tree_deeper_than_any_path_is_listed_whole) {
+TEST_F(HostileBuild, ATreeDeeperThanAnyPathIsListedWhole) {
     // 200 levels of 30-byte names: over 6,000 bytes of path, beyond PATH_MAX
     // each level is made from the one above it
     const std::string name(30, 'n');
@@ -70,7 +70,7 @@ TEST_F(hostile_build, a_tree_deeper_than_any_path_is_listed_whole) {
     EXPECT_EQ(v["name_files"], strings{"leaf"});
 }
 
-TEST_F(hostile_build, inputs_and_files_of_other_kinds_are_never_overwritten) {
+TEST_F(HostileBuild, InputsAndFilesOfOtherKindsAreNeverOverwritten) {
     write_text(tmp.path() / "src" / "a.txt", "a");
     write_text(tmp.path() / "settings.txt", "<path>x</path>");
     fs::create_symlink(tmp / "kkdata/dump.txt", tmp / "link-to-template");
@@ -101,7 +101,7 @@ TEST_F(hostile_build, inputs_and_files_of_other_kinds_are_never_overwritten) {
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "link-to-template"));
 }
 
-TEST_F(hostile_build, template_names_stay_inside_the_data_folder) {
+TEST_F(HostileBuild, TemplateNamesStayInsideTheDataFolder) {
     write_text(tmp.path() / "secret.txt", "secret");
     for (const char* name : {"../secret.txt", "..\\secret.txt", "..", ".", "sub/dump.txt",
                              "/etc/passwd", "C:dump.txt"}) {
@@ -113,7 +113,7 @@ TEST_F(hostile_build, template_names_stay_inside_the_data_folder) {
     EXPECT_EQ(build(), build_ok);
 }
 
-TEST_F(hostile_build, a_template_that_fails_to_read_fails_the_build_and_keeps_the_old_listing) {
+TEST_F(HostileBuild, ATemplateThatFailsToReadFailsTheBuildAndKeepsTheOldListing) {
     // reading the process's memory at offset 0 fails with an I/O error
     fs::create_symlink("/proc/self/mem", tmp / "kkdata/broken.txt");
     write_text(output(), "earlier listing");
@@ -122,7 +122,7 @@ TEST_F(hostile_build, a_template_that_fails_to_read_fails_the_build_and_keeps_th
     EXPECT_EQ(read_text(output()), "earlier listing");
 }
 
-TEST_F(hostile_build, archives_that_fail_to_read_fail_the_build) {
+TEST_F(HostileBuild, ArchivesThatFailToReadFailTheBuild) {
     struct expected {
         const char* file;
         int code;
@@ -140,7 +140,7 @@ TEST_F(hostile_build, archives_that_fail_to_read_fail_the_build) {
     }
 }
 
-TEST_F(hostile_build, a_failed_write_fails_the_build_and_keeps_the_old_listing) {
+TEST_F(HostileBuild, AFailedWriteFailsTheBuildAndKeepsTheOldListing) {
     for (int i = 0; i < 100; ++i) write_text(tmp.path() / "src" / ("file-" + std::to_string(i)), "");
     write_text(output(), "earlier listing");
     // a child process whose files may not grow beyond 2,000 bytes: the listing
@@ -153,7 +153,7 @@ TEST_F(hostile_build, a_failed_write_fails_the_build_and_keeps_the_old_listing) 
     EXPECT_EQ(std::distance(fs::directory_iterator(tmp.path()), fs::directory_iterator()), 3);
 }
 
-TEST_F(hostile_build, per_folder_listings_replace_only_what_a_listing_wrote) {
+TEST_F(HostileBuild, PerFolderListingsReplaceOnlyWhatAListingWrote) {
     write_text(tmp.path() / "src" / "a.txt", "a");
     write_text(tmp.path() / "src" / "foreign" / "index.html", "<p>the user's own page</p>");
     write_text(tmp.path() / "src" / "linked" / "b.txt", "b");

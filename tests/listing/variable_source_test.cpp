@@ -68,7 +68,7 @@ void check(const variable_source& source) {
     }
 }
 
-TEST(variable_source, store_of_lists) {
+TEST(VariableSource, StoreOfLists) {
     kkhash_array store;
     auto put = [&store](const char* name, std::vector<kkval> values) {
         store.set_array(kkval(name), new kkarr);
@@ -90,7 +90,7 @@ kkfile_node* node(const char* name, const char* extension, int folder) {
     return n;
 }
 
-TEST(variable_source, listing_rows) {
+TEST(VariableSource, ListingRows) {
     kkfile_tree tree;
     kkfile_node* a = node("a", "", 1);
     tree.append_top_level(a);

@@ -10,7 +10,7 @@
 #include "platform/registry.h"
 
 namespace brevano {
-namespace testing_platform {
+namespace test {
 
 inline std::string bytes(const kkval& v) { return std::string(v.text(), static_cast<std::size_t>(v.length())); }
 
@@ -57,5 +57,5 @@ inline void expect_values_round_trip(registry_root root, const kkval& key_path, 
 
 }
 
-}  // namespace testing_platform
+}  // namespace test
 }  // namespace brevano

@@ -2,7 +2,7 @@
 
 #include "core/product.h"
 #include "files/time_utils.h"
-#include "tests/files/scoped_environment.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/ui/window_fixture.h"
 
 namespace brevano::test {
@@ -213,7 +213,7 @@ TEST_F(WindowTest, SmallButtons) {
     click("Button6");
     EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(window->work_folder).text());
     // the example is local time, whatever CheckBox4 says
-    testing_files::scoped_environment zone("TZ", "XYZ-5");
+    scoped_environment zone("TZ", "XYZ-5");
     click("CheckBox4");
     type("Edit5", "%H:%M");
     for (int attempt = 0; attempt < 2; ++attempt) {

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "tests/files/scoped_environment.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/ui/window_fixture.h"
 #include "ui/picker_time.h"
 
@@ -171,7 +171,7 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
 }
 
 TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
-    testing_files::scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     // 10 January 2026 12:30:15 UTC is 13:30:15 in winter, a picker day of 46032
     const std::int32_t winter = 1768048215;
     html_list_project record;

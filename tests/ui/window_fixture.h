@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/files/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 #include "ui/forms/headless/headless_toolkit.h"
 #include "ui/windowed_mode.h"
 
@@ -65,7 +65,7 @@ protected:
         ASSERT_FALSE(window->building());
     }
 
-    testing_files::scratch_folder scratch;
+    temp_folder scratch;
     forms::headless_toolkit kit;
     forms::application app{kit};
     std::unique_ptr<windowed_windows> windows;

@@ -5,7 +5,7 @@
 namespace brevano {
 namespace {
 
-TEST(content_type_of, answers_the_lower_cased_type_of_the_last_extension) {
+TEST(ContentTypeOf, AnswersTheLowerCasedTypeOfTheLastExtension) {
     struct sample {
         const char* name;
         bool known;

@@ -13,15 +13,15 @@ namespace {
 
 const kkval key_path("Software\\KOVA\\BRV2");
 
-class registry : public ::testing::Test {
+class Registry : public ::testing::Test {
 protected:
-    testing_platform::user_home home;
+    test::user_home home;
 };
 
-using testing_platform::bytes;
-using testing_platform::expect_values_round_trip;
+using test::bytes;
+using test::expect_values_round_trip;
 
-TEST_F(registry, values_read_back_as_the_registry_converts_them) {
+TEST_F(Registry, ValuesReadBackAsTheRegistryConvertsThem) {
     ASSERT_TRUE(reg_create_key(registry_root::current_user, key_path));
     expect_values_round_trip(registry_root::current_user, key_path, "SOFTWARE\\kova\\brv2");
 
@@ -31,7 +31,7 @@ TEST_F(registry, values_read_back_as_the_registry_converts_them) {
     EXPECT_FALSE(reg_read_values(registry_root::local_machine, key_path, other));
 }
 
-TEST_F(registry, a_missing_key_is_neither_read_nor_written) {
+TEST_F(Registry, AMissingKeyIsNeitherReadNorWritten) {
     kkhash values;
     values.set("inst_dir", "default");
     EXPECT_FALSE(reg_read_values(registry_root::local_machine, key_path, values));
@@ -42,7 +42,7 @@ TEST_F(registry, a_missing_key_is_neither_read_nor_written) {
     EXPECT_FALSE(reg_key_exists(registry_root::local_machine, key_path));
 }
 
-TEST_F(registry, a_key_path_is_made_level_by_level) {
+TEST_F(Registry, AKeyPathIsMadeLevelByLevel) {
     ASSERT_TRUE(reg_create_key(registry_root::local_machine, "A"));
     EXPECT_FALSE(reg_key_exists(registry_root::local_machine, "A\\B"));
     EXPECT_EQ(reg_ensure_key_path(registry_root::local_machine, "A\\B\\C"), 0);
@@ -52,7 +52,7 @@ TEST_F(registry, a_key_path_is_made_level_by_level) {
     EXPECT_FALSE(reg_key_exists(registry_root::current_user, "A"));
 }
 
-TEST_F(registry, a_store_that_cannot_be_written_answers_minus_one) {
+TEST_F(Registry, AStoreThatCannotBeWrittenAnswersMinusOne) {
     // the store's folder is taken by a file
     home.folder().folder("home/.config");
     home.folder().write("home/.config/brevano", "not a folder");
@@ -60,7 +60,7 @@ TEST_F(registry, a_store_that_cannot_be_written_answers_minus_one) {
     EXPECT_FALSE(reg_create_key(registry_root::current_user, "A"));
 }
 
-TEST_F(registry, a_damaged_store_is_refused_and_kept) {
+TEST_F(Registry, ADamagedStoreIsRefusedAndKept) {
     home.folder().folder("home/.config/brevano");
     const char* damaged[] = {
         "<key>HKEY_CURRENT_USER\\A</key>\r\n<value_key>HKEY_CURRENT_USER\\A",  // unclosed
@@ -79,7 +79,7 @@ TEST_F(registry, a_damaged_store_is_refused_and_kept) {
     }
 }
 
-TEST_F(registry, reads_a_store_written_by_hand) {
+TEST_F(Registry, ReadsAStoreWrittenByHand) {
     home.folder().folder("home/.config/brevano");
     home.folder().write("home/.config/brevano/registry.txt",
                         "<key>HKEY_LOCAL_MACHINE\\Software\\KOVA\\BRV2</key>\r\n"

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/files/scoped_environment.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // one per line, to <its name>.args in the current folder (through a new
 // file renamed into place, so that a reader sees all or nothing), then exits
 // with the status in the name's table.
-class shell_run_test : public ::testing::Test {
+class ShellRun : public ::testing::Test {
 protected:
     void SetUp() override {
         scratch.folder("bin");
@@ -41,11 +41,11 @@ protected:
         return scratch.read("work/" + name + ".args");
     }
 
-    testing_files::scratch_folder scratch;
-    testing_files::scoped_environment path{"PATH", (scratch.path("bin") + ":/usr/bin:/bin").c_str()};
+    test::temp_folder scratch;
+    test::scoped_environment path{"PATH", (scratch.path("bin") + ":/usr/bin:/bin").c_str()};
 };
 
-TEST_F(shell_run_test, open_hands_the_target_to_the_desktop_opener_as_one_argument) {
+TEST_F(ShellRun, OpenHandsTheTargetToTheDesktopOpenerAsOneArgument) {
     fake_program("xdg-open", 0);
     struct sample {
         const char* target;
@@ -66,16 +66,16 @@ TEST_F(shell_run_test, open_hands_the_target_to_the_desktop_opener_as_one_argume
     EXPECT_FALSE(std::filesystem::exists(scratch.path("work/y")));
 }
 
-TEST_F(shell_run_test, open_fails_when_the_opener_fails_or_is_missing) {
+TEST_F(ShellRun, OpenFailsWhenTheOpenerFailsOrIsMissing) {
     fake_program("xdg-open", 2);
     EXPECT_FALSE(shell_run("open", "missing.html"));
     std::filesystem::remove(scratch.path("bin/xdg-open"));
-    testing_files::scoped_environment no_opener("PATH", scratch.path("bin").c_str());
+    test::scoped_environment no_opener("PATH", scratch.path("bin").c_str());
     EXPECT_FALSE(shell_run("open", "help.html"));
     EXPECT_FALSE(shell_run("open", ""));
 }
 
-TEST_F(shell_run_test, execute_starts_the_program_with_its_words_as_arguments) {
+TEST_F(ShellRun, ExecuteStartsTheProgramWithItsWordsAsArguments) {
     fake_program("recorder", 0);
     EXPECT_TRUE(shell_run("execute", "recorder readme.txt a;touch x $(x) \"two words\""));
     EXPECT_EQ(arguments_of("recorder"), "readme.txt\na;touch\nx\n$(x)\ntwo words\n");
@@ -88,7 +88,7 @@ TEST_F(shell_run_test, execute_starts_the_program_with_its_words_as_arguments) {
     EXPECT_EQ(arguments_of("rec"), "one\n");
 }
 
-TEST_F(shell_run_test, execute_fails_for_a_program_that_cannot_start_and_other_verbs_fail) {
+TEST_F(ShellRun, ExecuteFailsForAProgramThatCannotStartAndOtherVerbsFail) {
     EXPECT_FALSE(shell_run("execute", "no-such-program readme.txt"));
     EXPECT_FALSE(shell_run("execute", ""));
     // the program is cut at the first blank, as the command line says

@@ -9,12 +9,12 @@
 namespace brevano {
 namespace {
 
-class shortcut_file : public ::testing::Test {
+class ShortcutFile : public ::testing::Test {
 protected:
-    testing_platform::user_home home;
+    test::user_home home;
 };
 
-TEST_F(shortcut_file, a_program_shortcut_reads_back_as_it_was_saved) {
+TEST_F(ShortcutFile, AProgramShortcutReadsBackAsItWasSaved) {
     home.folder().folder("home/my apps");
     home.folder().write("home/my apps/run 50%", "#!/bin/sh\n");
     std::filesystem::permissions(home.path("my apps/run 50%"), std::filesystem::perms(0755));
@@ -43,7 +43,7 @@ TEST_F(shortcut_file, a_program_shortcut_reads_back_as_it_was_saved) {
     }
 }
 
-TEST_F(shortcut_file, the_command_line_is_quoted_as_desktop_entries_require) {
+TEST_F(ShortcutFile, TheCommandLineIsQuotedAsDesktopEntriesRequire) {
     const std::string path = home.path("Brevano.desktop");
     ASSERT_TRUE(create_shortcut(path.c_str(), "/opt/my app/run", "$(x) 5% plain", "", 0, 5, ""));
     const std::string text = home.folder().read("home/Brevano.desktop");
@@ -58,7 +58,7 @@ TEST_F(shortcut_file, the_command_line_is_quoted_as_desktop_entries_require) {
               std::filesystem::perms::none);  // desktops start only executable entries
 }
 
-TEST_F(shortcut_file, a_document_shortcut_is_a_link_the_desktop_opens) {
+TEST_F(ShortcutFile, ADocumentShortcutIsALinkTheDesktopOpens) {
     home.folder().write("home/help & more.html", "<p>help</p>");
     const std::string document = home.path("help & more.html");
     const std::string path = home.path("Help.desktop");
@@ -71,7 +71,7 @@ TEST_F(shortcut_file, a_document_shortcut_is_a_link_the_desktop_opens) {
     EXPECT_EQ(back.target.text(), document);
 }
 
-TEST_F(shortcut_file, failures_answer_false) {
+TEST_F(ShortcutFile, FailuresAnswerFalse) {
     EXPECT_FALSE(create_shortcut(home.path("no such folder/x.desktop").c_str(), "/bin/true", "", "", 0, 1, ""));
     EXPECT_FALSE(create_shortcut(home.path("x.desktop").c_str(), "", "", "", 0, 1, ""));
     shortcut back;

@@ -9,13 +9,13 @@
 namespace brevano {
 namespace {
 
-class special_folders : public ::testing::Test {
+class SpecialFolders : public ::testing::Test {
 protected:
-    testing_platform::user_home home;
-    testing_files::scoped_environment no_desktop_variable{"XDG_DESKTOP_DIR", ""};
+    test::user_home home;
+    test::scoped_environment no_desktop_variable{"XDG_DESKTOP_DIR", ""};
 };
 
-TEST_F(special_folders, come_from_the_user_folders) {
+TEST_F(SpecialFolders, ComeFromTheUserFolders) {
     kkval folder("stale");
     ASSERT_TRUE(programs_folder(folder));
     EXPECT_EQ(folder.text(), home.path(".local/share/applications"));
@@ -25,7 +25,7 @@ TEST_F(special_folders, come_from_the_user_folders) {
     EXPECT_EQ(folder.text(), home.path("Desktop"));
 }
 
-TEST_F(special_folders, the_desktop_is_read_from_user_dirs_as_data) {
+TEST_F(SpecialFolders, TheDesktopIsReadFromUserDirsAsData) {
     home.folder().folder("home/.config");
     struct sample {
         const char* file;
@@ -37,6 +37,7 @@ TEST_F(special_folders, the_desktop_is_read_from_user_dirs_as_data) {
         // never run: a command in the value stays text, a relative value is refused
         {"XDG_DESKTOP_DIR=\"$HOME/$(touch x)\"\n", home.path("$(touch x)")},
         {"XDG_DESKTOP_DIR=\"desk\"\n", home.path("Desktop")},
+        {"XDG_DESKTOP_DIR=\"$HOMEX/desk\"\n", home.path("Desktop")},
         {"XDG_DESKTOP_DIRX=\"/elsewhere\"\n", home.path("Desktop")},
     };
     for (const sample& s : samples) {
@@ -47,8 +48,8 @@ TEST_F(special_folders, the_desktop_is_read_from_user_dirs_as_data) {
     }
 }
 
-TEST_F(special_folders, the_environment_names_the_desktop_when_the_file_does_not) {
-    testing_files::scoped_environment desktop("XDG_DESKTOP_DIR", "/srv/desktop");
+TEST_F(SpecialFolders, TheEnvironmentNamesTheDesktopWhenTheFileDoesNot) {
+    test::scoped_environment desktop("XDG_DESKTOP_DIR", "/srv/desktop");
     kkval folder;
     ASSERT_TRUE(desktop_folder(folder));
     EXPECT_STREQ(folder.text(), "/srv/desktop");

@@ -6,11 +6,11 @@
 
 #include <string>
 
-#include "tests/files/scoped_environment.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano {
-namespace testing_platform {
+namespace test {
 
 class user_home {
 public:
@@ -21,16 +21,16 @@ public:
         scratch_.folder("home");
     }
 
-    const testing_files::scratch_folder& folder() const { return scratch_; }
+    const test::temp_folder& folder() const { return scratch_; }
     std::string path(const std::string& rel = "") const { return scratch_.path(rel.empty() ? "home" : "home/" + rel); }
     std::string registry_file() const { return path(".config/brevano/registry.txt"); }
 
 private:
-    testing_files::scratch_folder scratch_;
-    testing_files::scoped_environment home_;
-    testing_files::scoped_environment config_;
-    testing_files::scoped_environment data_;
+    test::temp_folder scratch_;
+    test::scoped_environment home_;
+    test::scoped_environment config_;
+    test::scoped_environment data_;
 };
 
-}  // namespace testing_platform
+}  // namespace test
 }  // namespace brevano

@@ -9,7 +9,7 @@ namespace {
 
 // The class keys of the machine, with a type of our own so that the answers
 // do not depend on what the system has registered.
-class content_type_of_test : public ::testing::Test {
+class ContentTypeOf : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(reg_create_key(registry_root::local_machine, "SOFTWARE\\Classes\\.brvtest"));
@@ -20,7 +20,7 @@ protected:
     }
 };
 
-TEST_F(content_type_of_test, answers_the_lower_cased_type_of_the_last_extension) {
+TEST_F(ContentTypeOf, AnswersTheLowerCasedTypeOfTheLastExtension) {
     struct sample {
         const char* name;
         bool known;

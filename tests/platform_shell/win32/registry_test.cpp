@@ -17,15 +17,15 @@ kkval fresh_key(const char* base) {
     return ("Software\\Brevano tests\\" + std::string(base) + " " + std::to_string(random())).c_str();
 }
 
-TEST(registry, values_read_back_as_the_registry_converts_them) {
+TEST(Registry, ValuesReadBackAsTheRegistryConvertsThem) {
     const kkval key = fresh_key("round trip");
     ASSERT_TRUE(reg_create_key(registry_root::current_user, key));
     kkval other_case = key;
     other_case.to_lower();
-    testing_platform::expect_values_round_trip(registry_root::current_user, key, other_case);
+    test::expect_values_round_trip(registry_root::current_user, key, other_case);
 }
 
-TEST(registry, a_missing_key_is_neither_read_nor_written) {
+TEST(Registry, AMissingKeyIsNeitherReadNorWritten) {
     const kkval key = fresh_key("missing");
     kkhash values;
     values.set("inst_dir", "default");
@@ -38,7 +38,7 @@ TEST(registry, a_missing_key_is_neither_read_nor_written) {
     EXPECT_FALSE(reg_key_exists(registry_root::current_user, key));
 }
 
-TEST(registry, a_key_path_is_made_level_by_level) {
+TEST(Registry, AKeyPathIsMadeLevelByLevel) {
     kkval a = fresh_key("path"), b = a, c;
     b.concat("\\B");
     c = b;
@@ -53,7 +53,7 @@ TEST(registry, a_key_path_is_made_level_by_level) {
 
 // Read back by the registry tool after this program has ended (see the
 // test list): the value is in the real registry, not only in this process.
-TEST(registry, leaves_a_value_for_the_registry_tool) {
+TEST(Registry, LeavesAValueForTheRegistryTool) {
     const kkval key("Software\\Brevano tests\\tool");
     ASSERT_EQ(reg_ensure_key_path(registry_root::current_user, key) >= 0, true);
     kkhash values;

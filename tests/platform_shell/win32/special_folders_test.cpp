@@ -11,7 +11,7 @@ namespace {
 
 const char shell_folders[] = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 
-TEST(special_folders, are_found_and_exist) {
+TEST(SpecialFolders, AreFoundAndExist) {
     bool (*const operations[])(kkval&) = {programs_folder, desktop_folder, program_files_folder};
     for (auto operation : operations) {
         kkval folder("stale");
@@ -21,7 +21,7 @@ TEST(special_folders, are_found_and_exist) {
     }
 }
 
-TEST(special_folders, the_users_programs_folder_serves_when_the_machine_has_none) {
+TEST(SpecialFolders, TheUsersProgramsFolderServesWhenTheMachineHasNone) {
     kkhash machine;
     machine.set("Common Programs", "");
     ASSERT_TRUE(reg_read_values(registry_root::local_machine, shell_folders, machine));

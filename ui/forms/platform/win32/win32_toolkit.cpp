@@ -340,7 +340,15 @@ void win32_toolkit::dispatch(win32_control* c, event e) {
 }
 
 void win32_toolkit::command(void* window, unsigned code, void* child, unsigned id) {
-    (void)window;
+    if (!child && id == IDOK) {
+        // Enter in a form presses its default button
+        win32_control* form = control_at(static_cast<HWND>(window));
+        for (auto& c : controls_)
+            if (form && c->form == form && c->what == kind::push_button && (c->look & style::default_button) &&
+                IsWindowEnabled(c->hwnd))
+                return dispatch(c.get(), event::click);
+        return;
+    }
     if (!child) {
         // a menu command or its accelerator
         auto found = by_command_.find(id);
