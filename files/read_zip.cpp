@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace brevano {
 
@@ -53,18 +54,23 @@ private:
     std::unordered_map<uLong, std::int32_t> converted_;
 };
 
-// The entry name with "\" separators and without the final NUL, the
-// trailing separator of a folder or a leading separator.
-bool entry_name(unzFile zip, uLong length, std::string& name) {
-    name.assign(length, '\0');
-    if (unzGetCurrentFileInfo64(zip, nullptr, name.empty() ? nullptr : &name[0], length,
-                                nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    std::replace(name.begin(), name.end(), '/', '\\');
-    if (!name.empty() && name.back() == '\0') name.pop_back();
-    if (!name.empty() && name.back() == '\\') name.pop_back();
-    if (!name.empty() && name.front() == '\\') name.erase(0, 1);
-    return true;
+// Room for the longest name a directory record can hold (a 16-bit length),
+// and its NUL: every entry's name is read into it, so reading the directory
+// allocates nothing for names.
+constexpr std::size_t longest_entry_name = 0xffff;
+using name_buffer = std::vector<char>;
+
+// The entry name read into the buffer, made a NUL-terminated text with "\"
+// separators and without a final NUL, the trailing separator of a folder or
+// a leading separator; answers where it starts in the buffer.
+const char* entry_name(name_buffer& buffer, uLong length) {
+    char* name = buffer.data();
+    std::size_t n = std::min<std::size_t>(length, longest_entry_name);
+    std::replace(name, name + n, '/', '\\');
+    if (n > 0 && name[n - 1] == '\0') --n;
+    if (n > 0 && name[n - 1] == '\\') --n;
+    name[n] = '\0';
+    return n > 0 && name[0] == '\\' ? name + 1 : name;
 }
 
 constexpr std::uint64_t zip64_placeholder = 0xffffffffu;
@@ -113,20 +119,21 @@ bool is_entryless_archive(const kkval& path) {
            little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
 }
 
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name) {
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    // the record and its name in one reading of the directory
+    const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
+                                               0, nullptr, 0) == UNZ_OK;
+    if (!named && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     if (info.uncompressed_size == zip64_placeholder)
         info.uncompressed_size = zip64_uncompressed_size(zip, info);
     if (info.uncompressed_size == 0) return true;
-
-    std::string name;
-    if (!entry_name(zip, info.size_filename, name)) return false;
+    if (!named) return false;  // an unreadable name
     auto* file = new kkfile_node;
     file->size = info.uncompressed_size;
     file->time = entry_time(info);
-    file->name = name.c_str();
+    file->name = entry_name(name, info.size_filename);
 
     // the folders its path names that are not there yet are made for it
     place_by_path(tree, file, now());
@@ -142,9 +149,10 @@ int read_zip(const kkval& path, kkfile_tree& tree) {
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
     int result = zip_unreadable;
     entry_times entry_time;
+    name_buffer name(longest_entry_name + 1);
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
-            if (!read_entry(zip, tree, entry_time)) break;
+            if (!read_entry(zip, tree, entry_time, name)) break;
             int next = unzGoToNextFile(zip);
             if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
             if (next != UNZ_OK) break;

@@ -85,6 +85,7 @@ private:
     mutable kkval rel_path_html_ = kkval("");
     mutable kkval rel_path_link_ = kkval("");  // encoded as links are
     mutable kkval scratch_ = kkval("");
+    mutable std::unordered_map<std::uint64_t, kkval> size_texts_;
 };
 
 }  // namespace brevano
