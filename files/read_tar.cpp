@@ -13,6 +13,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <unordered_set>
 
 #include <zlib.h>
 
@@ -23,22 +24,23 @@ namespace {
 // Read through a buffer of many blocks; the scanner still sees one at a time.
 constexpr int read_size = 128 * tar_block_size;
 
-std::int32_t clamp_time(std::int64_t t) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(t, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
+// The folders the archive stores, dated by their own headers.
+using dated_folders = std::unordered_set<const kkfile_node*>;
 
-void attach_member(kkfile_tree& tree, const tar_member& m) {
+void attach_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
     auto* node = new kkfile_node;
     node->name = m.name.c_str();
     node->is_folder = m.is_folder ? 1 : 0;
     node->size = m.size;
-    node->time = clamp_time(m.time);
+    node->time = m.time;
     node->valid = m.valid ? 1 : 0;
-    // folders the archive does not store are made, as for a zip, with the
-    // time every tar folder shows
-    place_by_path(tree, node, 0);
+    // folders the archive does not store are made, as for a zip; a folder
+    // entry of a folder made before dates that folder
+    kkfile_node* placed = place_by_path(tree, node, 0);
+    if (m.is_folder) {
+        placed->time = m.time;
+        dated.insert(placed);
+    }
 }
 
 // Member data is not needed for a listing: beyond this many blocks it is
@@ -61,13 +63,13 @@ enum class outcome { going_on, done, failed };
 
 // Hands length bytes to the scanner a block at a time (the last one may be
 // short) and attaches each member it reports.
-outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, const char* bytes,
-                    std::size_t length) {
+outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& dated,
+                    const char* bytes, std::size_t length) {
     for (std::size_t at = 0; at < length; at += tar_block_size) {
         auto* block = reinterpret_cast<const unsigned char*>(bytes + at);
         switch (scanner.take(block, std::min(tar_block_size, length - at))) {
         case tar_scanner::step::member:
-            attach_member(tree, scanner.member());
+            attach_member(tree, scanner.member(), dated);
             break;
         case tar_scanner::step::end:
             return outcome::done;
@@ -90,7 +92,7 @@ using data_passer = std::function<void(tar_scanner& scanner)>;
 // The archive from a source of bytes: done, failed (cut short), or a read
 // error.
 outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile_tree& tree,
-                        bool& read_failed) {
+                        dated_folders& dated, bool& read_failed) {
     tar_scanner scanner;
     std::string chunk(read_size, '\0');
     std::string partial;  // a block split between two reads
@@ -102,7 +104,7 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
             // the end of the data, or a read error: whatever is left over is
             // the archive's last, short, piece
             read_failed = n < 0 && n != -1;
-            state = scan_blocks(scanner, tree, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             if (state == outcome::going_on)
                 state = !read_failed && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
@@ -115,12 +117,12 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
             bytes += fill;
             length -= fill;
             if (partial.size() < tar_block_size) continue;
-            state = scan_blocks(scanner, tree, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             partial.clear();
             if (state != outcome::going_on) break;
         }
         std::size_t whole = length - length % tar_block_size;
-        state = scan_blocks(scanner, tree, bytes, whole);
+        state = scan_blocks(scanner, tree, dated, bytes, whole);
         partial.assign(bytes + whole, length - whole);
         if (state == outcome::going_on && partial.empty() && pass) pass(scanner);
     }
@@ -141,10 +143,12 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
     file_handle h = open_file(path, "r");
     if (h == invalid_file_handle) return false;
     bool read_failed;
+    dated_folders dated;
     outcome state = read_tar_stream(
         [h](char* buffer, int n) { return os::read_file(h, buffer, n); },
-        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, read_failed);
+        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_failed);
     close_file(h);
+    date_folders_by_contents(tree, dated);
     return state == outcome::done;
 }
 
@@ -176,7 +180,9 @@ int read_tar_gz(const kkval& path, kkfile_tree& tree) {
         return 0;
     };
     bool read_failed;
-    outcome state = read_tar_stream(read, nullptr, tree, read_failed);
+    dated_folders dated;
+    outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+    date_folders_by_contents(tree, dated);
     if (not_gzip || system_error) return tar_gz_not_gzip;
     return state == outcome::done ? tar_gz_read : tar_gz_not_tar;
 }

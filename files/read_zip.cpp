@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace brevano {
@@ -23,7 +24,7 @@ namespace {
 
 // The entry's date and time are local wall-clock time; the system's rules
 // for that date decide daylight saving.
-std::int32_t convert_entry_time(const tm_unz& date) {
+std::int64_t convert_entry_time(const tm_unz& date) {
     std::tm t{};
     t.tm_year = static_cast<int>(date.tm_year) - 1900;
     t.tm_mon = static_cast<int>(date.tm_mon);
@@ -32,9 +33,7 @@ std::int32_t convert_entry_time(const tm_unz& date) {
     t.tm_min = static_cast<int>(date.tm_min);
     t.tm_sec = static_cast<int>(date.tm_sec);
     t.tm_isdst = -1;
-    // dates after 2038 stay at the latest time a node can hold
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::mktime(&t), 0, std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int64_t>(std::mktime(&t));
 }
 
 // Entries of one archive mostly share few dates and times, and converting
@@ -42,16 +41,16 @@ std::int32_t convert_entry_time(const tm_unz& date) {
 // come from it alone) is converted once per archive.
 class entry_times {
 public:
-    std::int32_t operator()(const unz_file_info64& info) {
+    std::int64_t operator()(const unz_file_info64& info) {
         auto found = converted_.find(info.dosDate);
         if (found != converted_.end()) return found->second;
-        std::int32_t t = convert_entry_time(info.tmu_date);
+        std::int64_t t = convert_entry_time(info.tmu_date);
         converted_.emplace(info.dosDate, t);
         return t;
     }
 
 private:
-    std::unordered_map<uLong, std::int32_t> converted_;
+    std::unordered_map<uLong, std::int64_t> converted_;
 };
 
 // Room for the longest name a directory record can hold (a 16-bit length),
@@ -62,13 +61,16 @@ using name_buffer = std::vector<char>;
 
 // The entry name read into the buffer, made a NUL-terminated text with "\"
 // separators and without a final NUL, the trailing separator of a folder or
-// a leading separator; answers where it starts in the buffer.
-const char* entry_name(name_buffer& buffer, uLong length) {
+// a leading separator; answers where it starts in the buffer. is_folder
+// tells whether it had that trailing separator.
+const char* entry_name(name_buffer& buffer, uLong length, bool* is_folder = nullptr) {
     char* name = buffer.data();
     std::size_t n = std::min<std::size_t>(length, longest_entry_name);
     std::replace(name, name + n, '/', '\\');
     if (n > 0 && name[n - 1] == '\0') --n;
-    if (n > 0 && name[n - 1] == '\\') --n;
+    const bool folder = n > 0 && name[n - 1] == '\\';
+    if (is_folder) *is_folder = folder;
+    if (folder) --n;
     name[n] = '\0';
     return n > 0 && name[0] == '\\' ? name + 1 : name;
 }
@@ -119,7 +121,14 @@ bool is_entryless_archive(const kkval& path) {
            little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
 }
 
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name) {
+// A folder entry of the archive: its path (with "\\" separators) and date.
+struct stored_folder {
+    std::string path;
+    std::int64_t time;
+};
+
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name,
+                std::vector<stored_folder>& stored) {
     unz_file_info64 info;
     // the record and its name in one reading of the directory
     const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
@@ -128,16 +137,42 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_bu
         return false;
     if (info.uncompressed_size == zip64_placeholder)
         info.uncompressed_size = zip64_uncompressed_size(zip, info);
-    if (info.uncompressed_size == 0) return true;
+    if (info.uncompressed_size == 0) {
+        // empty files are not listed; a folder entry only gives its date to
+        // the folder that its files make
+        bool folder = false;
+        if (named) {
+            const char* path = entry_name(name, info.size_filename, &folder);
+            if (folder && *path) stored.push_back({path, entry_time(info)});
+        }
+        return true;
+    }
     if (!named) return false;  // an unreadable name
     auto* file = new kkfile_node;
     file->size = info.uncompressed_size;
     file->time = entry_time(info);
     file->name = entry_name(name, info.size_filename);
 
-    // the folders its path names that are not there yet are made for it
-    place_by_path(tree, file, now());
+    // the folders its path names that are not there yet are made for it,
+    // dated later by what they hold
+    place_by_path(tree, file, 0);
     return true;
+}
+
+// The folders made for the files' paths take the dates of the archive's
+// folder entries where it has them, else the newest date of what they hold.
+void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
+    std::unordered_set<const kkfile_node*> dated;
+    for (const stored_folder& s : stored) {
+        kkfile_node probe;
+        probe.name = (s.path + "\\x").c_str();
+        kkfile_node* folder = find_parent_by_path(tree, probe);
+        if (folder && probe.name.compare(kkval("x")) == 0) {
+            folder->time = s.time;
+            dated.insert(folder);
+        }
+    }
+    date_folders_by_contents(tree, dated);
 }
 
 }  // namespace
@@ -150,15 +185,17 @@ int read_zip(const kkval& path, kkfile_tree& tree) {
     int result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
+    std::vector<stored_folder> stored;
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
-            if (!read_entry(zip, tree, entry_time, name)) break;
+            if (!read_entry(zip, tree, entry_time, name, stored)) break;
             int next = unzGoToNextFile(zip);
             if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
             if (next != UNZ_OK) break;
         }
     }
     unzClose(zip);
+    date_folders(tree, stored);
     return result;
 }
 

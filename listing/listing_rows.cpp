@@ -166,7 +166,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     kkval total("");
     number_text(total_size, total);
     singles_[s_total_size - s_show_folders] = total;
-    std::int32_t generated = now();
+    std::int64_t generated = now();
     if (local_times_) generated = utc_to_local(generated);
     kkval date;
     format_time(date, p.date_format, generated);

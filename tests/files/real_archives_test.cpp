@@ -39,8 +39,8 @@ TEST(RealArchives, TarsOfGnuTarKeepLongAndUtf8NamesWhole) {
         ASSERT_TRUE(read_tar(archive(name), tree)) << name;
         EXPECT_EQ(test::outline(tree), expected) << name;
         for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-            // folder entries are not dated
-            EXPECT_EQ(n->time, n->is_folder ? 0 : tree_time) << name << " " << n->name.text();
+            // folders carry their own headers' dates
+            EXPECT_EQ(n->time, tree_time) << name << " " << n->name.text();
             EXPECT_EQ(n->valid, 1) << name << " " << n->name.text();
         }
     }
