@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/gunzip_to_file.h"
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 #include "files/folder_scan.h"
@@ -200,14 +199,9 @@ build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set
         if (read_zip(path, tree) != zip_read) return build_zip_failed;
         readable = true;
     } else if (is(".gz") || is(".tgz") || is(".tar_gz")) {
-        kkval temp;
-        if (!temp_file_name(temp)) return build_no_temp_file;
-        if (!gunzip_to_file(path, temp)) {
-            delete_file(temp);
-            return build_gunzip_failed;
-        }
-        readable = read_tar(temp, tree);
-        delete_file(temp);
+        int result = read_tar_gz(path, tree);
+        if (result == tar_gz_not_gzip) return build_gunzip_failed;
+        readable = result == tar_gz_read;
     } else if (is(".tar")) {
         readable = read_tar(path, tree);
     } else {

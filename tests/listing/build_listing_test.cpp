@@ -71,11 +71,34 @@ TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
     }
 }
 
-TEST_F(BuildListing, NoTemporaryFileGives300) {
-    write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
-    archive_source(tmp / "a.tar.gz");
+TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
+    // no temporary copy: a missing temporary folder does not matter
     scoped_environment missing("TMPDIR", (tmp / "no-such-folder").c_str());
-    EXPECT_EQ(build(), build_no_temp_file);
+    const std::string good = tar_bytes({{"a.txt", "a"}, {"b.txt", std::string(5000, 'b')}});
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 251);
+    write_gzip(tmp / "big.gz", tar_bytes({{"a.txt", "a"}, {"big.bin", big}}));
+    const std::string compressed = read_text(tmp.path() / "big.gz");
+    write_gzip(tmp / "good.gz", good);
+    write_text(tmp.path() / "damaged-after.gz", read_text(tmp.path() / "good.gz") + "garbage");
+    write_text(tmp.path() / "cut-inside.gz", compressed.substr(0, compressed.size() / 2));
+    struct expected {
+        const char* file;
+        int code;
+        strings names;
+    } cases[] = {
+        {"good.gz", build_ok, {"a", "b"}},
+        {"damaged-after.gz", build_ok, {"a", "b"}},
+        {"cut-inside.gz", build_source_unreadable, {}},
+    };
+    for (const expected& e : cases) {
+        archive_source(tmp / e.file);
+        EXPECT_EQ(build(), e.code) << e.file;
+        if (e.code == build_ok) {
+            EXPECT_EQ(vars()["name_files"], e.names) << e.file;
+        }
+        fs::remove(output());
+    }
 }
 
 TEST_F(BuildListing, FolderFailuresGiveTheirCodes) {
