@@ -1,23 +1,20 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <string>
 
 #include "app/command_line_build.h"
 #include "app/exit_status.h"
 #include "core/kkval.h"
 #include "files/compression_library.h"
 #include "files/process_folders.h"
-#include "markup/regex_library.h"
+#include "platform/library_file_access.h"
+#include "platform/program_start.h"
+#include "platform/regex_library.h"
 
 namespace brevano {
 
 namespace {
-
-#ifdef _WIN32
-const char* const compression_library_file = "kk_zlib.dll";
-#else
-const char* const compression_library_file = "libz.so.1";
-#endif
 
 // The program's own file name, lower-cased, without its folder.
 kkval program_name() {
@@ -36,16 +33,17 @@ bool is_listing_program(const kkval& name) {
     return name.compare("kbrv20.exe") == 0 || name.compare("kbrv20") == 0;
 }
 
-// There is no window to show a start-up failure in, so it goes to the
-// standard error stream.
-int fatal_error(const char* library_file) {
-    std::fprintf(stderr, "Fatal Error: Can't load %s\n", library_file);
+// The start-up failure goes to the standard error stream, and on Windows
+// into a box as well.
+int fatal_error(const std::string& library_file) {
+    report_fatal_error("Fatal Error", "Can't load " + library_file);
     return exit_library_missing;
 }
 
 }  // namespace
 
 int start_program(int argc, char** argv) {
+    connect_standard_streams();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
     if (!is_listing_program(name)) return exit_listing_written;
@@ -57,7 +55,7 @@ int start_program(int argc, char** argv) {
 
     if (!bind_compression_library()) {
         free_regex_library();
-        return fatal_error(compression_library_file);
+        return fatal_error(compression_library_file());
     }
 
     int status;

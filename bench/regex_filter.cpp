@@ -1,4 +1,4 @@
-#include "markup/compiled_pattern.h"
+#include "platform/compiled_pattern.h"
 #include "markup/regex_services.h"
 
 #include <benchmark/benchmark.h>

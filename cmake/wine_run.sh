@@ -8,9 +8,9 @@
 # output and keep it open: they are started here with every stream on
 # /dev/null, so that a captured run ends when its program ends.
 set -euo pipefail
-root=$1
+mkdir -p "$1/home"
+root=$(cd "$1" && pwd)
 shift
-mkdir -p "$root/home"
 export WINEPREFIX="$root/prefix"
 export HOME="$root/home"
 export WINEARCH=win32

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <functional>
 
+#include "platform/text_encoding.h"
+
 namespace brevano {
 
 namespace {
@@ -34,16 +36,6 @@ int checked_length(std::int64_t n) {
     if (n > INT_MAX) out_of_memory();
     return static_cast<int>(n);
 }
-
-#ifdef _WIN32
-// Text is in the ANSI code page: every byte from 128 up is a character of
-// its own.
-constexpr bool text_is_utf8 = false;
-#else
-// Text is UTF-8: a well-formed multi-byte sequence is one character and is
-// written as it is; only stray bytes from 128 up are escaped.
-constexpr bool text_is_utf8 = true;
-#endif
 
 // Length of the well-formed UTF-8 multi-byte sequence at p (2 to 4), or 0.
 int utf8_sequence_length(const unsigned char* p, const unsigned char* end) {

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "core/lower_case.h"
+#include "platform/text_encoding.h"
 
 namespace brevano {
 

@@ -1,7 +1,7 @@
 #include "files/file_tree.h"
 
 #include "files/folder_index.h"
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 #include "files/value_text.h"
 
 #include <cstring>

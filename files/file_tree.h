@@ -6,7 +6,7 @@
 
 #include "core/kke_tree.h"
 #include "core/kkval.h"
-#include "files/file_attributes.h"
+#include "platform/file_attributes.h"
 
 #include <cstdint>
 #include <memory>

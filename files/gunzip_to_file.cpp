@@ -2,7 +2,7 @@
 
 #include "core/kkval.h"
 #include "files/file_io.h"
-#include "files/library_file_access.h"
+#include "platform/library_file_access.h"
 
 #include <zlib.h>
 

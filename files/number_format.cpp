@@ -1,6 +1,6 @@
 #include "files/number_format.h"
 
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 #include "files/value_text.h"
 
 #include <climits>

@@ -1,6 +1,6 @@
 #include "files/process_folders.h"
 
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 #include "files/value_text.h"
 
 namespace brevano {

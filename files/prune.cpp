@@ -1,7 +1,7 @@
 #include "files/file_tree.h"
 
 #include "core/kkarr.h"
-#include "markup/compiled_pattern.h"
+#include "platform/compiled_pattern.h"
 
 #include <vector>
 

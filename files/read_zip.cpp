@@ -4,13 +4,13 @@
 #include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
-#include "files/library_file_access.h"
+#include "platform/library_file_access.h"
+#include "platform/os_calls.h"
 #include "files/time_utils.h"
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
-#include <ctime>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -20,20 +20,32 @@ namespace brevano {
 
 namespace {
 
+// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar
+// (month from 1).
+std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) {
+    year -= month <= 2;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t year_of_era = year - era * 400;
+    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+    return era * 146097 + day_of_era - 719468;
+}
+
 // The entry's date and time are local wall-clock time; the system's rules
-// for that date decide daylight saving.
+// for that date decide daylight saving. Fields out of range carry over, as
+// they do for mktime.
 std::int32_t convert_entry_time(const tm_unz& date) {
-    std::tm t{};
-    t.tm_year = static_cast<int>(date.tm_year) - 1900;
-    t.tm_mon = static_cast<int>(date.tm_mon);
-    t.tm_mday = static_cast<int>(date.tm_mday);
-    t.tm_hour = static_cast<int>(date.tm_hour);
-    t.tm_min = static_cast<int>(date.tm_min);
-    t.tm_sec = static_cast<int>(date.tm_sec);
-    t.tm_isdst = -1;
+    std::int64_t month = static_cast<std::int64_t>(date.tm_mon);  // from 0
+    std::int64_t year = static_cast<std::int64_t>(date.tm_year) + (month >= 0 ? month / 12 : (month - 11) / 12);
+    month -= (month >= 0 ? month / 12 : (month - 11) / 12) * 12;
+    const std::int64_t wall = days_from_civil(year, month + 1, 1) * 86400 +
+                              (static_cast<std::int64_t>(date.tm_mday) - 1) * 86400 +
+                              static_cast<std::int64_t>(date.tm_hour) * 3600 +
+                              static_cast<std::int64_t>(date.tm_min) * 60 +
+                              static_cast<std::int64_t>(date.tm_sec);
     // dates after 2038 stay at the latest time a node can hold
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        std::mktime(&t), 0, std::numeric_limits<std::int32_t>::max()));
+        os::local_to_utc(wall), 0, std::numeric_limits<std::int32_t>::max()));
 }
 
 // Entries of one archive mostly share few dates and times, and converting

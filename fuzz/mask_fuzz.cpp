@@ -5,8 +5,8 @@
 #include "core/kkarr.h"
 #include "files/path_names.h"
 #include "fuzz/fuzz_input.h"
-#include "markup/compiled_pattern.h"
-#include "markup/regex_library.h"
+#include "platform/compiled_pattern.h"
+#include "platform/regex_library.h"
 #include "markup/regex_services.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 
 #include "core/kkarr.h"
 #include "core/kkval.h"
-#include "markup/compiled_pattern.h"
+#include "platform/compiled_pattern.h"
 
 namespace brevano {
 

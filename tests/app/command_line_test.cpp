@@ -1,7 +1,9 @@
 // The program run from the command line: its name test, its report on
 // standard output and its exit status.
 
-#include "run_program.h"
+#include "tests/listing/listing_fixture.h"
+#include "tests/support/program_libraries.h"
+#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
@@ -90,6 +92,8 @@ TEST_F(command_line, program_name_decides_whether_it_runs) {
         bool runs;
     } samples[] = {{"kbrv20", true}, {"KBRV20.EXE", true}, {"Kbrv20.exe", true},
                    {"listing", false}, {"kbrv20.bin", false}};
+    for (const std::string& library : program_libraries())
+        fs::copy_file(fs::path(BREVANO_DIST_DIR) / library, tmp.path() / library);
     for (const sample& s : samples) {
         fs::copy_file(BREVANO_PROGRAM, tmp.path() / s.name, fs::copy_options::overwrite_existing);
         program_result r = run_program(tmp / s.name, {"settings.txt"}, tmp.path().string());

@@ -1,4 +1,5 @@
 #include "core/kkchar.h"
+#include "platform/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace brevano {
 namespace {
@@ -316,17 +318,21 @@ TEST(KkcharText, FixLineEnds) {
 TEST(KkcharText, HtmlEscape) {
     struct Case {
         std::string text, expected;
-    } cases[] = {
+    };
+    std::vector<Case> cases = {
         {"a<b&\"", "a&lt;b&amp;&quot;"},
         {"x>y", "x&gt;y"},
         {"it's", "it's"},
         {"\x80", "&#128;"},
         {"\xFF", "&#255;"},
         {"\x01\x7F", "\x01\x7F"},
-#ifdef _WIN32
+    };
+    // Each byte from 128 up is a character of the ANSI code page.
+    const std::vector<Case> code_page_cases = {
         {"caf\xC3\xA9", "caf&#195;&#169;"},
         {"\xE9", "&#233;"},
-#else
+    };
+    const std::vector<Case> utf8_cases = {
         // Well-formed UTF-8 stays; stray bytes from 128 up are escaped.
         {"caf\xC3\xA9 & co", "caf\xC3\xA9 &amp; co"},
         {"\xE2\x82\xAC<", "\xE2\x82\xAC&lt;"},
@@ -340,8 +346,9 @@ TEST(KkcharText, HtmlEscape) {
         {"\xF4\x90\x80\x80", "&#244;&#144;&#128;&#128;"},  // above U+10FFFF
         {"\xE2\x82", "&#226;&#130;"},
         {"\xA9\xC3\xA9", "&#169;\xC3\xA9"},
-#endif
     };
+    const std::vector<Case>& encoding_cases = text_is_utf8 ? utf8_cases : code_page_cases;
+    cases.insert(cases.end(), encoding_cases.begin(), encoding_cases.end());
     for (const Case& c : cases) {
         kkchar k = bytes_of(c.text);
         k.html_escape();

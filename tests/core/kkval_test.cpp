@@ -1,4 +1,5 @@
 #include "core/kkval.h"
+#include "platform/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -361,12 +362,10 @@ TEST(KkvalText, LengthGrowAndLower) {
 
     kkval name("README.TXT Caf\xC3\x89 \xC9");
     name.to_lower();
-#ifdef _WIN32
-    EXPECT_STREQ(name.text(), "readme.txt caf\xE3\x89 \xE9");
-#else
-    // Only ASCII letters change: the bytes of UTF-8 sequences stay as they are.
-    EXPECT_STREQ(name.text(), "readme.txt caf\xC3\x89 \xC9");
-#endif
+    if (text_is_utf8)  // only ASCII letters change: the bytes of UTF-8 sequences stay
+        EXPECT_STREQ(name.text(), "readme.txt caf\xC3\x89 \xC9");
+    else
+        EXPECT_STREQ(name.text(), "readme.txt caf\xE3\x89 \xE9");
 }
 
 TEST(KkvalLocale, NumberTextsIgnoreTheNumericLocale) {

@@ -1,6 +1,6 @@
 #include "files/file_tree.h"
 
-#include "files/os_calls.h"
+#include "platform/os_calls.h"
 #include "files/process_folders.h"
 #include "tests/files/scratch_folder.h"
 

@@ -38,7 +38,7 @@ TEST(CurrentDirectory, SetAndReadBackInTheSystemForm) {
 
 TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
     scratch_folder fx;
-    scoped_environment tmp("TMPDIR", fx.path().c_str());
+    scoped_environment tmp(test::temp_folder_variable(), fx.path().c_str());
     kkval folder;
     int n = temp_path(folder);
     EXPECT_EQ(n, folder.length());
@@ -54,7 +54,7 @@ TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
 
 TEST(TempFiles, AMissingTemporaryFolderFails) {
     scratch_folder fx;
-    scoped_environment tmp("TMPDIR", fx.path("missing").c_str());
+    scoped_environment tmp(test::temp_folder_variable(), fx.path("missing").c_str());
     kkval name("stale");
     EXPECT_EQ(temp_file_name(name), 0);
     EXPECT_EQ(name.length(), 0);

@@ -30,7 +30,12 @@ void write_zip(const std::string& path, const std::vector<zip_entry>& entries) {
     ASSERT_NE(zip, nullptr);
     for (const auto& e : entries) {
         zip_fileinfo info{};
-        info.tmz_date = {8, 6, 5, 4, 2, e.year};  // sec, min, hour, day, month from 0, year
+        info.tmz_date.tm_sec = 8;
+        info.tmz_date.tm_min = 6;
+        info.tmz_date.tm_hour = 5;
+        info.tmz_date.tm_mday = 4;
+        info.tmz_date.tm_mon = 2;  // from 0
+        info.tmz_date.tm_year = e.year;
         ASSERT_EQ(zipOpenNewFileInZip(zip, e.name.c_str(), &info, nullptr, 0, nullptr, 0,
                                       nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION),
                   ZIP_OK);
@@ -87,10 +92,8 @@ TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
     ASSERT_TRUE(d && d->first_child());
     EXPECT_GE(d->time, before);
     EXPECT_LE(d->time, now());
-    std::tm local{};
-    local.tm_year = 121, local.tm_mon = 2, local.tm_mday = 4;
-    local.tm_hour = 5, local.tm_min = 6, local.tm_sec = 8, local.tm_isdst = -1;
-    EXPECT_EQ(d->first_child()->time, static_cast<std::int32_t>(std::mktime(&local)));
+    const std::int32_t wall_clock = 1614834368;  // 2021-03-04 05:06:08, the entry's local time
+    EXPECT_EQ(d->first_child()->time, local_to_utc(wall_clock));
     EXPECT_EQ(d->first_child()->attributes, 0u);
     ASSERT_TRUE(d->next());
     EXPECT_EQ(d->next()->time, std::numeric_limits<std::int32_t>::max());

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/environment.h"
+
 namespace brevano {
 namespace testing_files {
 
@@ -14,13 +16,10 @@ public:
         const char* old = std::getenv(name);
         had_ = old != nullptr;
         if (had_) saved_ = old;
-        setenv(name, value, 1);
+        test::set_environment(name, value);
     }
     ~scoped_environment() {
-        if (had_)
-            setenv(name_.c_str(), saved_.c_str(), 1);
-        else
-            unsetenv(name_.c_str());
+        test::set_environment(name_, had_ ? saved_.c_str() : nullptr);
     }
     scoped_environment(const scoped_environment&) = delete;
     scoped_environment& operator=(const scoped_environment&) = delete;

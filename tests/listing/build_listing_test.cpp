@@ -189,15 +189,15 @@ TEST_F(build_listing_test, file_filters_by_mask_time_and_size) {
 
 TEST_F(build_listing_test, order_is_stable_folders_first_and_descending_reverses) {
     make_file(tmp.path() / "src" / "b", 5);
-    make_file(tmp.path() / "src" / "B", 5);
+    make_file(tmp.path() / "src" / "C", 5);  // capitals sort first: names compare bytewise
     make_file(tmp.path() / "src" / "a", 5);
     fs::create_directories(tmp.path() / "src" / "dir");
     project.order_files = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"dir", "B", "a", "b"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"dir", "C", "a", "b"}));
     project.sort_order = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "B", "dir"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "C", "dir"}));
 
     // equal sizes keep their reading order, and descending shows it reversed
     project.order_files = 0;

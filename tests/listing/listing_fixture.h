@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/kkval.h"
+#include "tests/support/environment.h"
 
 namespace brevano::test {
 
@@ -124,22 +125,16 @@ inline variables parse_dump(const std::string& output) {
 
 using strings = std::vector<std::string>;
 
-// Points the system's temporary folder (TMPDIR) elsewhere for one scope.
+// Points the system's temporary folder (TMPDIR, TMP) elsewhere for one scope.
 class scoped_temp_dir {
 public:
     explicit scoped_temp_dir(const std::string& folder) {
-        const char* old = std::getenv("TMPDIR");
+        const char* old = std::getenv(temp_folder_variable());
         had_ = old != nullptr;
         if (had_) saved_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
+        set_environment(temp_folder_variable(), folder.c_str());
     }
-    ~scoped_temp_dir() {
-        if (had_) {
-            setenv("TMPDIR", saved_.c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
+    ~scoped_temp_dir() { set_environment(temp_folder_variable(), had_ ? saved_.c_str() : nullptr); }
     scoped_temp_dir(const scoped_temp_dir&) = delete;
     scoped_temp_dir& operator=(const scoped_temp_dir&) = delete;
 

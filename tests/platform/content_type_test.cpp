@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/content_types.h"
+
 namespace brevano {
 namespace {
 
@@ -18,6 +20,9 @@ TEST(content_type_of, answers_the_lower_cased_type_of_the_last_extension) {
         {"name.no-such-extension", false, ""},
         {"trailing.", false, ""},
     };
+    test::system_records_content_type(".html", "text/html");
+    test::system_records_content_type(".gif", "image/gif");
+    test::system_records_content_type(".gz", "application/gzip");
     for (const sample& s : samples) {
         kkval type("stale");
         EXPECT_EQ(content_type_of(kkval(s.name), type), s.known) << s.name;

@@ -1,0 +1,285 @@
+// Every bundled style over a folder, a zip and a tar.gz of awkward names,
+// compared byte for byte with outputs recorded earlier (tests/data/golden).
+// A listing's output must not change when its build changes underneath.
+// To record the files anew after an intended change of output, run the
+// listing tests with BREVANO_RECORD_GOLDEN=1 and review the difference.
+
+#include <cstdlib>
+#include <ctime>
+
+#include "archive_fixtures.h"
+#include "listing/build_listing.h"
+#include "listing/html_list_formatter.h"
+#include "listing/html_list_project.h"
+#include "listing_fixture.h"
+#include "platform/text_encoding.h"
+
+namespace brevano::test {
+namespace {
+
+const char* const styles[] = {"download.txt", "tree.txt", "search.txt", "gallery.txt", "text.txt"};
+
+const fs::path golden_folder = fs::path(BREVANO_SOURCE_DIR) / "tests" / "data" / "golden";
+
+struct entry {
+    std::string path;  // "/" separated; a folder ends in "/"
+    std::size_t size;
+    long long time;
+};
+
+// Blanks, markup characters, quotes, percent signs, UTF-8, no extension, a
+// hidden file, two dots, an empty folder; runs of equal times and sizes on
+// both sides of the unit steps.
+const std::vector<entry>& entries() {
+    static const std::vector<entry> list = {
+        {"a b & c.txt", 1023, 1000000000},
+        {"it's \"quoted\".html", 1024, 1000000000},
+        {"less<than>more.md", 0, 1000000000},
+        {"100% done.pdf", 2048, 1100000000},
+        {"\xc3\x9cnic\xc3\xb6" "de \xe2\x9c\x93.JPG", 3000, 1100000000},
+        {"README", 7, 1200000000},
+        {".hidden", 12, 1200000000},
+        {"backup.tar.gz", 900, 1200000060},
+        {"odd.qqz", 1, 1300000000},
+        {"sub dir/", 0, 1250000000},
+        {"sub dir/deep & deeper/", 0, 1250000000},
+        {"sub dir/deep & deeper/x.png", 2500, 1250000000},
+        {"sub dir/#hash;semi.c", 70, 1250000000},
+        {"empty/", 0, 1150000000},
+        {"z%folder/", 0, 1160000000},
+        {"z%folder/q'\xc3\xa9.mp3", 1500, 1160000000},
+    };
+    return list;
+}
+
+// The entries that every system can hold: plain ASCII, and none of the
+// characters that Windows keeps out of file names. Listings of these are the
+// same bytes on every system.
+const std::vector<entry>& portable_entries() {
+    static const std::vector<entry> list = [] {
+        std::vector<entry> kept;
+        for (const entry& e : entries()) {
+            bool portable = e.path.find_first_of("\"<>|?*:\\") == std::string::npos;
+            for (unsigned char c : e.path) portable = portable && c < 0x80;
+            if (portable) kept.push_back(e);
+        }
+        return kept;
+    }();
+    return list;
+}
+
+void set_time(const fs::path& path, long long time) {
+    auto when = fs::file_time_type::clock::now() +
+                std::chrono::seconds(time - std::chrono::duration_cast<std::chrono::seconds>(
+                                                std::chrono::system_clock::now().time_since_epoch())
+                                                .count());
+    fs::last_write_time(path, when);
+}
+
+void make_folder_source(const fs::path& top, const std::vector<entry>& list = entries()) {
+    for (const entry& e : list) {
+        if (e.path.back() == '/') {
+            fs::create_directories(top / e.path);
+        } else {
+            make_file(top / e.path, e.size, e.time);
+        }
+    }
+    // folders last: adding their entries changed their times
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (it->path.back() == '/') set_time(top / it->path, it->time);
+}
+
+std::vector<member> archive_members(const std::vector<entry>& list = entries()) {
+    std::vector<member> members;
+    for (const entry& e : list) members.push_back({e.path, std::string(e.size, 'x')});
+    return members;
+}
+
+// The tar members carry their own times.
+std::string tar_of_entries(const std::vector<entry>& list = entries()) {
+    std::string out;
+    for (const entry& e : list) {
+        std::string one = tar_bytes({{e.path, std::string(e.size, 'x')}}, static_cast<long>(e.time));
+        out += one.substr(0, one.size() - 1024);  // without the end blocks
+    }
+    out.append(1024, '\0');
+    return out;
+}
+
+class golden_output_test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // archive dates are local times: read them as UTC everywhere
+        if (const char* tz = std::getenv("TZ")) saved_tz = tz;
+        set_environment("TZ", "UTC");
+        data_folder = (fs::path(BREVANO_SOURCE_DIR) / "dist" / "kkdata").string();
+        formatter.load_tables(kkval(data_folder.c_str()));
+        formatter.number_format.thousands_separator = ",";
+        formatter.number_format.grouping = 3;
+        project.is_gmt_date = 1;
+        project.date_format = "%Y-%m-%d %H:%M";
+        project.subfolders = 1;
+        project.subfolders_in_one_file = 1;
+        project.order_files = 1;
+        project.show_folders = 1;
+        project.show_summary = 1;
+        project.image_dir = "images";
+        project.mask = "*";
+        project.folder_include = "*";
+        project.skip_files = "";
+        project.size_units = 1;
+    }
+
+    void TearDown() override {
+        set_environment("TZ", saved_tz.empty() ? nullptr : saved_tz.c_str());
+    }
+
+    // The output of one build, with the date of generation replaced by
+    // "(generated)" so that it compares across runs.
+    std::string build(const std::string& output) {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const std::string before = generated_text();
+            listing_filters filters(project);
+            const int code = build_listing(
+                listing_parameters_of(project, formatter, kkval(data_folder.c_str()), filters.filters()));
+            EXPECT_EQ(code, 0) << project.format.text();
+            const std::string after = generated_text();
+            if (before != after) continue;  // the clock moved on during the build
+            generated = before;
+            return masked(read_text(output));
+        }
+        ADD_FAILURE() << "the clock kept moving";
+        return "";
+    }
+
+    std::string masked(std::string text) const {
+        for (std::size_t at; (at = text.find(generated)) != std::string::npos;)
+            text.replace(at, generated.size(), "(generated)");
+        return text;
+    }
+
+    static std::string generated_text() {
+        std::time_t now = std::time(nullptr);
+        char text[64];
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::gmtime(&now));
+        return text;
+    }
+
+    // Compares with the recorded file of this name, or records it.
+    static void compare(const std::string& name, const std::string& output) {
+        const fs::path file = golden_folder / name;
+        if (std::getenv("BREVANO_RECORD_GOLDEN")) {
+            write_text(file, output);
+            return;
+        }
+        ASSERT_TRUE(fs::exists(file)) << file;
+        const std::string expected = read_text(file);
+        EXPECT_EQ(expected.size(), output.size()) << name;
+        EXPECT_TRUE(expected == output) << name << ": differs from the recorded output";
+    }
+
+    void every_style(const std::string& source_name) {
+        for (const char* style : styles) {
+            project.format = style;
+            const std::string out = tmp / "out.html";
+            project.save = out.c_str();
+            std::string name = style;
+            name = name.substr(0, name.find('.')) + "-" + source_name + ".html";
+            compare(name, build(out));
+        }
+    }
+
+    temp_folder tmp;
+    std::string saved_tz;
+    std::string generated;  // the date of generation of the last build
+    std::string data_folder;
+    html_list_project project;
+    html_list_formatter formatter;
+};
+
+// Names with quotes, markup characters and UTF-8: a Windows file system
+// cannot hold some of them, and Windows reads the others in its ANSI code
+// page, byte by byte.
+class awkward_names : public golden_output_test {
+protected:
+    void SetUp() override {
+        if (!text_is_utf8) GTEST_SKIP() << "names this system cannot hold or reads otherwise";
+        golden_output_test::SetUp();
+    }
+};
+
+TEST_F(awkward_names, folder_in_every_style) {
+    make_folder_source(tmp.path() / "src");
+    project.path = (tmp / "src").c_str();
+    every_style("folder");
+}
+
+TEST_F(awkward_names, zip_in_every_style) {
+    ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members()));
+    project.source = 1;
+    project.path = (tmp / "src.zip").c_str();
+    every_style("zip");
+}
+
+TEST_F(awkward_names, tar_gz_in_every_style) {
+    write_gzip(tmp / "src.tar.gz", tar_of_entries());
+    project.source = 1;
+    project.path = (tmp / "src.tar.gz").c_str();
+    every_style("targz");
+}
+
+// Links escaped as HTML, sizes in bytes, descending order.
+TEST_F(awkward_names, folder_with_html_links_in_bytes_descending) {
+    make_folder_source(tmp.path() / "src");
+    project.path = (tmp / "src").c_str();
+    project.url_html_escape = 1;
+    project.size_units = 0;
+    project.sort_order = 1;
+    project.format = "download.txt";
+    const std::string out = tmp / "out.html";
+    project.save = out.c_str();
+    compare("download-folder-html-links.html", build(out));
+}
+
+// One listing per folder: each folder's own file.
+TEST_F(awkward_names, one_listing_per_folder) {
+    make_folder_source(tmp.path() / "src");
+    project.path = (tmp / "src").c_str();
+    project.subfolders_in_one_file = 0;
+    project.save = "index.html";
+    project.skip_files = "index.html";
+    project.format = "download.txt";
+    for (const char* folder : {"", "sub dir", "sub dir/deep & deeper", "empty"}) {
+        const std::string listing = tmp / ("src/" + std::string(folder) + "/index.html");
+        if (*folder == 0) build(listing);
+        std::string name = std::string("each-") + (*folder ? folder : "top") + ".html";
+        for (char& c : name)
+            if (c == ' ' || c == '&' || c == '/') c = '_';
+        compare(name, masked(read_text(listing)));
+    }
+}
+
+// Names that every system holds alike: the listings are the same bytes on
+// every system.
+TEST_F(golden_output_test, portable_names_from_a_folder) {
+    make_folder_source(tmp.path() / "src", portable_entries());
+    project.path = (tmp / "src").c_str();
+    every_style("portable-folder");
+}
+
+TEST_F(golden_output_test, portable_names_from_a_zip) {
+    ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members(portable_entries())));
+    project.source = 1;
+    project.path = (tmp / "src.zip").c_str();
+    every_style("portable-zip");
+}
+
+TEST_F(golden_output_test, portable_names_from_a_tar_gz) {
+    write_gzip(tmp / "src.tar.gz", tar_of_entries(portable_entries()));
+    project.source = 1;
+    project.path = (tmp / "src.tar.gz").c_str();
+    every_style("portable-targz");
+}
+
+}  // namespace
+}  // namespace brevano::test

@@ -1,0 +1,20 @@
+#pragma once
+
+// Runs a program in a given folder, without a shell, and collects its exit
+// status and both output streams.
+
+#include <string>
+#include <vector>
+
+namespace brevano::test {
+
+struct program_result {
+    int status = -1;  // -1 when the program did not exit normally
+    std::string out;
+    std::string err;
+};
+
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& folder);
+
+}  // namespace brevano::test
