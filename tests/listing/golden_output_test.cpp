@@ -13,6 +13,7 @@
 #include "listing/html_list_project.h"
 #include "listing_fixture.h"
 #include "platform/text_encoding.h"
+#include "tests/support/file_times.h"
 
 namespace brevano::test {
 namespace {
@@ -69,11 +70,7 @@ const std::vector<entry>& portable_entries() {
 }
 
 void set_time(const fs::path& path, long long time) {
-    auto when = fs::file_time_type::clock::now() +
-                std::chrono::seconds(time - std::chrono::duration_cast<std::chrono::seconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count());
-    fs::last_write_time(path, when);
+    ASSERT_TRUE(set_modification_time(path.string(), time)) << path;
 }
 
 void make_folder_source(const fs::path& top, const std::vector<entry>& list = entries()) {
