@@ -1,16 +1,22 @@
 #include "app/start_up.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/command_line_build.h"
 #include "app/exit_status.h"
 #include "core/kkval.h"
 #include "files/compression_library.h"
 #include "files/process_folders.h"
+#include "platform/broken_pipe.h"
 #include "platform/library_file_access.h"
 #include "platform/program_start.h"
 #include "platform/regex_library.h"
+#include "ui/forms/native_toolkit.h"
+#include "ui/shell_open.h"
+#include "ui/windowed_mode.h"
 
 namespace brevano {
 
@@ -44,14 +50,10 @@ int fatal_error(const std::string& library_file) {
 
 int start_program(int argc, char** argv) {
     connect_standard_streams();
+    ignore_broken_pipe();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
     if (!is_listing_program(name)) return exit_listing_written;
-
-    kkval work_folder("");
-    current_directory(work_folder);
-    if (work_folder.length() > 0 && work_folder.text()[work_folder.length() - 1] != '\\')
-        work_folder.concat("\\");
 
     if (!bind_compression_library()) {
         free_regex_library();
@@ -59,12 +61,14 @@ int start_program(int argc, char** argv) {
     }
 
     int status;
-    if (argc >= 2) {
-        // words after the settings file are ignored
-        status = command_line_build(kkval(argv[1]), work_folder);
+    std::unique_ptr<forms::toolkit> kit;
+    if (argc < 2) kit = forms::make_native_toolkit();
+    if (kit) {
+        run_windowed_mode(*kit, open_with_shell);
+        status = exit_listing_written;
     } else {
-        std::fputs("usage: kbrv20 SETTINGS-FILE\n", stderr);
-        status = exit_usage;
+        // without a desktop toolkit the command line is the only mode
+        status = run_command_line(std::vector<std::string>(argv + 1, argv + argc));
     }
     unbind_compression_library();
     free_regex_library();

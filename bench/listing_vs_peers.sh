@@ -1,18 +1,25 @@
 #!/usr/bin/env bash
 # Times kbrv20 against the usual tools on one large tree: 100,000 files in
 # 1,000 folders (names with blanks, several extensions, 0 to 3,000 bytes) and
-# its zip, tar and tar.gz. Prints wall time, peak memory and the ratios:
-#   one listing file for the whole tree   vs  tree -H . -s -D
+# its zip and tar.gz, with the default style (download.txt). Every command
+# runs once per round, the rounds interleaved, and the median of the rounds
+# counts, so that the ratios compare like with like on a busy machine:
+#   one listing file for the whole tree   vs  tree -H . -s -D -o FILE
 #   one listing file per folder           vs  the one-file listing
 #   the zip listing                       vs  unzip -l
 #   the tar.gz listing                    vs  tar tzvf
+# The tar.gz listing runs with its own temporary folder, watched for files.
+# With --growth, lists trees of 10,000, 100,000 and 1,000,000 empty files
+# instead (once each) and prints time and memory per file.
 # Needs the built program (cmake --build build) and, from Debian, the packages
 # tree, zip, unzip, tar, gzip, time (GNU time) and perl. Times are in seconds.
-# Usage: bench/listing_vs_peers.sh [dist folder, default build/dist] [runs, default 3]
+# Usage: bench/listing_vs_peers.sh [--growth] [dist folder, default build/dist] [rounds, default 5]
 set -euo pipefail
+growth=0
+if [ "${1:-}" = "--growth" ]; then growth=1; shift; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(cd "${1:-$root/build/dist}" && pwd)
-runs=${2:-3}
+rounds=${2:-5}
 for tool in tree zip unzip tar gzip perl /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install it)" >&2; exit 2; }
 done
@@ -20,6 +27,45 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+settings() {  # file, source kind, path, save, one file
+    cat > "$1" <<SETTINGS
+<source>$2</source><path>$3</path><save>$4</save><format>download.txt</format>
+<mask>*</mask><skip_files>index.html</skip_files><folder_include>*</folder_include>
+<subfolders>1</subfolders><subfolders_in_one_file>$5</subfolders_in_one_file>
+<order_files>1</order_files><date_format>%Y-%m-%d %H:%M</date_format><show_folders>1</show_folders>
+<show_summary>1</show_summary><image_dir>images</image_dir>
+SETTINGS
+}
+
+# One run: "wall cpu peak-MB" of the command, run in folder $1.
+run_once() {
+    local dir=$1; shift
+    (cd "$dir" && /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1) || true
+    awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
+
+if [ "$growth" = 1 ]; then
+    printf "%-10s %8s %8s %8s %12s %12s\n" files wall cpu "peak MB" "us/file" "KB/file"
+    for count in 10000 100000 1000000; do
+        folders=$((count / 1000))
+        perl -e '
+            my ($top, $folders) = @ARGV; mkdir $top;
+            for my $d (1 .. $folders) {
+                my $dir = sprintf("%s/folder %04d", $top, $d); mkdir $dir;
+                for my $i (1 .. 1000) { open(my $f, ">", sprintf("%s/file %04d.txt", $dir, $i)) or die $!; close $f; }
+            }' "$work/g$count" "$folders"
+        settings "$work/g$count.txt" 0 "$work/g$count" "$work/g$count.html" 1
+        read -r wall cpu mem < <(run_once "$dist" ./kbrv20 "$work/g$count.txt")
+        printf "%-10s %8s %8s %8s %12s %12s\n" "$count" "$wall" "$cpu" "$mem" \
+            "$(awk "BEGIN{printf \"%.2f\", $wall * 1e6 / $count}")" "$(awk "BEGIN{printf \"%.3f\", $mem * 1024 / $count}")"
+        rm -rf "$work/g$count" "$work/g$count.html"
+    done
+    exit 0
+fi
 
 echo "building the tree in $work ..." >&2
 perl -e '
@@ -41,54 +87,57 @@ perl -e '
             my $pd = sprintf("%s/Part %02d", $gd, $p); mkdir $pd; files($pd, 100);
         }
     }' "$work/tree"
-(cd "$work" && zip -qr tree.zip tree && tar cf tree.tar tree && gzip -c tree.tar > tree.tar.gz)
+(cd "$work" && zip -qr tree.zip tree && tar cf - tree | gzip -c > tree.tar.gz)
 
-settings() {  # file, source kind, path, save, one file
-    cat > "$1" <<SETTINGS
-<source>$2</source><path>$3</path><save>$4</save><format>download.txt</format>
-<mask>*</mask><skip_files>index.html</skip_files><folder_include>*</folder_include>
-<subfolders>1</subfolders><subfolders_in_one_file>$5</subfolders_in_one_file>
-<order_files>1</order_files><date_format>%Y-%m-%d %H:%M</date_format><show_folders>1</show_folders>
-<show_summary>1</show_summary><image_dir>images</image_dir>
-SETTINGS
-}
 settings "$work/one.txt" 0 "$work/tree" "$work/one.html" 1
 settings "$work/each.txt" 0 "$work/tree" "index.html" 0
 settings "$work/zip.txt" 1 "$work/tree.zip" "$work/zip.html" 1
 settings "$work/targz.txt" 1 "$work/tree.tar.gz" "$work/targz.html" 1
+mkdir "$work/tmp"
 
-# best wall time (s) of $runs runs, with that run's CPU time (user + system,
-# s) and peak resident memory (MB); on a busy machine the CPU time is the
-# steadier figure
-measure() {
-    local dir=$1; shift
-    local best="" cpu="" mem=""
-    for _ in $(seq "$runs"); do
-        (cd "$dir" && /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1) || true
-        read -r wall user sys kb < "$work/time"
-        if [ -z "$best" ] || awk "BEGIN{exit !($wall < $best)}"; then
-            best=$wall; cpu=$(awk "BEGIN{printf \"%.2f\", $user + $sys}"); mem=$((kb / 1024))
-        fi
+# The tar.gz listing, noting the most files its temporary folder held.
+targz_watched() {
+    (cd "$dist" && TMPDIR="$work/tmp" /usr/bin/time -f "%e %U %S %M" -o "$work/time" ./kbrv20 "$work/targz.txt" \
+        >/dev/null 2>&1) &
+    local pid=$! most=0 now
+    while kill -0 "$pid" 2>/dev/null; do
+        now=$(find "$work/tmp" -mindepth 1 | wc -l)
+        [ "$now" -gt "$most" ] && most=$now
+        sleep 0.02
     done
-    echo "$best $cpu $mem"
+    wait "$pid" || true
+    echo "$most" >> "$work/tmp-files"
+    awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
 }
 
-read -r one one_cpu one_mem < <(measure "$dist" ./kbrv20 "$work/one.txt")
-read -r tree_h tree_cpu tree_mem < <(measure "$work/tree" tree -H . -s -D -o "$work/tree.html")
-read -r each each_cpu each_mem < <(measure "$dist" ./kbrv20 "$work/each.txt")
-read -r zip zip_cpu zip_mem < <(measure "$dist" ./kbrv20 "$work/zip.txt")
-read -r unzip_l unzip_cpu unzip_mem < <(measure "$work" unzip -l tree.zip)
-read -r targz targz_cpu targz_mem < <(measure "$dist" ./kbrv20 "$work/targz.txt")
-read -r tar_t tar_cpu tar_mem < <(measure "$work" tar tzvf tree.tar.gz)
+names=(one tree each zip unzip targz tar)
+for round in $(seq "$rounds"); do
+    echo "round $round of $rounds ..." >&2
+    run_once "$dist" ./kbrv20 "$work/one.txt" >> "$work/one.runs"
+    run_once "$work/tree" tree -H . -s -D -o "$work/tree.html" >> "$work/tree.runs"
+    run_once "$dist" ./kbrv20 "$work/each.txt" >> "$work/each.runs"
+    run_once "$dist" ./kbrv20 "$work/zip.txt" >> "$work/zip.runs"
+    run_once "$work" unzip -l tree.zip >> "$work/unzip.runs"
+    targz_watched >> "$work/targz.runs"
+    run_once "$work" tar tzvf tree.tar.gz >> "$work/tar.runs"
+done
+declare -A wall cpu mem
+for n in "${names[@]}"; do
+    wall[$n]=$(awk '{print $1}' "$work/$n.runs" | median)
+    cpu[$n]=$(awk '{print $2}' "$work/$n.runs" | median)
+    mem[$n]=$(awk '{print $3}' "$work/$n.runs" | sort -n | tail -1)
+done
 
-ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
-row() {  # listing, its wall, cpu, memory, peer, its wall, cpu, memory, goal
-    printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" "$1" "$2" "$3" "$4" "$5" "$6" "$7" "$8" \
-        "$(ratio "$2" "$6")" "$(ratio "$3" "$7")" "$9"
+row() {  # listing, its key, peer, its key, goal
+    printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" "$1" "${wall[$2]}" "${cpu[$2]}" "${mem[$2]}" \
+        "$3" "${wall[$4]}" "${cpu[$4]}" "${mem[$4]}" "$(ratio "${wall[$2]}" "${wall[$4]}")" \
+        "$(ratio "${cpu[$2]}" "${cpu[$4]}")" "$5"
 }
+echo "median of $rounds interleaved rounds; peak MB is the highest of the rounds"
 printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" listing wall cpu "peak MB" peer wall cpu "peak MB" \
     "wall x" "cpu x" goal
-row "folder, one file (download.txt)" "$one" "$one_cpu" "$one_mem" "tree -H . -s -D" "$tree_h" "$tree_cpu" "$tree_mem" "<=1.0"
-row "folder, one file per folder" "$each" "$each_cpu" "$each_mem" "one-file listing" "$one" "$one_cpu" "$one_mem" "<=2.0"
-row "zip archive" "$zip" "$zip_cpu" "$zip_mem" "unzip -l" "$unzip_l" "$unzip_cpu" "$unzip_mem" "<=1.5"
-row "tar.gz archive" "$targz" "$targz_cpu" "$targz_mem" "tar tzvf" "$tar_t" "$tar_cpu" "$tar_mem" "<=1.5"
+row "folder, one file (download.txt)" one "tree -H . -s -D" tree "<=0.5"
+row "folder, one file per folder" each "one-file listing" one "<=1.0"
+row "zip archive" zip "unzip -l" unzip "<=1.0"
+row "tar.gz archive" targz "tar tzvf" tar "<=1.0"
+echo "files seen in the temporary folder during the tar.gz listing: $(sort -n "$work/tmp-files" | tail -1)"

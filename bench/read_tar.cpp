@@ -1,7 +1,7 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 #include "files/read_tar.h"
-#include "tests/files/tar_fixture.h"
+#include "tests/support/archive_writer.h"
 
 #include <benchmark/benchmark.h>
 

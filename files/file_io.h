@@ -31,7 +31,7 @@ bool close_file(file_handle h);
 // file and for the invalid handle, where buf becomes empty), or on failure an
 // error code of zero or below with buf emptied: -7 out of memory, -1 end of
 // file, -5 broken pipe, -4 insufficient buffer, -3 more data, -8 aborted,
-// -2 pending, -6 invalid buffer, 0 any other error.
+// -2 pending, -6 invalid buffer, -9 any other error.
 int read_bytes(kkval& buf, int n, file_handle h);
 // Makes buf a string and writes its first n bytes (at most its length).
 // Gives the number written, 0 for the invalid handle or a failed write.

@@ -3,11 +3,56 @@
 #include "core/kkarr.h"
 #include "platform/compiled_pattern.h"
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace brevano {
 
 namespace {
+
+// A pattern that a wildcard made of "*" and plain characters alone: any
+// name, or one that ends with a given text ("*.txt"), or one name
+// ("index.html"). These are matched here, letter case ignored as the regular
+// expression would in the C locale the program runs in, because a tree of a
+// hundred thousand names would otherwise spend most of its filtering in the
+// expression matcher.
+struct plain_pattern {
+    enum kind_code { any, suffix, whole, other } kind = other;
+    std::string text;  // of suffix and whole, lower-cased
+
+    explicit plain_pattern(const char* pattern) {
+        std::string p(pattern);
+        if (p.size() < 2 || p.front() != '^' || p.back() != '$') return;
+        p = p.substr(1, p.size() - 2);
+        const bool starts_any = p.compare(0, 2, ".*") == 0;
+        if (starts_any) p.erase(0, 2);
+        for (std::size_t i = 0; i < p.size(); ++i) {
+            char c = p[i];
+            if (c == '\\' && i + 1 < p.size() && p[i + 1] == '.') {
+                text += '.';
+                ++i;
+            } else if (std::strchr(".[]()*+?{}|^$\\", c)) {
+                return;  // more than a plain text
+            } else {
+                text += lower(c);
+            }
+        }
+        kind = !starts_any ? whole : text.empty() ? any : suffix;
+    }
+
+    bool matches(const char* name) const {
+        if (kind == any) return true;
+        const std::size_t n = std::strlen(name);
+        if (n < text.size() || (kind == whole && n != text.size())) return false;
+        const char* tail = name + n - text.size();
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (lower(tail[i]) != text[i]) return false;
+        return true;
+    }
+
+    static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+};
 
 // One filter list, compiled once for the whole walk rather than once per
 // name; a pattern that does not compile matches nothing.
@@ -15,17 +60,23 @@ class pattern_list {
 public:
     explicit pattern_list(const kkarr* patterns) {
         if (!patterns) return;
-        for (kkarrnode* n = patterns->head(); n; n = n->next())
+        for (kkarrnode* n = patterns->head(); n; n = n->next()) {
             compiled_.emplace_back(n->value.text(), regex_icase | regex_nosub);
+            plain_.emplace_back(compiled_.back().compiled() ? n->value.text() : "");
+        }
     }
     bool any_matches(const char* name) const {
-        for (const compiled_pattern& p : compiled_)
-            if (p.matches(name)) return true;
+        for (std::size_t i = 0; i < compiled_.size(); ++i) {
+            const plain_pattern& plain = plain_[i];
+            if (plain.kind != plain_pattern::other ? plain.matches(name) : compiled_[i].matches(name))
+                return true;
+        }
         return false;
     }
 
 private:
     std::vector<compiled_pattern> compiled_;
+    std::vector<plain_pattern> plain_;
 };
 
 struct compiled_filters {

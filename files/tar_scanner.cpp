@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace brevano {
 
@@ -19,12 +20,15 @@ std::string field_text(const unsigned char* bytes, std::size_t width) {
     return std::string(reinterpret_cast<const char*>(bytes), length);
 }
 
+// Values beyond 64 bits stay at the largest one rather than wrapping.
 bool parse_decimal(const std::string& text, std::uint64_t& out) {
     if (text.empty()) return false;
+    constexpr std::uint64_t max = std::numeric_limits<std::uint64_t>::max();
     std::uint64_t value = 0;
     for (char c : text) {
         if (c < '0' || c > '9') return false;
-        value = value * 10 + static_cast<std::uint64_t>(c - '0');
+        std::uint64_t digit = static_cast<std::uint64_t>(c - '0');
+        value = value > (max - digit) / 10 ? max : value * 10 + digit;
     }
     out = value;
     return true;
@@ -37,6 +41,9 @@ bool parse_pax_time(const std::string& text, std::int64_t& out) {
     whole = whole.substr(0, whole.find('.'));
     std::uint64_t seconds = 0;
     if (!parse_decimal(whole, seconds)) return false;
+    // beyond the range of a signed time the value stays at its end
+    constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
+    if (seconds > largest) seconds = largest;
     out = negative ? -static_cast<std::int64_t>(seconds) : static_cast<std::int64_t>(seconds);
     return true;
 }

@@ -14,6 +14,13 @@ void buffered_output::write(kkval& chunk) {
     held.append(chunk.text(), n);
 }
 
+void buffered_output::write(const char* bytes, int n) {
+    if (n <= 0) return;
+    kkchar& held = buffer_.bytes();
+    if (held.length() + n > capacity) flush();
+    held.append(bytes, n);
+}
+
 void buffered_output::flush() {
     kkchar& held = buffer_.bytes();
     int n = held.length();

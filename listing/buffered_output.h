@@ -17,9 +17,12 @@ public:
 
     // chunk is written as it is (not copied) when it is larger than the buffer
     void write(kkval& chunk);
-    // Writes what is held. After a short write nothing more is written; as
-    // with any listing output, write errors are not reported.
+    // n bytes, copied
+    void write(const char* bytes, int n);
+    // Writes what is held. After a short write nothing more is written.
     void flush();
+    // Whether a write failed (the output is then incomplete).
+    bool failed() const { return failed_; }
 
 private:
     static constexpr int capacity = 1 << 16;

@@ -6,7 +6,13 @@
 #include "files/gunzip_to_file.h"
 #include "files/read_tar.h"
 #include "files/read_zip.h"
+#include "files/folder_scan.h"
+#include "platform/library_file_access.h"
 #include "files/process_folders.h"
+#include "files/value_text.h"
+#include "listing/build_progress.h"
+#include "listing/build_result.h"
+#include "listing/listing_record.h"
 #include "listing/write_listing.h"
 
 namespace brevano {
@@ -48,15 +54,59 @@ void normalise_folder(kkval& path) {
     }
 }
 
-// scan_folder followed by the filter pass.
-bool read_folder_level(const kkval& folder, kkfile_tree& tree, const filter_set& filters) {
-    if (!scan_folder(folder, tree, kkval("*"))) return false;
+// Adds what was read into tree to the counts of a watched build.
+void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t folders) {
+    if (!progress) return;
+    std::uint64_t entries = 0;
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) ++entries;
+    progress->entries_read += entries;
+    progress->folders_done += folders;
+}
+
+bool cancelled(const listing_parameters& p) { return p.progress && p.progress->cancel_requested; }
+
+// The files a build writes itself, which its listings never show: the
+// existing output file of a single listing, and in every folder of a
+// per-folder run the listing record, temporary files and the listing that
+// the record names.
+struct own_files {
+    bool per_folder = false;
+    std::string output_name;
+    os::file_identity output;  // the single output file, when it exists
+    bool output_exists = false;
+
+    entry_filter filter_for(os::folder_handle folder) const {
+        os::file_identity listing;
+        bool has_listing = false;
+        if (per_folder && os::identify_at(folder, output_name, listing) == os::entry_kind::file)
+            has_listing = recorded_as_written(folder, output_name, listing);
+        return [this, listing, has_listing](const os::entry_info& e) {
+            if (output_exists && e.volume == output.volume && e.file_number == output.file)
+                return false;
+            if (!per_folder) return true;
+            if (e.name == listing_record_name) return false;
+            if (has_listing && e.volume == listing.volume && e.file_number == listing.file)
+                return false;
+            // a temporary file of this build: "." + the name + a suffix
+            const std::string& n = e.name;
+            return !(n.size() > output_name.size() + 2 && n[0] == '.' && n.back() == '~' &&
+                     n.compare(1, output_name.size(), output_name) == 0);
+        };
+    }
+};
+
+// One folder level, read through the open folder and filtered. A folder
+// that can be reached but not read lists as empty.
+void read_folder_level(os::folder_handle folder, kkfile_tree& tree, const filter_set& filters,
+                       const own_files& own, build_progress* progress) {
+    scan_open_folder(folder, tree, own.filter_for(folder));
+    count_read(progress, tree, 1);
     prune(tree, filters);
-    return true;
 }
 
 // The folder's path: the source, then the names of its ancestors and its
-// own, each followed by a backslash.
+// own, each followed by a backslash (for reports: folders are reached
+// through their parents, never through this path).
 kkval folder_path(const kkval& source, const kkfile_node& folder) {
     std::vector<const kkfile_node*> chain;
     for (const kkfile_node* n = &folder; n; n = n->parent()) chain.push_back(n);
@@ -70,31 +120,74 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
     return path;
 }
 
-// Reads every folder below the top of the tree into it, depth first. With
-// one file per folder every folder also gets its own listing.
-void read_subfolders(kkfile_tree& tree, const listing_parameters& p) {
-    for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+void report_skipped(const listing_parameters& p, const kkval& folder, int code) {
+    if (!p.skipped) return;
+    kkval reason("");
+    build_result_text(code, reason, 0);
+    p.skipped->push_back(native_file_name(folder) + ": " + text_of(reason));
+}
+
+// A copy of a tree's top level, for a folder's own listing.
+void copy_top_level(const kkfile_tree& from, kkfile_tree& to) {
+    for (const kkfile_node* n = from.first(); n; n = n->next()) {
+        auto* copy = new kkfile_node;
+        copy->name = n->name;
+        copy->is_folder = n->is_folder;
+        copy->size = n->size;
+        copy->time = n->time;
+        copy->attributes = n->attributes;
+        copy->valid = n->valid;
+        to.append_top_level(copy);
+    }
+}
+
+int finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
+
+// Reads every folder below the top of the tree into it, depth first, each
+// folder reached from its parent by its name. With one file per folder every
+// folder also gets its own listing. The walk ends back at the top; false
+// (after starting it again there) when a folder moved away meanwhile.
+bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+                     const own_files& own, int& failures) {
+    kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
+    auto up_to = [&walk, &at](const kkfile_node* target) {
+        for (; at != target; at = at->parent())
+            if (!walk.leave()) return false;
+        return true;
+    };
+    for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
         if (!n->is_folder || n->is_folder_link()) continue;
-        kkval path = folder_path(p.path, *n);
+        if (!up_to(n->parent())) return false;
+        if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
+        at = n;
         kkfile_tree level;
-        read_folder_level(path, level, *p.filters);
+        read_folder_level(walk.current(), level, *p.filters, own, p.progress);
+        if (!p.one_file) {
+            listing_parameters folder_own = p;
+            folder_own.path = folder_path(p.path, *n);
+            folder_own.subfolders = 0;
+            kkfile_tree listed;
+            copy_top_level(level, listed);
+            int code = finish_listing(listed, folder_own,
+                                      output_place{walk.current(), text_of(p.save), true});
+            if (code != build_ok) {
+                ++failures;  // the folder is skipped; the rest of the tree goes on
+                report_skipped(p, folder_own.path, code);
+            }
+        }
         while (kkfile_node* child = level.first()) {
             level.unlink(child);
             tree.add_child(child, n);
         }
-        if (!p.one_file) {
-            listing_parameters own = p;
-            own.path.take(path);
-            own.subfolders = 0;
-            build_listing(std::move(own));  // a failing subfolder does not stop the tree
-        }
     }
+    return up_to(nullptr);
 }
 
 // Reads an archive source into the tree; build_ok or the failure's code.
 // The kind comes from the last dot of the lower-cased path; the file itself
 // is opened under its own name, which a case-sensitive file system needs.
-int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters) {
+int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
+                 build_progress* progress) {
     kkval extension(path);
     extension.to_lower();
     int dot = extension.rfind(".");
@@ -121,6 +214,7 @@ int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters
         return build_unknown_extension;
     }
     if (!readable) return build_source_unreadable;
+    count_read(progress, tree, 0);
     prune(tree, filters);
     return build_ok;
 }
@@ -192,6 +286,41 @@ void place_output(listing_parameters& p) {
     p.save.take(placed);
 }
 
+// A single output file: the folder its path names (the current folder for a
+// bare name) and its name there.
+bool open_output_folder(const kkval& save, os::folder_handle& folder, std::string& name) {
+    std::string path = text_of(save);
+    std::size_t slash = path.rfind('\\');
+    std::string folder_path = slash == std::string::npos ? "." : path.substr(0, slash);
+    if (slash == 0) folder_path = "\\";
+    name = slash == std::string::npos ? path : path.substr(slash + 1);
+    folder = os::open_folder(folder_path);
+    return folder != os::invalid_folder;
+}
+
+int finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
+    split_extensions(tree);
+    if (p.order != 0) {
+        // an order outside the known ones ties every entry (and its key is
+        // never computed by subtraction, which the lowest int overflows)
+        tree.sort_key = p.order >= 1 && p.order <= 4 ? p.order - 1 : -1;
+        std::vector<kkfile_node*> scratch;
+        order_siblings(tree, nullptr, p.descending != 0, scratch);
+    }
+    insert_end_markers(tree);
+    return write_listing(tree, p, place);
+}
+
+// Writes the single listing of tree to the placed output path.
+int finish_single_listing(kkfile_tree& tree, const listing_parameters& p) {
+    os::folder_handle folder;
+    std::string name;
+    if (!open_output_folder(p.save, folder, name)) return build_output_failed;
+    int code = finish_listing(tree, p, output_place{folder, name, false});
+    os::close_folder(folder);
+    return code;
+}
+
 }  // namespace
 
 int build_listing(listing_parameters p) {
@@ -202,7 +331,8 @@ int build_listing(listing_parameters p) {
     }
     p.path.replace("/", "\\");
     p.save.replace("/", "\\");
-    if (p.subfolders == 1 && p.one_file == 0) {
+    const bool per_folder = p.subfolders == 1 && p.one_file == 0;
+    if (per_folder) {
         // every folder's listing goes into that folder under the bare name
         int slash = p.save.rfind("\\");
         if (slash >= 0) p.save.erase_prefix(slash + 1);
@@ -214,32 +344,42 @@ int build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        int code = read_archive(p.path, tree, filters);
+        int code = read_archive(p.path, tree, filters, p.progress);
         if (code != build_ok) return code;
-    } else {
-        normalise_folder(p.path);
-        bool readable = read_folder_level(p.path, tree, filters);
-        if (readable && p.subfolders == 1) {
-            read_subfolders(tree, p);
-            set_current_directory(p.path);
-        }
-        if (!readable) return build_source_unreadable;
-        if (p.subfolders == 1 && p.one_file == 0) {
-            // the top folder's own listing shows its direct entries only
-            tree.clear();
-            read_folder_level(p.path, tree, filters);
-        }
+        if (cancelled(p)) return build_cancelled;
+        place_output(p);
+        return finish_single_listing(tree, p);
     }
 
-    place_output(p);
-    split_extensions(tree);
-    if (p.order != 0) {
-        tree.sort_key = p.order - 1;
-        std::vector<kkfile_node*> scratch;
-        order_siblings(tree, nullptr, p.descending != 0, scratch);
+    normalise_folder(p.path);
+    os::folder_walk walk;
+    if (!walk.start(path_text(p.path))) return build_source_unreadable;
+    // relative paths (a relative output path) are taken from the source
+    os::enter_folder(walk.current());
+    if (!per_folder) place_output(p);
+
+    own_files own;
+    own.per_folder = per_folder;
+    own.output_name = text_of(p.save);
+    if (!per_folder) own.output_exists = os::identify(path_text(p.save), own.output);
+
+    read_folder_level(walk.current(), tree, filters, own, p.progress);
+    int failures = 0;
+    if (p.subfolders == 1 && !read_subfolders(tree, p, walk, own, failures)) {
+        // a folder moved away during the walk: the top is found again by its path
+        ++failures;
+        report_skipped(p, p.path, build_source_unreadable);
+        if (!walk.start(path_text(p.path))) return build_source_unreadable;
     }
-    insert_end_markers(tree);
-    return write_listing(tree, p);
+    if (cancelled(p)) return build_cancelled;
+    if (!per_folder) return finish_single_listing(tree, p);
+
+    // the top folder's own listing shows its direct entries only
+    tree.clear();
+    read_folder_level(walk.current(), tree, filters, own, p.progress);
+    int code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true});
+    if (code != build_ok) report_skipped(p, p.path, code);
+    return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }
 
 }  // namespace brevano

@@ -10,12 +10,25 @@ void build_result_text(int code, kkval& text, int source_kind) {
         message = source_kind == 0 ? "Directory is empty." : "File is not valid tar archive.";
         break;
     case build_output_failed: message = "Can't create output file."; break;
+    case build_output_unwritable: message = "Can't write output file."; break;
+    case build_output_is_link: message = "Output file is a symbolic link: nothing written through it."; break;
+    case build_output_is_input: message = "Output file is the template or the settings file."; break;
+    case build_output_foreign:
+        message = "A file of the output name that no listing wrote is in the way: nothing replaced.";
+        break;
+    case build_folders_skipped:
+        message = "Some folders were skipped: their listings were not written.";
+        break;
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
     case build_no_extension: message = "File needs to have an extension to determine its type."; break;
     case build_unknown_extension: message = "Extension is not recognized."; break;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
+    case build_template_name_refused:
+        message = "Template name must be a file name in the data folder.";
+        break;
+    case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }
     if (message) text = message;

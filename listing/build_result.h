@@ -10,6 +10,11 @@ enum build_result : int {
     build_ok = 0,
     build_source_unreadable = 100,  // folder cannot be entered, or no valid tar data
     build_output_failed = 200,      // output file cannot be created
+    build_output_unwritable = 210,  // writing, closing or renaming the output failed
+    build_output_is_link = 220,     // the output name is a symbolic link
+    build_output_is_input = 230,    // the output is the template or the settings file
+    build_output_foreign = 240,     // a file there under the output name was not written by a listing
+    build_folders_skipped = 250,    // per-folder listings: some folders were skipped
     build_no_temp_file = 300,       // no temporary file for a gzip source
     build_gunzip_failed = 310,      // gzip source cannot be decompressed
     build_no_extension = 700,       // archive path has no dot
@@ -17,6 +22,8 @@ enum build_result : int {
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
     build_template_missing = 800,   // template file cannot be opened: no text of its own
     build_template_unreadable = 810,  // template file opened but a read failed part-way
+    build_template_name_refused = 820,  // template name is not a file name of the data folder
+    build_cancelled = 900,          // stopped on request; no output file was left half-written
 };
 
 // Sets text to the message of code; code 100 has one text for a folder source

@@ -17,7 +17,7 @@ using p = html_list_project;
 // The settings file keys, one per field. Every key is read with its first
 // value and written as its only value; the file lists them sorted by their
 // bytes whatever the order here.
-const field_key keys[] = {
+const field_key field_keys[] = {
     {"source", &p::source}, {"path", &p::path}, {"save", &p::save}, {"mask", &p::mask},
     {"skip_files", &p::skip_files}, {"folder_include", &p::folder_include},
     {"folder_skip", &p::folder_skip}, {"subfolders", &p::subfolders},
@@ -62,10 +62,17 @@ void html_list_project::reset() {
 }
 
 int html_list_project::load_file(const kkval& file) {
+    std::vector<std::string> ignored;
+    return load_file(file, ignored);
+}
+
+int html_list_project::load_file(const kkval& file, std::vector<std::string>& missing_keys) {
     reset();
+    missing_keys.clear();
     kkcgi settings;
     if (!settings.read(file)) return 1;
-    for (const field_key& f : keys) {
+    for (const field_key& f : field_keys) {
+        if (!settings.find_array(f.key)) missing_keys.push_back(f.key);
         // a missing key empties its field: the defaults are not filled in
         settings.first_value(f.key, this->*f.field);
     }
@@ -74,8 +81,23 @@ int html_list_project::load_file(const kkval& file) {
 
 int html_list_project::save_file(const kkval& file) const {
     kkcgi settings;
-    for (const field_key& f : keys) settings.set_value(f.key, this->*f.field);
+    for (const field_key& f : field_keys) settings.set_value(f.key, this->*f.field);
     return settings.write(file) ? 0 : 1;
+}
+
+kkval* html_list_project::field(const std::string& key) {
+    for (const field_key& f : field_keys)
+        if (key == f.key) return &(this->*f.field);
+    return nullptr;
+}
+
+const std::vector<std::string>& html_list_project::keys() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const field_key& f : field_keys) v.push_back(f.key);
+        return v;
+    }();
+    return names;
 }
 
 kkval html_list_project::local_image_dir(const kkval& folder) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/kkval.h"
 
 namespace brevano {
@@ -19,12 +22,21 @@ public:
     // leaves its field empty, not at its default; a key given twice counts
     // with its first value.
     int load_file(const kkval& path);
+    // load_file, also naming the keys the file lacks (which it leaves empty),
+    // in the order of the fields.
+    int load_file(const kkval& path, std::vector<std::string>& missing_keys);
     // Writes the record as a settings file: 0, or 1 when it cannot be opened.
     int save_file(const kkval& path) const;
 
     // "file://" + folder + "images", backslashes turned into slashes: the
     // image folder of an installation, for new settings.
     static kkval local_image_dir(const kkval& folder);
+
+    // The field stored under a settings-file key (lower case), or null for a
+    // key that is none of the 25.
+    kkval* field(const std::string& key);
+    // The 25 settings-file keys, in the order of the fields.
+    static const std::vector<std::string>& keys();
 
     kkval source;                  // 0 folder, 1 archive
     kkval path;                    // the folder or archive

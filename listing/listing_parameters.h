@@ -4,8 +4,12 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 
+#include <string>
+#include <vector>
+
 namespace brevano {
 
+struct build_progress;
 class html_list_project;
 class html_list_formatter;
 class kkcgi;
@@ -40,6 +44,11 @@ struct listing_parameters {
     int html_links = 0;      // 1 = links HTML-escaped, 0 = percent-encoded
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
+    build_progress* progress = nullptr;  // counts to add to, when someone watches
+    kkval settings_file;     // the settings file read, never overwritten by the output
+    // Per-folder listings: each folder skipped, as "path: reason", for the
+    // caller to report (none kept when null).
+    std::vector<std::string>* skipped = nullptr;
 };
 
 // The four wildcard lists of a settings record as patterns, with the filter

@@ -6,11 +6,11 @@
 
 namespace brevano {
 
-// Walks the ordered tree (with its end markers) in pre-order and fills store
-// with the 62 template variables of a listing: the all, files and folders
-// families of parallel lists, the three row lists and the single values.
-// The tree is used up: its entries without children are freed as their rows
-// are made.
-void build_template_variables(kkfile_tree& tree, const listing_parameters& p, kkhash_array& store);
+// Fills store with the 62 template variables of a listing of the ordered
+// tree (with its end markers), as lists of values: the all, files and
+// folders families of parallel lists, the three row lists and the single
+// values. A listing itself reads them from its rows (listing_rows) without
+// making the lists.
+void build_template_variables(const kkfile_tree& tree, const listing_parameters& p, kkhash_array& store);
 
 }  // namespace brevano

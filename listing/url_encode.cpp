@@ -10,21 +10,27 @@ bool stays(unsigned char b) {
 }  // namespace
 
 kkval url_encode(const kkval& text) {
-    static const char hex[] = "0123456789ABCDEF";
-    const char* in = text.text();
-    int n = text.length();
     kkval out("");
-    kkchar& bytes = out.bytes();
+    append_url_encoded(text.text(), text.length(), out.bytes(), false);
+    return out;
+}
+
+void append_url_encoded(const char* text, int n, kkchar& out, bool keep_slashes) {
+    static const char hex[] = "0123456789ABCDEF";
+    int start = out.length();
+    out.set_length(start + 3 * n);  // at most three bytes for each
+    char* w = out.data() + start;
     for (int i = 0; i < n; ++i) {
-        unsigned char b = static_cast<unsigned char>(in[i]);
-        if (stays(b)) {
-            bytes.push_back(static_cast<char>(b));
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (stays(b) || (keep_slashes && b == '/')) {
+            *w++ = static_cast<char>(b);
         } else {
-            const char escape[3] = {'%', hex[b >> 4], hex[b & 15]};
-            bytes.append(escape, 3);
+            *w++ = '%';
+            *w++ = hex[b >> 4];
+            *w++ = hex[b & 15];
         }
     }
-    return out;
+    out.set_length(static_cast<int>(w - out.data()));
 }
 
 }  // namespace brevano

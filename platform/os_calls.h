@@ -38,7 +38,8 @@ bool close_file(handle h);  // true for the invalid handle as well
 
 // Reads up to n bytes: the number read (0 at the end of the file), or on
 // failure a code of zero or below: -7 out of memory, -5 broken pipe, -4 no
-// buffer space, -8 cancelled, -2 would block, -6 bad buffer, 0 anything else.
+// buffer space, -8 cancelled, -2 would block, -6 bad buffer, -9 any other
+// error (an I/O error, say).
 int read_file(handle h, void* buffer, int n);
 // Writes n bytes; the number written (fewer only on failure).
 int write_file(handle h, const void* buffer, int n);
@@ -72,6 +73,9 @@ struct entry_info {
     std::uint64_t size = 0;
     std::int64_t time = 0;  // last write, seconds since 1970 UTC
     std::uint32_t attributes = 0;  // file_attribute_*
+    // which file the entry itself is (a link's own, not its target's)
+    std::uint64_t volume = 0;
+    std::uint64_t file_number = 0;
 };
 
 // Looks one entry up; a link is described by its target and carries

@@ -51,19 +51,36 @@ struct directive_runner::block_run {
     int32_t at = 0;        // and its index
 };
 
-directive_runner::directive_runner(const kkhash_array* store, template_output* out)
-    : store_(store),
+directive_runner::directive_runner(const variable_source* variables, template_output* out)
+    : variables_(variables),
       loop_index_(0),
       out_(out),
       items_(std::make_shared<std::vector<template_item>>()),
       top_level_(true) {}
 
 directive_runner::directive_runner(const directive_runner& parent, int32_t loop_index)
-    : store_(parent.store_),
+    : variables_(parent.variables_),
       loop_index_(loop_index),
       out_(parent.out_),
       items_(parent.items_),
       top_level_(false) {}
+
+void directive_runner::restart(const directive_runner& parent, int32_t loop_index) {
+    variables_ = parent.variables_;
+    loop_index_ = loop_index;
+    out_ = parent.out_;
+    if (items_ != parent.items_) items_ = parent.items_;
+    top_level_ = false;
+    line_ = 1;
+    column_ = 0;
+    loop_variable_ = variable_source::missing;
+    if_depth_ = 0;
+    for_depth_ = 0;
+    mode_ = output_mode;
+    recorded_.clear();
+    pending_passes_ = 0;
+    pending_loop_ = false;
+}
 
 bool directive_runner::run(template_item& item, int32_t index) {
     if (item.kind != template_item::directive) {
@@ -80,15 +97,10 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case echo_code:
         if (mode_ != output_mode) {
             route(item, index);
-        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
-            kkval& element = current_element(*values);
-            if (element.type() == kkval::type_string) {
-                out_->emit_copy(element);
-            } else {
-                kkval text;
-                text.set_text(element);
-                out_->emit(text);
-            }
+        } else if (const auto v = look_up(item);
+                   v != variable_source::missing && variables_->count(v) > 0) {
+            variables_->text(v, variables_->current(v, loop_index_), out_->element);
+            out_->emit(out_->element);
         } else {
             out_->emit_copy(item.bytes);  // an unknown variable shows the directive itself
         }
@@ -96,8 +108,8 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case for_code:
         if (!top) {
             route(item, index);
-        } else if (kkarr* values = look_up(item)) {
-            loop_array_ = values;
+        } else if (const auto v = look_up(item); v != variable_source::missing) {
+            loop_variable_ = v;
             mode_ = capture_mode;
         } else {
             report_error();
@@ -110,7 +122,8 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
             for_depth_ = 0;
             // with for and if crossed, a loop may close that no for opened:
             // it has nothing to repeat
-            const int32_t passes = loop_array_ ? loop_array_->count() : 0;
+            const int32_t passes =
+                loop_variable_ != variable_source::missing ? variables_->count(loop_variable_) : 0;
             if (mode_ == capture_mode && block_pending(passes, true)) return;
             end_block();
         } else {
@@ -120,8 +133,10 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
     case if_code:
         if (!top) {
             route(item, index);
-        } else if (kkarr* values = look_up(item); values && values->count() > 0) {
-            mode_ = current_element(*values).as_int() != 0 ? capture_mode : discard_mode;
+        } else if (const auto v = look_up(item);
+                   v != variable_source::missing && variables_->count(v) > 0) {
+            mode_ = variables_->number(v, variables_->current(v, loop_index_)) != 0 ? capture_mode
+                                                                                      : discard_mode;
         } else {
             report_error();
             mode_ = output_mode;
@@ -184,14 +199,14 @@ void directive_runner::pass_on_closing(template_item& item, int32_t index, int32
     }
 }
 
-kkarr* directive_runner::look_up(const template_item& item) const {
-    if (!item.has_var || !store_) return nullptr;
-    return store_->find_array(item.var);
-}
-
-kkval& directive_runner::current_element(kkarr& values) const {
-    const int32_t i = loop_index_;
-    return values.at(i > 0 && i < values.count() ? i : 0);
+variable_source::variable directive_runner::look_up(template_item& item) const {
+    if (!item.has_var || !variables_) return variable_source::missing;
+    // a recorded item runs once per pass: find its variable once
+    if (!item.var_known) {
+        item.found = variables_->find(item.var);
+        item.var_known = true;
+    }
+    return item.found;
 }
 
 void directive_runner::report_error() {
@@ -219,11 +234,24 @@ void directive_runner::end_block() {
 
 void directive_runner::evaluate_pending_block() {
     std::vector<std::unique_ptr<block_run>> runs;
-    auto begin_run = [&runs](directive_runner* owner) {
-        auto run = std::make_unique<block_run>();
+    // Finished evaluations with their runners, reused for the next ones: a
+    // loop over a big listing evaluates the blocks inside it once per pass.
+    std::vector<std::unique_ptr<block_run>> spare;
+    auto begin_run = [&runs, &spare](directive_runner* owner) {
+        std::unique_ptr<block_run> run;
+        if (spare.empty()) {
+            run = std::make_unique<block_run>();
+        } else {
+            run = std::move(spare.back());
+            spare.pop_back();
+        }
         run->owner = owner;
         run->passes = owner->pending_passes_;
         run->loop = owner->pending_loop_;
+        run->pass = 0;
+        run->started = false;
+        run->range = 0;
+        run->at = 0;
         runs.push_back(std::move(run));
     };
     begin_run(this);
@@ -235,11 +263,16 @@ void directive_runner::evaluate_pending_block() {
         if (!run.started) {
             if (run.pass == run.passes) {
                 run.owner->end_block();
+                spare.push_back(std::move(runs.back()));
                 runs.pop_back();
                 continue;
             }
-            run.child = std::make_unique<directive_runner>(
-                *run.owner, run.loop ? run.pass : run.owner->loop_index_);
+            const int32_t loop_index = run.loop ? run.pass : run.owner->loop_index_;
+            if (run.child) {
+                run.child->restart(*run.owner, loop_index);
+            } else {
+                run.child = std::make_unique<directive_runner>(*run.owner, loop_index);
+            }
             run.range = 0;
             run.at = record.front().begin;
             run.started = true;

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "core/kkarr.h"
-#include "core/kkhash_array.h"
 #include "core/kkval.h"
+#include "template/variable_source.h"
 
 namespace brevano {
 
@@ -27,6 +27,10 @@ struct template_item {
     kkval bytes = "";  // the bytes exactly as read
     kkval var;
     bool has_var = false;
+    // var as the variable source found it, once looked up; an item is run
+    // over one source only
+    bool var_known = false;
+    variable_source::variable found = variable_source::missing;
     // line feeds in bytes, and the bytes after the last one
     int32_t lines = 0;
     int32_t tail = 0;
@@ -41,6 +45,8 @@ struct template_output {
 
     void emit(kkval& chunk);  // may take chunk's text
     void emit_copy(const kkval& chunk);
+
+    kkval element = "";  // the text of the element being inserted
 };
 
 // Runs the directives of one level of a template: the whole template for
@@ -61,8 +67,10 @@ class directive_runner {
 public:
     // The top-level runner owns the store of recorded items; nested runners
     // share it.
-    directive_runner(const kkhash_array* store, template_output* out);
+    directive_runner(const variable_source* variables, template_output* out);
     directive_runner(const directive_runner& parent, int32_t loop_index);
+    // As a new nested runner, keeping the room this one has grown.
+    void restart(const directive_runner& parent, int32_t loop_index);
 
     // Runs one item; the top-level runner passes items that are not stored
     // yet (index -1), nested runners items of the store. Answers true when
@@ -94,19 +102,18 @@ private:
     // block around it.
     void pass_on_closing(template_item& item, int32_t index, int32_t& depth);
     void report_error();
-    kkarr* look_up(const template_item& item) const;
-    kkval& current_element(kkarr& values) const;
+    variable_source::variable look_up(template_item& item) const;
     bool block_pending(int32_t passes, bool loop);
     void end_block();
 
-    const kkhash_array* store_;
+    const variable_source* variables_;
     int32_t loop_index_;
     template_output* out_;
     std::shared_ptr<std::vector<template_item>> items_;
     bool top_level_;
     int32_t line_ = 1;
     int32_t column_ = 0;
-    kkarr* loop_array_ = nullptr;
+    variable_source::variable loop_variable_ = variable_source::missing;
     int32_t if_depth_ = 0;
     int32_t for_depth_ = 0;
     int32_t mode_ = output_mode;

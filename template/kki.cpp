@@ -62,7 +62,13 @@ kki::kki() : out_(std::make_unique<template_output>()) {
 kki::~kki() = default;
 
 void kki::set_store(const kkhash_array* store) {
-    runner_ = std::make_unique<directive_runner>(store, out_.get());
+    auto variables = store ? std::make_unique<store_variables>(*store) : nullptr;
+    set_variables(variables.get());
+    store_ = std::move(variables);
+}
+
+void kki::set_variables(const variable_source* variables) {
+    runner_ = std::make_unique<directive_runner>(variables, out_.get());
 }
 
 void kki::set_output_sink(output_sink sink) { out_->sink = std::move(sink); }

@@ -8,6 +8,7 @@
 #include "core/kkhash_array.h"
 #include "core/kkval.h"
 #include "markup/kksgml.h"
+#include "template/variable_source.h"
 
 namespace brevano {
 
@@ -39,6 +40,8 @@ public:
     // The variables: name to array of values; read only, not owned. Set it
     // before the first parse.
     void set_store(const kkhash_array* store);
+    // The variables from any source instead; not owned.
+    void set_variables(const variable_source* variables);
     // Output made so far, in order, unless a sink takes it.
     kkarr& output() { return output_; }
     // Hands every piece of output to sink at once instead of keeping it in
@@ -55,6 +58,7 @@ protected:
 private:
     kkarr output_;
     std::unique_ptr<template_output> out_;
+    std::unique_ptr<store_variables> store_;
     std::unique_ptr<directive_runner> runner_;
 };
 

@@ -37,12 +37,24 @@ record_index::record_index(const std::vector<template_item>& items) {
     }
     if_closings_.build(if_closing);
     for_closings_.build(for_closing);
+    last_closing_.resize(n);
 }
 
 int32_t record_index::next_closing(int32_t from, int32_t to, int32_t if_limit,
                                    int32_t for_limit) const {
-    return std::min(if_closings_.first_at_most(from, to, if_limit),
-                    for_closings_.first_at_most(from, to, for_limit));
+    if (from < 0 || from >= static_cast<int32_t>(last_closing_.size())) {
+        return std::min(if_closings_.first_at_most(from, to, if_limit),
+                        for_closings_.first_at_most(from, to, for_limit));
+    }
+    closing_answer& last = last_closing_[from];
+    if (last.to != to || last.if_limit != if_limit || last.for_limit != for_limit) {
+        last.to = to;
+        last.if_limit = if_limit;
+        last.for_limit = for_limit;
+        last.found = std::min(if_closings_.first_at_most(from, to, if_limit),
+                              for_closings_.first_at_most(from, to, for_limit));
+    }
+    return last.found;
 }
 
 void record_index::advance(int32_t from, int32_t to, int32_t& line, int32_t& column) const {

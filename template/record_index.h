@@ -49,6 +49,12 @@ private:
     std::vector<int64_t> line_start_;  // bytes before the line item i begins in
     minimum_tree if_closings_;
     minimum_tree for_closings_;
+    // Every pass of a loop asks the same questions from the same items: the
+    // last answer from each item.
+    struct closing_answer {
+        int32_t to = -1, if_limit = 0, for_limit = 0, found = 0;
+    };
+    mutable std::vector<closing_answer> last_closing_;
 };
 
 }  // namespace brevano

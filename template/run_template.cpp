@@ -6,18 +6,29 @@ namespace brevano {
 
 int run_template(const kkhash_array& store, const template_reader& read,
                  const template_writer& write) {
-    kki interpreter;
-    interpreter.set_store(&store);
+    const store_variables variables(store);
+    return run_template(variables, read, write);
+}
+
+int run_template(const variable_source& variables, const template_reader& read,
+                 const template_writer& write) {
     // The interpreter lends out text it may need again (a loop's block is
     // output once per pass), so the writer gets its own copy, in a buffer
     // that is reused as long as the writer leaves it.
     kkval lent = "";
-    interpreter.set_output_sink([&write, &lent](const kkval& chunk) {
+    return run_template_copying(variables, read, [&write, &lent](const kkval& chunk) {
         kkchar& bytes = lent.bytes();
         bytes.set_length(0);
         bytes.append(chunk.text(), chunk.length());
         write(lent);
     });
+}
+
+int run_template_copying(const variable_source& variables, const template_reader& read,
+                         const template_copier& copy) {
+    kki interpreter;
+    interpreter.set_variables(&variables);
+    interpreter.set_output_sink(copy);
     bool read_failed = false;
     int result;
     do {

@@ -87,7 +87,9 @@ int read_file(handle h, void* buffer, int n) {
         case ECANCELED: return -8;
         case EAGAIN: return -2;
         case EFAULT: return -6;
-        default: return 0;
+        // an I/O error is no end of the file: a caller that took it for one
+        // would go on with what it read so far as if it were all
+        default: return -9;
         }
     }
 }

@@ -1,27 +1,26 @@
 #include "platform/content_type.h"
 
-#include <windows.h>
-
-#include <algorithm>
 #include <cstring>
+
+#include "platform/registry.h"
 
 namespace brevano {
 
-// The type that the registry records for the extension, as the shell reads it.
 bool content_type_of(const kkval& file_name, kkval& out) {
     out = "";
     const char* dot = std::strrchr(file_name.text(), '.');
     if (!dot) return false;
-    HKEY key;
-    if (RegOpenKeyExA(HKEY_CLASSES_ROOT, dot, 0, KEY_QUERY_VALUE, &key) != ERROR_SUCCESS) return false;
-    char type[256];
-    DWORD size = sizeof type, kind = 0;
-    LONG result = RegQueryValueExA(key, "Content Type", nullptr, &kind, reinterpret_cast<BYTE*>(type), &size);
-    RegCloseKey(key);
-    if (result != ERROR_SUCCESS || kind != REG_SZ || size == 0) return false;
-    type[std::min<DWORD>(size, sizeof type - 1)] = '\0';
-    CharLowerA(type);
-    out = type;
+    // No class key holds a backslash in its name; with one, a name from an
+    // archive would reach into another key.
+    if (std::strchr(dot, '\\')) return false;
+    kkval key("SOFTWARE\\Classes\\");
+    key.concat(dot);
+    kkhash values;
+    values.set("Content Type", "");
+    if (!reg_read_values(registry_root::local_machine, key, values)) return false;
+    values.get("Content Type", out);
+    out.convert(kkval::type_string);
+    out.to_lower();
     return true;
 }
 

@@ -2,15 +2,18 @@
 // standard output and its exit status.
 
 #include "tests/listing/listing_fixture.h"
+#include "tests/support/hostile_process.h"
 #include "tests/support/program_libraries.h"
 #include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
 
-class command_line : public ::testing::Test {
+class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {
+        write_text(tmp.path() / "kkdata" / "styles.txt",
+                   "<style_name>Plain list</style_name><style_file>list.txt</style_file>");
         write_text(tmp.path() / "kkdata" / "list.txt",
                    "<!--#for var=\"files\"--><!--#echo var=\"name_files\"--><!--#echo "
                    "var=\"ext_files\"-->;<!--#endfor-->");
@@ -33,28 +36,43 @@ protected:
     temp_folder tmp;
 };
 
-TEST_F(command_line, successful_build_prints_two_lines_and_exits_0) {
+TEST_F(CommandLine, SuccessfulBuildPrintsTwoLinesAndExits0) {
     program_result r = run({"settings.txt", "ignored", "words"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
-    EXPECT_EQ(r.err, "");
+    // the keys the file lacks are empty, which standard error tells
+    EXPECT_EQ(r.err.rfind("kbrv20: warning: settings file 'settings.txt' lacks source, skip_files, "
+                          "folder_skip, subfolders,", 0), 0u);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
 }
 
-TEST_F(command_line, settings_path_with_blanks_is_one_word) {
+TEST_F(CommandLine, SettingsPathWithBlanksIsOneWord) {
     settings("list.txt", "my settings.txt");
     program_result r = run({"my settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
     EXPECT_EQ(r.status, 0);
 }
 
-TEST_F(command_line, unreadable_settings_are_reported_with_exit_3) {
+TEST_F(CommandLine, UnreadableSettingsAreReportedWithExit3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'missing.txt': No such file or directory\n");
     EXPECT_EQ(r.status, 3);
+
+    // a folder alone is still taken for a settings file, with a hint
+    r = run({"src"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read src file.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'src': Is a directory\n"
+                     "To list it, name the output: kbrv20 -o index.html 'src'\n");
+    EXPECT_EQ(r.status, 3);
+
+    write_text(tmp.path() / "broken.txt", "<path>unclosed");
+    r = run({"broken.txt"});
+    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'broken.txt': Line: 1, column: 14 Error: "
+                     "unclosed tag.\n");
 }
 
-TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
+TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     write_text(tmp.path() / "folder.txt", "<path>" + (tmp / "no-such-folder") +
                                               "</path><format>list.txt</format>");
     program_result r = run({"folder.txt"});
@@ -62,31 +80,28 @@ TEST_F(command_line, failed_build_prints_its_text_and_exits_1) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, missing_template_prints_the_settings_path) {
+TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");
     program_result r = run({"settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nsettings.txt\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(read_text(tmp.path() / "out.html"), "");
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
 }
 
-TEST_F(command_line, data_folder_is_found_through_the_current_folder) {
+TEST_F(CommandLine, ATemplateMissingFromTheDataFolderIsNamedOnStandardError) {
+    // from another folder the data folder beside the program wins, which
+    // has no list.txt
     fs::create_directories(tmp.path() / "elsewhere");
     program_result r = run_program(BREVANO_PROGRAM, {tmp / "settings.txt"}, tmp / "elsewhere");
     EXPECT_EQ(r.out, "Brevano 2.1\n" + (tmp / "settings.txt") + "\n");
+    std::string named = "\nkbrv20: cannot open template '" BREVANO_DIST_DIR
+                        "/kkdata/list.txt': No such file or directory\n";
+    EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), named.size())), named);
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(command_line, no_settings_file_prints_usage_to_standard_error) {
-    program_result r = run({});
-    EXPECT_EQ(r.out, "");
-    EXPECT_NE(r.err.find("usage: kbrv20"), std::string::npos);
-    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1);
-    EXPECT_EQ(r.status, 2);
-}
-
-TEST_F(command_line, program_name_decides_whether_it_runs) {
+TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
     struct sample {
         const char* name;
         bool runs;
@@ -100,6 +115,25 @@ TEST_F(command_line, program_name_decides_whether_it_runs) {
         EXPECT_EQ(r.status, 0) << s.name;
         EXPECT_EQ(r.out, s.runs ? "Brevano 2.1\nBuild is successful.\n" : "") << s.name;
         fs::remove(tmp.path() / s.name);
+    }
+}
+
+TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {
+    // reading the process's memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
+    program_result r = run({"broken.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read broken.txt file.\n");
+    EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWithoutASignal) {
+    for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
+        EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
+                  1)
+            << static_cast<int>(sink);
+        // the listing itself is written all the same
+        EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
+        fs::remove(tmp.path() / "out.html");
     }
 }
 

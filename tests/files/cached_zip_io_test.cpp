@@ -1,6 +1,6 @@
 #include "files/cached_zip_io.h"
 
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -42,7 +42,7 @@ protected:
 
     const std::size_t mib = std::size_t{1} << 20;
     const std::string bytes = pattern(3 * mib + 1000);
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     cached_zip_io io;
     zlib_filefunc64_def* f = nullptr;
     voidpf stream = nullptr;
@@ -69,7 +69,7 @@ TEST_F(CachedZipIo, ReadsAcrossCacheBoundsAfterAnySeek) {
 }
 
 TEST(CachedZipIoOpen, MissingFileDoesNotOpen) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     cached_zip_io io;
     zlib_filefunc64_def* f = io.functions();
     EXPECT_EQ(f->zopen64_file(f->opaque, dir.path("none").c_str(),

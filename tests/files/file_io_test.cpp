@@ -1,7 +1,7 @@
 #include "files/file_io.h"
 
 #include "core/kkval.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 namespace brevano {
 namespace {
 
-using testing_files::scratch_folder;
+using test::temp_folder;
 
 std::string text(const kkval& v) { return std::string(v.text(), v.length()); }
 
@@ -49,7 +49,7 @@ TEST(OpenFile, EveryModeOnFilesFoldersAndMissingPaths) {
     for (const open_case& c : cases) {
         SCOPED_TRACE(std::string("mode \"") + c.mode + "\" target " +
                      std::to_string(static_cast<int>(c.what)));
-        scratch_folder fx;
+        temp_folder fx;
         if (c.what == target::file) fx.write("f", "abc");
         if (c.what == target::folder) fx.folder("f");
         file_handle h = open_file(fx.path("f").c_str(), c.mode);
@@ -78,7 +78,7 @@ TEST(OpenFile, EveryModeOnFilesFoldersAndMissingPaths) {
 }
 
 TEST(OpenFile, AcceptsBackslashPaths) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("sub");
     fx.write("sub/f.txt", "hello");
     kkval path(fx.system_path("sub/f.txt").c_str());
@@ -96,7 +96,7 @@ TEST(ReadBytes, InvalidHandleEmptiesTheBuffer) {
 }
 
 TEST(ReadBytes, AtTheEndGivesZeroAndShortReadsKeepWhatCame) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.write("f", "12345");
     file_handle h = open_file(fx.path("f").c_str(), "r");
     kkval buf;
@@ -110,7 +110,7 @@ TEST(ReadBytes, AtTheEndGivesZeroAndShortReadsKeepWhatCame) {
 }
 
 TEST(WriteBytes, WritesAtMostTheTextAndNothingToAnInvalidHandle) {
-    scratch_folder fx;
+    temp_folder fx;
     kkval data("abc");
     EXPECT_EQ(write_bytes(data, 3, invalid_file_handle), 0);
     file_handle h = open_file(fx.path("f").c_str(), "w");
@@ -129,7 +129,7 @@ TEST(FileHandles, InvalidHandleAnswers) {
 }
 
 TEST(ReadFile, WholeFilesEmptyFilesAndMissingFiles) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.write("empty", "");
     fx.write("data", std::string("a\0b\r\nc", 6));
     kkval out("kept");
@@ -142,7 +142,7 @@ TEST(ReadFile, WholeFilesEmptyFilesAndMissingFiles) {
 }
 
 TEST(FileSize, SizesBeyondFourGibibytes) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.write("big", "");
     const std::uint64_t five_gib = 5ULL << 30;
     std::filesystem::resize_file(fx.path("big"), five_gib);  // sparse: takes no disk space

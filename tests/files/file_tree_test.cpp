@@ -2,7 +2,7 @@
 
 #include "platform/os_calls.h"
 #include "files/process_folders.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 namespace brevano {
 namespace {
 
-using testing_files::scratch_folder;
+using test::temp_folder;
 namespace fs = std::filesystem;
 
 kkfile_node entry(const char* name, bool folder, std::uint64_t size = 0, std::int32_t time = 0) {
@@ -176,7 +176,7 @@ TEST(AttachByPath, FollowsChangesMadeByOtherTreeOperations) {
 }
 
 TEST(Stat, LooksUpFilesAndFolders) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("dir");
     fx.write("dir/f.txt", "12345");
     kkfile_node node;
@@ -203,7 +203,7 @@ TEST(Stat, LooksUpFilesAndFolders) {
 }
 
 TEST(ScanFolder, FoldersFirstEachInTheOrderRead) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("top");
     for (const char* f : {"f1", "d1/", "f2", "d2/", ".hidden", "d3/", "f3"}) {
         std::string name = f;
@@ -236,7 +236,7 @@ TEST(ScanFolder, FoldersFirstEachInTheOrderRead) {
 }
 
 TEST(ScanFolder, EmptyMissingAndPatterns) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("empty");
     fx.folder("some/Sub.TXT");
     fx.write("some/a.txt", "a");
@@ -259,7 +259,7 @@ TEST(ScanFolder, EmptyMissingAndPatterns) {
 }
 
 TEST(ScanFolder, LinksAndLargeFiles) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("top/inner");
     fx.write("top/big", "");
     const std::uint64_t five_gib = 5ULL << 30;

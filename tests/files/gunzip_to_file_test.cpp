@@ -1,7 +1,8 @@
 #include "files/gunzip_to_file.h"
 
 #include "core/kkval.h"
-#include "scratch_folder.h"
+#include "tests/support/archive_writer.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -23,24 +24,16 @@ std::string sample_data(std::size_t size) {
     return data;
 }
 
-void write_gzip(const std::string& path, const std::string& data) {
-    gzFile out = gzopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    ASSERT_EQ(gzwrite(out, data.data(), static_cast<unsigned>(data.size())),
-              static_cast<int>(data.size()));
-    ASSERT_EQ(gzclose(out), Z_OK);
-}
-
 // Paths go in as the system writes them, with "\\" separators.
-bool gunzip(const testing_files::scratch_folder& dir, const char* source, const char* target) {
+bool gunzip(const test::temp_folder& dir, const char* source, const char* target) {
     return gunzip_to_file(kkval(dir.system_path(source).c_str()),
                           kkval(dir.system_path(target).c_str()));
 }
 
 TEST(GunzipToFile, DecompressesAndKeepsTheSourceTime) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     const std::string data = sample_data(100000);
-    write_gzip(dir.path("a.gz"), data);
+    ASSERT_TRUE(test::write_gzip(dir.path("a.gz"), data));
     auto when = std::filesystem::last_write_time(dir.path("a.gz")) - std::chrono::hours(30);
     std::filesystem::last_write_time(dir.path("a.gz"), when);
     dir.write("out", "old contents, longer than nothing");
@@ -51,9 +44,9 @@ TEST(GunzipToFile, DecompressesAndKeepsTheSourceTime) {
 }
 
 TEST(GunzipToFile, TruncatedStreamKeepsItsPrefix) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     const std::string data = sample_data(200000);
-    write_gzip(dir.path("whole.gz"), data);
+    ASSERT_TRUE(test::write_gzip(dir.path("whole.gz"), data));
     std::string gz = dir.read("whole.gz");
     dir.write("cut.gz", gz.substr(0, gz.size() / 2));
 
@@ -65,10 +58,10 @@ TEST(GunzipToFile, TruncatedStreamKeepsItsPrefix) {
 }
 
 TEST(GunzipToFile, FailsOnWhatIsNotGzipData) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     dir.write("plain.gz", "plain text is passed through by zlib");
     dir.write("empty.gz", "");
-    write_gzip(dir.path("good.gz"), "fine");
+    ASSERT_TRUE(test::write_gzip(dir.path("good.gz"), "fine"));
     struct {
         const char* label;
         const char* source;

@@ -3,7 +3,7 @@
 #include "core/kkarr.h"
 #include "core/kkval.h"
 #include "markup/regex_services.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 namespace brevano {
 namespace {
 
-using testing_files::scratch_folder;
+using test::temp_folder;
 
 std::vector<std::string> items(const kkarr& a) {
     std::vector<std::string> out;
@@ -40,7 +40,7 @@ TEST(ShortenPath, KeepsDriveAndTail) {
 }
 
 TEST(NearestExistingPath, CutsBackToTheDeepestExistingFolder) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("a/b");
     fx.write("a/file.txt", "x");
     struct {

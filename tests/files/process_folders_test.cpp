@@ -2,8 +2,8 @@
 
 #include "core/kkval.h"
 #include "files/file_io.h"
-#include "tests/files/scoped_environment.h"
-#include "tests/files/scratch_folder.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,14 @@
 namespace brevano {
 namespace {
 
-using testing_files::scoped_environment;
-using testing_files::scratch_folder;
+using test::scoped_environment;
+using test::temp_folder;
 namespace fs = std::filesystem;
 
 std::string text(const kkval& v) { return std::string(v.text(), v.length()); }
 
 TEST(CurrentDirectory, SetAndReadBackInTheSystemForm) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.folder("sub");
     kkval target(fx.path("sub").c_str());
     EXPECT_TRUE(set_current_directory(target));
@@ -37,7 +37,7 @@ TEST(CurrentDirectory, SetAndReadBackInTheSystemForm) {
 }
 
 TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
-    scratch_folder fx;
+    temp_folder fx;
     scoped_environment tmp(test::temp_folder_variable(), fx.path().c_str());
     kkval folder;
     int n = temp_path(folder);
@@ -53,7 +53,7 @@ TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
 }
 
 TEST(TempFiles, AMissingTemporaryFolderFails) {
-    scratch_folder fx;
+    temp_folder fx;
     scoped_environment tmp(test::temp_folder_variable(), fx.path("missing").c_str());
     kkval name("stale");
     EXPECT_EQ(temp_file_name(name), 0);
@@ -61,7 +61,7 @@ TEST(TempFiles, AMissingTemporaryFolderFails) {
 }
 
 TEST(FolderOperations, CreateDeleteAndCopy) {
-    scratch_folder fx;
+    temp_folder fx;
     fx.write("a.txt", "alpha");
     fx.write("b.txt", "beta");
     kkval dir(fx.path("new").c_str());
@@ -94,7 +94,7 @@ TEST(FolderOperations, CreateDeleteAndCopy) {
 }
 
 TEST(DiskFreeSpace, RealOnSuccessIntegerZeroOnFailure) {
-    scratch_folder fx;
+    temp_folder fx;
     kkval out;
     EXPECT_TRUE(disk_free_space(kkval(fx.path().c_str()), out));
     EXPECT_EQ(out.type(), kkval::type_real);

@@ -2,6 +2,7 @@
 
 #include "core/kkarr.h"
 #include "files/path_names.h"
+#include "platform/compiled_pattern.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,32 @@ TEST(Prune, MissingListsRemoveEverything) {
     prune(tree, filter_set());
     EXPECT_EQ(tree.first(), nullptr);
     EXPECT_EQ(tree.count(), 0);
+}
+
+// Plain wildcards are matched without the expression matcher: every mask
+// keeps exactly the names the expression itself matches.
+TEST(Prune, PlainMasksKeepWhatTheirExpressionsMatch) {
+    const char* const masks[] = {"*", "*.txt", "*.TXT", "index.html", "INDEX.*", "a*b", "*.t?t",
+                                 "*\xc3\x89t\xc3\xa9", "*.tar.gz", "x[1].txt", "*."};
+    const char* const names[] = {"a.txt", "A.TXT", "index.html", "Index.HTML", "ab", "axb", ".txt", "txt",
+                                 "a.tar.gz", "\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "x1.txt", "x[1].txt",
+                                 "name.", "b\nc.txt", ""};
+    for (const char* mask : masks) {
+        kkarr patterns;
+        split_mask_list(kkval(mask), patterns);
+        ASSERT_EQ(patterns.count(), 1) << mask;
+        const compiled_pattern expression(patterns.at(0).text(), regex_icase | regex_nosub);
+        filter_set f;
+        f.file_include = &patterns;
+        for (const char* name : names) {
+            kkfile_tree tree;
+            kkfile_node* n = new kkfile_node;
+            n->name = name;
+            tree.append_top_level(n);
+            prune(tree, f);
+            EXPECT_EQ(tree.count() == 1, expression.matches(name)) << mask << " " << name;
+        }
+    }
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 #include "files/read_tar.h"
 
-#include "scratch_folder.h"
+#include "tests/support/temp_folder.h"
 #include "tree_outline.h"
-#include "tar_fixture.h"
+#include "tests/support/archive_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,7 @@ tar_entry folder(const std::string& name) {
 }
 
 // Paths go in as the system writes them, with "\\" separators.
-bool read_tar_in(const testing_files::scratch_folder& dir, const char* name, kkfile_tree& tree) {
+bool read_tar_in(const test::temp_folder& dir, const char* name, kkfile_tree& tree) {
     return read_tar(kkval(dir.system_path(name).c_str()), tree);
 }
 
@@ -43,7 +43,7 @@ struct tar_case {
 };
 
 void check(const std::vector<tar_case>& cases) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     for (const auto& c : cases) {
         dir.write("case.tar", c.archive);
         kkfile_tree tree;
@@ -74,7 +74,7 @@ TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
 }
 
 TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     tar_entry bad = file("bad", 1);
     bad.checksum_delta = 7;
     dir.write("t.tar", tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
@@ -100,7 +100,7 @@ TEST(ReadTar, ReadsAcrossBufferBoundaries) {
         archive += tar_member_bytes(file(name, size));
         expected.push_back(name + " " + std::to_string(size));
     }
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     dir.write("big.tar", archive);
     kkfile_tree tree;
     EXPECT_TRUE(read_tar_in(dir, "big.tar", tree));
@@ -124,7 +124,7 @@ TEST(ReadTar, LargeMembersArePassedOverButNotTrusted) {
 }
 
 TEST(ReadTar, MissingFileFailsAndEmptiesTheTree) {
-    testing_files::scratch_folder dir;
+    test::temp_folder dir;
     dir.write("t.tar", tar_member_bytes(file("x", 1)));
     kkfile_tree tree;
     ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));

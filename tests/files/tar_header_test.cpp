@@ -1,6 +1,6 @@
 #include "files/tar_header.h"
 
-#include "tar_fixture.h"
+#include "tests/support/archive_writer.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <ctime>
 
-#include "tests/files/scoped_environment.h"
+#include "tests/support/scoped_environment.h"
 
 namespace brevano {
 namespace testing_files {
@@ -21,7 +21,7 @@ public:
 
 private:
     zone_reload reload_;  // destroyed last, once TZ is back
-    scoped_environment tz_;
+    test::scoped_environment tz_;
 };
 
 // Central European rules written out, so that no zone database is needed:

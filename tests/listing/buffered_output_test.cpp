@@ -5,7 +5,7 @@
 namespace brevano::test {
 namespace {
 
-TEST(buffered_output, writes_every_chunk_in_order_across_the_buffer_size) {
+TEST(BufferedOutput, WritesEveryChunkInOrderAcrossTheBufferSize) {
     temp_folder tmp;
     std::string file = tmp / "out.txt";
     std::string expected;

@@ -1,12 +1,12 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
-#include "archive_fixtures.h"
+#include "tests/support/archive_writer.h"
 #include "listing_test_base.h"
 
 namespace brevano::test {
 namespace {
 
-class build_listing_test : public listing_test {
+class BuildListing : public listing_test {
 protected:
     void archive_source(const std::string& path) {
         project.source = 1;
@@ -14,7 +14,7 @@ protected:
     }
 };
 
-TEST_F(build_listing_test, result_texts_by_code_and_source_kind) {
+TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
     struct expected {
         int code;
         int source;
@@ -30,7 +30,10 @@ TEST_F(build_listing_test, result_texts_by_code_and_source_kind) {
         {700, 1, "File needs to have an extension to determine its type."},
         {701, 1, "Extension is not recognized."},
         {710, 1, "Can't decompress zip file."},
+        {210, 0, "Can't write output file."},
+        {230, 0, "Output file is the template or the settings file."},
         {800, 0, "as passed"},
+        {820, 0, "Template name must be a file name in the data folder."},
         {12345, 0, "as passed"},
     };
     for (const expected& e : cases) {
@@ -40,7 +43,7 @@ TEST_F(build_listing_test, result_texts_by_code_and_source_kind) {
     }
 }
 
-TEST_F(build_listing_test, archive_failures_give_their_codes) {
+TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
     write_text(tmp.path() / "not-a-tar.tar", std::string(700, 'x'));
     write_text(tmp.path() / "not-gzip.gz", "plain text");
     write_zip(tmp / "empty.zip", {});
@@ -67,14 +70,14 @@ TEST_F(build_listing_test, archive_failures_give_their_codes) {
     }
 }
 
-TEST_F(build_listing_test, no_temporary_file_gives_300) {
+TEST_F(BuildListing, NoTemporaryFileGives300) {
     write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tar.gz");
-    scoped_temp_dir missing(tmp / "no-such-folder");
+    scoped_environment missing(temp_folder_variable(), (tmp / "no-such-folder").c_str());
     EXPECT_EQ(build(), build_no_temp_file);
 }
 
-TEST_F(build_listing_test, folder_failures_give_their_codes) {
+TEST_F(BuildListing, FolderFailuresGiveTheirCodes) {
     project.path = (tmp / "no-such-folder").c_str();
     EXPECT_EQ(build(), build_source_unreadable);
 
@@ -85,15 +88,14 @@ TEST_F(build_listing_test, folder_failures_give_their_codes) {
     project.save = output().c_str();
     project.format = "no-such-template.txt";
     EXPECT_EQ(build(), build_template_missing);
-    ASSERT_TRUE(fs::exists(output()));
-    EXPECT_EQ(fs::file_size(output()), 0u);
+    EXPECT_FALSE(fs::exists(output()));  // a failed build writes nothing
 
     // no template name: the data folder itself is no template
     project.format = "";
     EXPECT_EQ(build(), build_template_missing);
 }
 
-TEST_F(build_listing_test, archives_are_listed_whole) {
+TEST_F(BuildListing, ArchivesAreListedWhole) {
     std::vector<member> members = {{"dir/", ""}, {"dir/sub/", ""}, {"dir/sub/x.txt", "xx"}, {"dir/y.txt", "y"},
                                    {"top.txt", "top"}};
     write_zip(tmp / "Pack.ZIP", members);
@@ -112,24 +114,24 @@ TEST_F(build_listing_test, archives_are_listed_whole) {
     }
 }
 
-TEST_F(build_listing_test, gzip_source_leaves_no_temporary_file) {
+TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    scoped_temp_dir watched(temp.path().string());
+    scoped_environment watched(temp_folder_variable(), temp.path().c_str());
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});
 }
 
-TEST_F(build_listing_test, zip_of_empty_files_lists_nothing) {
+TEST_F(BuildListing, ZipOfEmptyFilesListsNothing) {
     write_zip(tmp / "empty-files.zip", {{"a.txt", ""}, {"b.txt", ""}});
     archive_source(tmp / "empty-files.zip");
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(vars()["all"].empty());
 }
 
-TEST_F(build_listing_test, one_file_per_folder_writes_the_bare_name_into_every_folder) {
+TEST_F(BuildListing, OneFilePerFolderWritesTheBareNameIntoEveryFolder) {
     make_file(tmp.path() / "src" / "top.txt", 1);
     make_file(tmp.path() / "src" / "a" / "f1.txt", 1);
     make_file(tmp.path() / "src" / "b" / "c" / "f2.txt", 1);
@@ -150,7 +152,7 @@ TEST_F(build_listing_test, one_file_per_folder_writes_the_bare_name_into_every_f
     EXPECT_FALSE(fs::exists(tmp / "elsewhere"));
 }
 
-TEST_F(build_listing_test, one_file_for_the_tree_drops_skipped_folders_whole) {
+TEST_F(BuildListing, OneFileForTheTreeDropsSkippedFoldersWhole) {
     make_file(tmp.path() / "src" / "keep" / "deep" / "f.txt", 1);
     make_file(tmp.path() / "src" / "drop" / "g.txt", 1);
     project.subfolders = 1;
@@ -162,7 +164,7 @@ TEST_F(build_listing_test, one_file_for_the_tree_drops_skipped_folders_whole) {
     EXPECT_EQ(v["url_all"], (strings{"keep/", "keep/deep/", "keep/deep/f.txt", "", ""}));
 }
 
-TEST_F(build_listing_test, file_filters_by_mask_time_and_size) {
+TEST_F(BuildListing, FileFiltersByMaskTimeAndSize) {
     make_file(tmp.path() / "src" / "INDEX.HTM", 10, 1000);
     make_file(tmp.path() / "src" / "early.htm", 10, 999);
     make_file(tmp.path() / "src" / "late.htm", 10, 2001);
@@ -187,7 +189,7 @@ TEST_F(build_listing_test, file_filters_by_mask_time_and_size) {
     EXPECT_TRUE(vars()["files"].empty());
 }
 
-TEST_F(build_listing_test, order_is_stable_folders_first_and_descending_reverses) {
+TEST_F(BuildListing, OrderIsStableFoldersFirstAndDescendingReverses) {
     make_file(tmp.path() / "src" / "b", 5);
     make_file(tmp.path() / "src" / "C", 5);  // capitals sort first: names compare bytewise
     make_file(tmp.path() / "src" / "a", 5);
@@ -212,7 +214,7 @@ TEST_F(build_listing_test, order_is_stable_folders_first_and_descending_reverses
     EXPECT_EQ(vars()["name_files"], strings(read_order.rbegin(), read_order.rend()));
 }
 
-TEST_F(build_listing_test, order_by_extension_size_and_date) {
+TEST_F(BuildListing, OrderByExtensionSizeAndDate) {
     make_file(tmp.path() / "src" / "x.zz", 3, 3000);
     make_file(tmp.path() / "src" / "y.aa", 1, 1000);
     make_file(tmp.path() / "src" / "z.mm", 2, 2000);
@@ -232,7 +234,7 @@ TEST_F(build_listing_test, order_by_extension_size_and_date) {
     }
 }
 
-TEST_F(build_listing_test, names_split_at_the_last_dot_but_not_a_leading_one) {
+TEST_F(BuildListing, NamesSplitAtTheLastDotButNotALeadingOne) {
     make_file(tmp.path() / "src" / "archive.tar.gz", 1);
     make_file(tmp.path() / "src" / ".profile", 1);
     make_file(tmp.path() / "src" / "plain", 1);
@@ -243,7 +245,7 @@ TEST_F(build_listing_test, names_split_at_the_last_dot_but_not_a_leading_one) {
     EXPECT_EQ(v["ext_files"], (strings{"", ".gz", ""}));
 }
 
-TEST_F(build_listing_test, bare_output_name_goes_into_the_source_folder) {
+TEST_F(BuildListing, BareOutputNameGoesIntoTheSourceFolder) {
     make_file(tmp.path() / "src" / "f.txt", 1);
     project.save = "index.html";
     project.path = (source() + "/").c_str();  // a trailing separator changes nothing

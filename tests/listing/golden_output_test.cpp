@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "archive_fixtures.h"
+#include "tests/support/archive_writer.h"
 #include "listing/build_listing.h"
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
@@ -103,12 +103,9 @@ std::string tar_of_entries(const std::vector<entry>& list = entries()) {
     return out;
 }
 
-class golden_output_test : public ::testing::Test {
+class GoldenOutput : public ::testing::Test {
 protected:
     void SetUp() override {
-        // archive dates are local times: read them as UTC everywhere
-        if (const char* tz = std::getenv("TZ")) saved_tz = tz;
-        set_environment("TZ", "UTC");
         data_folder = (fs::path(BREVANO_SOURCE_DIR) / "dist" / "kkdata").string();
         formatter.load_tables(kkval(data_folder.c_str()));
         formatter.number_format.thousands_separator = ",";
@@ -125,10 +122,6 @@ protected:
         project.folder_include = "*";
         project.skip_files = "";
         project.size_units = 1;
-    }
-
-    void TearDown() override {
-        set_environment("TZ", saved_tz.empty() ? nullptr : saved_tz.c_str());
     }
 
     // The output of one build, with the date of generation replaced by
@@ -187,7 +180,8 @@ protected:
     }
 
     temp_folder tmp;
-    std::string saved_tz;
+    // archive dates are local times: read them as UTC everywhere
+    scoped_environment utc{"TZ", "UTC"};
     std::string generated;  // the date of generation of the last build
     std::string data_folder;
     html_list_project project;
@@ -197,28 +191,28 @@ protected:
 // Names with quotes, markup characters and UTF-8: a Windows file system
 // cannot hold some of them, and Windows reads the others in its ANSI code
 // page, byte by byte.
-class awkward_names : public golden_output_test {
+class AwkwardNames : public GoldenOutput {
 protected:
     void SetUp() override {
         if (!text_is_utf8) GTEST_SKIP() << "names this system cannot hold or reads otherwise";
-        golden_output_test::SetUp();
+        GoldenOutput::SetUp();
     }
 };
 
-TEST_F(awkward_names, folder_in_every_style) {
+TEST_F(AwkwardNames, FolderInEveryStyle) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     every_style("folder");
 }
 
-TEST_F(awkward_names, zip_in_every_style) {
+TEST_F(AwkwardNames, ZipInEveryStyle) {
     ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members()));
     project.source = 1;
     project.path = (tmp / "src.zip").c_str();
     every_style("zip");
 }
 
-TEST_F(awkward_names, tar_gz_in_every_style) {
+TEST_F(AwkwardNames, TarGzInEveryStyle) {
     write_gzip(tmp / "src.tar.gz", tar_of_entries());
     project.source = 1;
     project.path = (tmp / "src.tar.gz").c_str();
@@ -226,7 +220,7 @@ TEST_F(awkward_names, tar_gz_in_every_style) {
 }
 
 // Links escaped as HTML, sizes in bytes, descending order.
-TEST_F(awkward_names, folder_with_html_links_in_bytes_descending) {
+TEST_F(AwkwardNames, FolderWithHtmlLinksInBytesDescending) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.url_html_escape = 1;
@@ -239,7 +233,7 @@ TEST_F(awkward_names, folder_with_html_links_in_bytes_descending) {
 }
 
 // One listing per folder: each folder's own file.
-TEST_F(awkward_names, one_listing_per_folder) {
+TEST_F(AwkwardNames, OneListingPerFolder) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.subfolders_in_one_file = 0;
@@ -258,20 +252,20 @@ TEST_F(awkward_names, one_listing_per_folder) {
 
 // Names that every system holds alike: the listings are the same bytes on
 // every system.
-TEST_F(golden_output_test, portable_names_from_a_folder) {
+TEST_F(GoldenOutput, PortableNamesFromAFolder) {
     make_folder_source(tmp.path() / "src", portable_entries());
     project.path = (tmp / "src").c_str();
     every_style("portable-folder");
 }
 
-TEST_F(golden_output_test, portable_names_from_a_zip) {
+TEST_F(GoldenOutput, PortableNamesFromAZip) {
     ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members(portable_entries())));
     project.source = 1;
     project.path = (tmp / "src.zip").c_str();
     every_style("portable-zip");
 }
 
-TEST_F(golden_output_test, portable_names_from_a_tar_gz) {
+TEST_F(GoldenOutput, PortableNamesFromATarGz) {
     write_gzip(tmp / "src.tar.gz", tar_of_entries(portable_entries()));
     project.source = 1;
     project.path = (tmp / "src.tar.gz").c_str();

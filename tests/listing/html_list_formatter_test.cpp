@@ -5,7 +5,7 @@
 namespace brevano::test {
 namespace {
 
-TEST(html_list_formatter, unit_names) {
+TEST(HtmlListFormatter, UnitNames) {
     html_list_formatter f;
     kkval v;
     EXPECT_TRUE(f.size_unit_names.get(kkval(1), v));
@@ -17,7 +17,7 @@ TEST(html_list_formatter, unit_names) {
     EXPECT_FALSE(f.size_unit_names.get(kkval(3), v));
 }
 
-TEST(html_list_formatter, reads_the_five_tables_with_lower_cased_keys) {
+TEST(HtmlListFormatter, ReadsTheFiveTablesWithLowerCasedKeys) {
     temp_folder tmp;
     write_text(tmp.path() / "ext2descr.txt", "<ZIP>Zip archive</ZIP>\r\n<zip>second</zip>\r\n");
     write_text(tmp.path() / "ext2img.txt", "<zip>zip.gif</zip>\r\n");
@@ -38,7 +38,7 @@ TEST(html_list_formatter, reads_the_five_tables_with_lower_cased_keys) {
     EXPECT_EQ(f.styles.find_array(kkval("style_file"))->count(), 2);
 }
 
-TEST(html_list_formatter, missing_data_folder_leaves_empty_tables) {
+TEST(HtmlListFormatter, MissingDataFolderLeavesEmptyTables) {
     html_list_formatter f;
     f.load_tables(kkval("/no/such/data/folder"));
     kkval v;

@@ -8,7 +8,7 @@ namespace {
 
 std::string text_of(const kkval& v) { return v.text(); }
 
-TEST(html_list_project, defaults) {
+TEST(HtmlListProject, defaults) {
     std::int32_t before = now();
     html_list_project p;
     EXPECT_EQ(p.source.as_int(), 0);
@@ -32,7 +32,7 @@ TEST(html_list_project, defaults) {
         EXPECT_EQ(v->type(), kkval::type_integer);
 }
 
-TEST(html_list_project, saved_file_lists_keys_in_byte_order_and_loads_back) {
+TEST(HtmlListProject, SavedFileListsKeysInByteOrderAndLoadsBack) {
     temp_folder tmp;
     std::string file = tmp / "settings.txt";
     html_list_project p;
@@ -68,7 +68,7 @@ TEST(html_list_project, saved_file_lists_keys_in_byte_order_and_loads_back) {
     EXPECT_EQ(q.show_folders.type(), kkval::type_string);
 }
 
-TEST(html_list_project, missing_keys_load_empty_and_the_first_value_counts) {
+TEST(HtmlListProject, MissingKeysLoadEmptyAndTheFirstValueCounts) {
     temp_folder tmp;
     std::string file = tmp / "settings.txt";
     write_text(file, "<path>/data</path>\r\n<order_files>7</order_files>\r\n<PATH>/second</PATH>\r\n");
@@ -82,7 +82,7 @@ TEST(html_list_project, missing_keys_load_empty_and_the_first_value_counts) {
     EXPECT_EQ(p.show_folders.as_int(), 0);
 }
 
-TEST(html_list_project, unreadable_file_leaves_the_defaults) {
+TEST(HtmlListProject, UnreadableFileLeavesTheDefaults) {
     temp_folder tmp;
     std::string broken = tmp / "broken.txt";
     write_text(broken, "<path>unclosed");
@@ -97,7 +97,7 @@ TEST(html_list_project, unreadable_file_leaves_the_defaults) {
     EXPECT_EQ(p.save_file(kkval((tmp / "no-such-folder/s.txt").c_str())), 1);
 }
 
-TEST(html_list_project, local_image_dir) {
+TEST(HtmlListProject, LocalImageDir) {
     EXPECT_STREQ(html_list_project::local_image_dir(kkval("C:\\Tools\\")).text(), "file://C:/Tools/images");
     EXPECT_STREQ(html_list_project::local_image_dir(kkval("C:\\Tools")).text(), "file://C:/Toolsimages");
 }

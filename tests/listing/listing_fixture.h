@@ -1,77 +1,20 @@
 #pragma once
 
-// Small folders, archives and templates that the listing tests build
-// themselves, and a template that dumps every variable of a listing so that
-// a test can read the variables back from the output.
+// A template that dumps every variable of a listing, so that a test can read
+// the variables back from the output.
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/kkval.h"
-#include "tests/support/environment.h"
+#include "tests/support/scoped_environment.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano::test {
-
-namespace fs = std::filesystem;
-
-// A folder under the system's temporary folder, removed with everything in
-// it at the end of the test.
-class temp_folder {
-public:
-    temp_folder() {
-        static int serial = 0;
-        auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
-        path_ = fs::temp_directory_path() /
-                ("brevano-test-" + std::to_string(stamp) + "-" + std::to_string(++serial));
-        fs::create_directories(path_);
-    }
-    ~temp_folder() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    temp_folder(const temp_folder&) = delete;
-    temp_folder& operator=(const temp_folder&) = delete;
-
-    const fs::path& path() const { return path_; }
-    std::string operator/(const std::string& relative) const { return (path_ / relative).string(); }
-
-private:
-    fs::path path_;
-};
-
-inline void write_text(const fs::path& file, const std::string& text) {
-    fs::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary);
-    out << text;
-}
-
-inline std::string read_text(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// A file of size bytes with the given modification time (seconds since 1970).
-inline void make_file(const fs::path& file, std::uintmax_t size, long long time = 1000000000) {
-    fs::create_directories(file.parent_path());
-    { std::ofstream out(file, std::ios::binary); }
-    fs::resize_file(file, size);
-    auto when = fs::file_time_type::clock::now() +
-                std::chrono::seconds(time - std::chrono::duration_cast<std::chrono::seconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count());
-    fs::last_write_time(file, when);
-}
 
 // The 62 variables a listing hands to its template.
 inline const std::vector<std::string>& listing_variable_names() {
@@ -124,23 +67,5 @@ inline variables parse_dump(const std::string& output) {
 }
 
 using strings = std::vector<std::string>;
-
-// Points the system's temporary folder (TMPDIR, TMP) elsewhere for one scope.
-class scoped_temp_dir {
-public:
-    explicit scoped_temp_dir(const std::string& folder) {
-        const char* old = std::getenv(temp_folder_variable());
-        had_ = old != nullptr;
-        if (had_) saved_ = old;
-        set_environment(temp_folder_variable(), folder.c_str());
-    }
-    ~scoped_temp_dir() { set_environment(temp_folder_variable(), had_ ? saved_.c_str() : nullptr); }
-    scoped_temp_dir(const scoped_temp_dir&) = delete;
-    scoped_temp_dir& operator=(const scoped_temp_dir&) = delete;
-
-private:
-    bool had_ = false;
-    std::string saved_;
-};
 
 }  // namespace brevano::test

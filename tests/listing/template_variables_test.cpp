@@ -8,9 +8,9 @@
 namespace brevano::test {
 namespace {
 
-class template_variables : public listing_test {};
+class TemplateVariables : public listing_test {};
 
-TEST_F(template_variables, worked_example_variable_by_variable) {
+TEST_F(TemplateVariables, WorkedExampleVariableByVariable) {
     make_file(tmp.path() / "src" / "a.txt", 100, 1000000000);
     make_file(tmp.path() / "src" / "img" / "b.gif", 2048, 1000000060);
     project.subfolders = 1;
@@ -73,7 +73,7 @@ TEST_F(template_variables, worked_example_variable_by_variable) {
     for (const std::string& name : listing_variable_names()) EXPECT_EQ(v.count(name), 1u) << name;
 }
 
-TEST_F(template_variables, empty_folder_gives_empty_lists_and_zero_totals) {
+TEST_F(TemplateVariables, EmptyFolderGivesEmptyListsAndZeroTotals) {
     ASSERT_EQ(build(), build_ok);
     variables v = vars();
     EXPECT_TRUE(v["all"].empty());
@@ -83,7 +83,7 @@ TEST_F(template_variables, empty_folder_gives_empty_lists_and_zero_totals) {
     EXPECT_EQ(v["total_size"], strings{"0"});
 }
 
-TEST_F(template_variables, sizes_in_each_unit_and_download_times) {
+TEST_F(TemplateVariables, SizesInEachUnitAndDownloadTimes) {
     struct sample {
         std::uintmax_t bytes;
         int units;
@@ -118,14 +118,14 @@ TEST_F(template_variables, sizes_in_each_unit_and_download_times) {
     }
 }
 
-TEST_F(template_variables, total_size_is_64_bit) {
+TEST_F(TemplateVariables, TotalSizeIs64Bit) {
     make_file(tmp.path() / "src" / "a.bin", 5368709120ull);
     make_file(tmp.path() / "src" / "b.bin", 5368709120ull);
     ASSERT_EQ(build(), build_ok);
     EXPECT_EQ(vars()["total_size"], strings{"10,737,418,240"});
 }
 
-TEST_F(template_variables, links_are_percent_encoded_or_html_escaped) {
+TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     make_file(tmp.path() / "src" / "x y" / "a b&c.txt", 1);
     make_file(tmp.path() / "src" / "x y" / "caf\xc3\xa9~.txt", 1);
     project.subfolders = 1;
@@ -147,7 +147,7 @@ TEST_F(template_variables, links_are_percent_encoded_or_html_escaped) {
     EXPECT_EQ(v["url_folders"], strings{"x y/"});
 }
 
-TEST_F(template_variables, media_and_image_from_extension_then_content_type_then_other) {
+TEST_F(TemplateVariables, MediaAndImageFromExtensionThenContentTypeThenOther) {
     table("ext2descr.txt", {{"TXT", "Text file"}, {"txt", "second value is ignored"}});
     table("ext2img.txt", {{"txt", "text.gif"}});
     table("type2descr.txt", {{"image", "Picture"}, {"folder", "Folder"}, {"other", "Some file"}});
@@ -170,7 +170,7 @@ TEST_F(template_variables, media_and_image_from_extension_then_content_type_then
     EXPECT_EQ(v["image_dir"], strings{"/icons/"});
 }
 
-TEST_F(template_variables, folder_with_one_file_gives_rows_and_end_marker) {
+TEST_F(TemplateVariables, FolderWithOneFileGivesRowsAndEndMarker) {
     make_file(tmp.path() / "src" / "a" / "f", 1);
     project.subfolders = 1;
     project.subfolders_in_one_file = 1;

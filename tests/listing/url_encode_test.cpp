@@ -5,7 +5,7 @@
 namespace brevano {
 namespace {
 
-TEST(url_encode, keeps_letters_digits_and_three_marks_and_encodes_the_rest) {
+TEST(UrlEncode, KeepsLettersDigitsAndThreeMarksAndEncodesTheRest) {
     struct sample {
         const char* in;
         const char* out;

@@ -1,11 +1,11 @@
 #include "core/kkcgi.h"
+#include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -38,31 +38,17 @@ contents all_of(kkcgi& map) {
 
 class KkcgiTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        // unique per run: several test programs may run at once
-        std::random_device rd;
-        folder_ = fs::temp_directory_path() / ("kkcgi-test-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        fs::create_directories(folder_);
-    }
-    void TearDown() override {
-        std::error_code ec;
-        fs::remove_all(folder_, ec);
-    }
-
-    kkval path(const char* name) const { return kkval((folder_ / name).string().c_str()); }
+    kkval path(const char* name) const { return kkval(tmp.path(name).c_str()); }
 
     kkval file_with(const std::string& text, const char* name = "settings.txt") const {
-        std::ofstream(folder_ / name, std::ios::binary) << text;
-        EXPECT_EQ(fs::file_size(folder_ / name), text.size());
+        tmp.write(name, text);
+        EXPECT_EQ(fs::file_size(tmp.path(name)), text.size());
         return path(name);
     }
 
-    std::string file_text(const char* name) const {
-        std::ifstream in(folder_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
+    std::string file_text(const char* name) const { return tmp.read(name); }
 
-    fs::path folder_;
+    test::temp_folder tmp;
 };
 
 TEST_F(KkcgiTest, WritesOneElementPerValueInKeyOrder) {

@@ -14,7 +14,9 @@ struct program_result {
     std::string err;
 };
 
+// environment: NAME=VALUE settings added to the program's environment.
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& folder);
+                           const std::string& folder,
+                           const std::vector<std::string>& environment = {});
 
 }  // namespace brevano::test

@@ -46,10 +46,10 @@ TEST(LocalTime, UtcZoneChangesNothing) {
 TEST(LocalTime, FollowsTimeZoneChangesWithoutAReload) {
     zone_reload reload;
     {
-        testing_files::scoped_environment tz("TZ", "UTC0");
+        test::scoped_environment tz("TZ", "UTC0");
         EXPECT_EQ(utc_to_local(1626350400), 1626350400);
     }
-    testing_files::scoped_environment tz("TZ", central_europe);
+    test::scoped_environment tz("TZ", central_europe);
     EXPECT_EQ(utc_to_local(1626350400), 1626350400 + 7200);
     EXPECT_EQ(local_to_utc(1610712000 + 3600), 1610712000);
 }

@@ -1,18 +1,20 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <string>
 #include <vector>
 
-#include "tests/listing/listing_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano::test {
 
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& folder) {
+                           const std::string& folder,
+                           const std::vector<std::string>& environment) {
     temp_folder capture;
     std::string out_file = capture / "stdout", err_file = capture / "stderr";
     pid_t pid = fork();
@@ -22,6 +24,7 @@ program_result run_program(const std::string& program, const std::vector<std::st
         dup2(out, 1);
         dup2(err, 2);
         if (chdir(folder.c_str()) != 0) _exit(127);
+        for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
         argv.push_back(const_cast<char*>(program.c_str()));
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));

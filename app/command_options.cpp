@@ -1,0 +1,263 @@
+#include "app/command_options.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "listing/html_list_project.h"
+
+namespace brevano {
+
+namespace {
+
+const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"},
+                                       {"size", "3"}, {"date", "4"},  {nullptr, nullptr}};
+const option_choice unit_choices[] = {
+    {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {nullptr, nullptr}};
+
+using k = option_kind;
+
+const std::vector<option_row> rows = {
+    {"output", 'o', "FILE", "save", k::output, nullptr, nullptr,
+     "write the listing to FILE ('-': standard output, one listing of the whole tree); "
+     "default: index.html in the listed folder"},
+    {"style", 's', "STYLE", "format", k::style, nullptr, nullptr,
+     "the listing's style: a template file of the data folder (tree.txt), its name "
+     "without .txt (tree) or its name in styles.txt; default: download.txt"},
+    {"recursive", 'r', nullptr, "subfolders", k::flag, "1", nullptr,
+     "list the folders below the source too"},
+    {"one-file", 0, nullptr, "subfolders_in_one_file", k::flag, "1", nullptr,
+     "with -r: one listing of the whole tree"},
+    {"per-folder", 0, nullptr, "subfolders_in_one_file", k::flag, "0", nullptr,
+     "with -r: a listing in every folder, under the output's file name (default)"},
+    {"include", 'i', "MASKS", "mask", k::text, nullptr, nullptr,
+     "list only files matching MASKS, wildcards separated by ';' (default: *)"},
+    {"exclude", 'x', "MASKS", "skip_files", k::text, nullptr, nullptr,
+     "leave out files matching MASKS"},
+    {"include-folders", 0, "MASKS", "folder_include", k::text, nullptr, nullptr,
+     "descend only into folders matching MASKS (default: *)"},
+    {"exclude-folders", 0, "MASKS", "folder_skip", k::text, nullptr, nullptr,
+     "leave out folders matching MASKS"},
+    {"sort", 0, "ORDER", "order_files", k::choice, nullptr, order_choices,
+     "order entries by none (as read, default), name, extension, size or date"},
+    {"reverse", 0, nullptr, "sort_order", k::flag, "1", nullptr, "sort in descending order"},
+    {"date-format", 0, "FORMAT", "date_format", k::text, nullptr, nullptr,
+     "write dates with strftime's FORMAT (default: %c)"},
+    {"utc", 0, nullptr, "is_gmt_date", k::flag, "1", nullptr,
+     "show dates in UTC rather than local time"},
+    {"units", 0, "UNIT", "size_units", k::choice, nullptr, unit_choices,
+     "write sizes in bytes (default), kilobytes or megabytes"},
+    {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
+     "set any settings key (see KEYS below)"},
+    {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,
+     "start from the settings in FILE, which the other options then change"},
+    {"save-settings", 0, "FILE", nullptr, k::save_settings, nullptr, nullptr,
+     "write the effective settings to FILE (without a source: only that)"},
+    {"quiet", 'q', nullptr, nullptr, k::quiet, nullptr, nullptr,
+     "print no report on standard output"},
+    {"help", 'h', nullptr, nullptr, k::help, nullptr, nullptr, "show this help and exit"},
+    {"version", 0, nullptr, nullptr, k::version, nullptr, nullptr,
+     "show the version and exit"},
+};
+
+std::string lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// The number a choice stores for word: a word of the list, a unique
+// abbreviation of one, or the number itself.
+bool choose(const option_choice* choices, const std::string& word, std::string& value) {
+    std::string w = lower(word);
+    const option_choice* found = nullptr;
+    int matches = 0;
+    for (const option_choice* c = choices; c->word; ++c) {
+        if (w == c->word || w == c->value) {
+            value = c->value;
+            return true;
+        }
+        if (!w.empty() && std::string(c->word).compare(0, w.size(), w) == 0) {
+            found = c;
+            ++matches;
+        }
+    }
+    if (matches != 1) return false;
+    value = found->value;
+    return true;
+}
+
+std::string choice_list(const option_choice* choices) {
+    std::string list;
+    for (const option_choice* c = choices; c->word; ++c) {
+        list += list.empty() ? "" : ", ";
+        list += std::string("'") + c->word + "'";
+    }
+    return list;
+}
+
+// The number of single-character edits between a and b.
+std::size_t edit_distance(const std::string& a, const std::string& b) {
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+// " (did you mean '--output'?)" for a near miss of a long option, else "".
+std::string suggestion(const std::string& name) {
+    const option_row* best = nullptr;
+    std::size_t best_distance = 3;
+    for (const option_row& r : rows) {
+        std::size_t d = edit_distance(name, r.long_name);
+        if (d < best_distance) {
+            best = &r;
+            best_distance = d;
+        }
+    }
+    return best ? std::string("; did you mean '--") + best->long_name + "'?" : "";
+}
+
+class parser {
+public:
+    explicit parser(const std::vector<std::string>& words) : words_(words) {}
+
+    command_request run() {
+        bool options_end = false;
+        for (at_ = 0; at_ < words_.size() && ok() && !answered(); ++at_) {
+            const std::string& w = words_[at_];
+            if (options_end || w.size() < 2 || w[0] != '-') {
+                request_.operands.push_back(w);
+            } else if (w == "--") {
+                options_end = true;
+                request_.options_given = true;
+            } else if (w[1] == '-') {
+                long_option(w.substr(2));
+            } else {
+                short_options(w);
+            }
+        }
+        if (!ok()) request_.action = command_action::usage_error;
+        return request_;
+    }
+
+private:
+    bool ok() const { return request_.error.empty(); }
+    // --help and --version answer at once, as the GNU tools do
+    bool answered() const { return request_.action != command_action::build; }
+    void fail(const std::string& error) {
+        if (ok()) request_.error = error;
+    }
+
+    const option_row* find_long(const std::string& name) {
+        std::vector<const option_row*> matches;
+        for (const option_row& r : rows) {
+            if (name == r.long_name) return &r;
+            if (std::string(r.long_name).compare(0, name.size(), name) == 0) matches.push_back(&r);
+        }
+        if (matches.size() == 1) return matches[0];
+        if (matches.empty()) {
+            fail("unrecognized option '--" + name + "'" + suggestion(name));
+        } else {
+            std::string list;
+            for (const option_row* r : matches) list += std::string(" '--") + r->long_name + "'";
+            fail("option '--" + name + "' is ambiguous; possibilities:" + list);
+        }
+        return nullptr;
+    }
+
+    void long_option(const std::string& text) {
+        std::size_t equals = text.find('=');
+        std::string name = text.substr(0, equals);
+        const option_row* row = find_long(name);
+        if (!row) return;
+        std::string shown = std::string("--") + row->long_name;
+        if (!row->argument) {
+            if (equals != std::string::npos) fail("option '" + shown + "' doesn't allow an argument");
+            apply(*row, "", shown);
+        } else if (equals != std::string::npos) {
+            apply(*row, text.substr(equals + 1), shown);
+        } else if (at_ + 1 < words_.size()) {
+            apply(*row, words_[++at_], shown);
+        } else {
+            fail("option '" + shown + "' requires an argument");
+        }
+    }
+
+    void short_options(const std::string& word) {
+        for (std::size_t i = 1; i < word.size() && ok() && !answered(); ++i) {
+            const option_row* row = nullptr;
+            for (const option_row& r : rows)
+                if (r.short_name == word[i]) row = &r;
+            std::string shown = std::string("-") + word[i];
+            if (!row) {
+                fail(std::string("invalid option -- '") + word[i] + "'");
+            } else if (!row->argument) {
+                apply(*row, "", shown);
+            } else if (i + 1 < word.size()) {
+                apply(*row, word.substr(i + 1), shown);  // -oFILE
+                return;
+            } else if (at_ + 1 < words_.size()) {
+                apply(*row, words_[++at_], shown);
+            } else {
+                fail(std::string("option requires an argument -- '") + word[i] + "'");
+            }
+        }
+    }
+
+    void apply(const option_row& row, const std::string& argument, const std::string& shown) {
+        request_.options_given = true;
+        switch (row.kind) {
+        case k::flag: request_.changes.push_back({row.key, row.value, k::text}); break;
+        case k::text:
+        case k::output:
+        case k::style: request_.changes.push_back({row.key, argument, row.kind}); break;
+        case k::choice: {
+            std::string value;
+            if (!choose(row.choices, argument, value))
+                fail("invalid argument '" + argument + "' for '" + shown +
+                     "'; valid arguments are " + choice_list(row.choices));
+            else
+                request_.changes.push_back({row.key, value, k::text});
+            break;
+        }
+        case k::set_pair: {
+            std::size_t equals = argument.find('=');
+            std::string key = lower(argument.substr(0, std::min(equals, argument.size())));
+            const std::vector<std::string>& keys = html_list_project::keys();
+            if (equals == std::string::npos || equals == 0)
+                fail("'" + shown + "' needs KEY=VALUE, not '" + argument + "'");
+            else if (std::find(keys.begin(), keys.end(), key) == keys.end())
+                fail("unknown settings key '" + key + "' for '" + shown + "'");
+            else
+                request_.changes.push_back({key, argument.substr(equals + 1), k::text});
+            break;
+        }
+        case k::settings_file: request_.settings_files.push_back(argument); break;
+        case k::save_settings: request_.save_settings = argument; break;
+        case k::quiet: request_.quiet = true; break;
+        case k::help: request_.action = command_action::help; break;
+        case k::version: request_.action = command_action::version; break;
+        }
+    }
+
+    const std::vector<std::string>& words_;
+    std::size_t at_ = 0;
+    command_request request_;
+};
+
+}  // namespace
+
+const std::vector<option_row>& option_rows() { return rows; }
+
+command_request parse_command_line(const std::vector<std::string>& words) {
+    return parser(words).run();
+}
+
+}  // namespace brevano

@@ -1,0 +1,45 @@
+#include "app/data_folder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/program_path.h"
+
+namespace brevano {
+
+namespace fs = std::filesystem;
+
+data_folder_search find_data_folder() {
+    data_folder_search search;
+    std::error_code error;
+    fs::path current = fs::current_path(error);
+    fs::path in_current = current / "kkdata";
+    search.looked_in.push_back({"current folder", in_current.string()});
+    if (const char* named = std::getenv("BREVANO_DATA"); named && *named)
+        search.looked_in.push_back({"BREVANO_DATA", named});
+    std::string program;
+    if (program_path(program)) {
+        fs::path folder = fs::path(program).parent_path();
+        search.looked_in.push_back({"beside the program", (folder / "kkdata").string()});
+        fs::path prefix = folder.parent_path();
+        search.looked_in.push_back(
+            {"installation", (prefix / "share" / "brevano").lexically_normal().string()});
+    }
+#ifdef BREVANO_INSTALL_DATA_DIR
+    if (search.looked_in.back().path != BREVANO_INSTALL_DATA_DIR)
+        search.looked_in.push_back({"installation", BREVANO_INSTALL_DATA_DIR});
+#endif
+    for (const data_folder_search::place& p : search.looked_in) {
+        if (fs::is_regular_file(fs::path(p.path) / "styles.txt", error)) {
+            search.path = p.path;
+            search.where = p.where;
+            search.found = true;
+            return search;
+        }
+    }
+    search.path = in_current.string();
+    return search;
+}
+
+}  // namespace brevano

@@ -1,0 +1,32 @@
+#include "files/replacing_file.h"
+
+namespace brevano {
+
+bool replacing_file::create() {
+    discard();
+    handle_ = os::create_beside(folder_, name_, temp_name_);
+    return handle_ != invalid_file_handle;
+}
+
+bool replacing_file::commit(bool replace) {
+    if (handle_ == invalid_file_handle) return false;
+    // a close can report a write that failed late (a full disk, a network
+    // file system)
+    bool closed = close_file(handle_);
+    handle_ = invalid_file_handle;
+    if (closed && os::rename_at(folder_, temp_name_, name_, replace)) {
+        temp_name_.clear();
+        return true;
+    }
+    discard();
+    return false;
+}
+
+void replacing_file::discard() {
+    if (handle_ != invalid_file_handle) close_file(handle_);
+    handle_ = invalid_file_handle;
+    if (!temp_name_.empty()) os::delete_at(folder_, temp_name_);
+    temp_name_.clear();
+}
+
+}  // namespace brevano

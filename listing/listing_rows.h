@@ -1,0 +1,90 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/kkhash_array.h"
+#include "files/file_tree.h"
+#include "listing/listing_parameters.h"
+#include "template/variable_source.h"
+
+namespace brevano {
+
+// The 62 template variables of a listing, answered from one small record
+// per row of the ordered tree: the all, files and folders families of
+// parallel lists, the three row lists and the single values. An element's
+// text is made only when the template asks for it, so a listing costs the
+// same few bytes a row whichever variables its style names; the counts,
+// totals and single values are known from the start.
+//
+// Rows are the tree's nodes in pre-order, its end markers included; the
+// tree must stay as it is while the rows are read.
+class listing_rows : public variable_source {
+public:
+    listing_rows(const kkfile_tree& tree, const listing_parameters& p);
+    ~listing_rows() override;
+    listing_rows(const listing_rows&) = delete;
+    listing_rows& operator=(const listing_rows&) = delete;
+
+    variable find(const kkval& name) const override;
+    std::int32_t count(variable v) const override;
+    void text(variable v, std::int32_t i, kkval& out) const override;
+    std::int64_t number(variable v, std::int32_t i) const override;
+
+    // Every variable under its name as a list of values: counters, flags
+    // and the integer settings as integers, everything else as text.
+    void fill(kkhash_array& store) const;
+
+private:
+    struct row {
+        const kkfile_node* node;
+        std::int32_t counter;      // within the all family; 0 for an end marker
+        std::int32_t own_counter;  // within the files or folders family
+        std::int32_t media;        // a file's kind: its place in media_
+    };
+    // Description and icon of one kind of file.
+    struct media_entry {
+        kkval media;
+        kkval image;
+    };
+
+    const row& row_of(variable v, std::int32_t i) const;
+    bool is_number(variable v) const;
+    void row_text(int member, const row& r, kkval& out) const;
+    void time_text(const kkfile_node& n, kkval& out) const;
+    void relative_path(const kkfile_node& n) const;
+    void link_of(const kkfile_node& n, kkval& out) const;
+    void size_text(std::uint64_t size, kkval& out) const;
+    void number_text(std::uint64_t n, kkval& out) const;
+    std::int32_t media_of(const kkval& extension);
+    void normalise_image_dir();
+    kkval icon_link(bool found, const kkval& file) const;
+
+    const listing_parameters& p_;
+    std::vector<row> rows_;
+    std::vector<std::int32_t> files_, folders_;  // their rows
+    std::vector<kkval> singles_;
+    std::vector<media_entry> media_;
+    std::unordered_map<std::string, std::int32_t> media_by_extension_;
+    media_entry folder_media_;
+    kkval image_dir_;
+    kkval unit_text_ = kkval("");
+    bool local_times_ = true;
+    int divisions_ = 0;
+
+    // Neighbouring rows share a time or a folder: the last ones made.
+    mutable bool last_time_known_ = false;
+    mutable std::int32_t last_time_ = 0;
+    mutable kkval last_time_text_ = kkval("");
+    mutable const kkfile_node* path_parent_ = nullptr;
+    mutable bool path_known_ = false;
+    mutable kkval rel_path_ = kkval("");
+    mutable kkval rel_path_html_ = kkval("");
+    mutable kkval rel_path_link_ = kkval("");  // encoded as links are
+    mutable kkval scratch_ = kkval("");
+};
+
+}  // namespace brevano

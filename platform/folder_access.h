@@ -1,0 +1,91 @@
+#pragma once
+
+// Folders reached relative to their parent, and files written whole beside
+// the name they end up under.
+//
+// A name handed to these calls is one entry of a folder, taken byte for
+// byte: it is never split or reinterpreted (on POSIX a "\" is an ordinary
+// byte of a name), so an entry found in a folder is always the entry reached,
+// and a tree of any depth can be walked without ever forming its full path.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/os_calls.h"
+
+namespace brevano {
+namespace os {
+
+// An open folder; invalid_folder stands for none.
+using folder_handle = std::intptr_t;
+constexpr folder_handle invalid_folder = -1;
+
+// Opens the folder at path (the system's form, "\" separators).
+folder_handle open_folder(const std::string& path);
+// Opens the folder called name inside parent; a link, even to a folder,
+// does not open.
+folder_handle open_subfolder(folder_handle parent, const std::string& name);
+void close_folder(folder_handle f);
+// The entries of the folder in the order the system delivers them, without
+// "." and "..". False when it cannot be read.
+bool read_folder(folder_handle f, std::vector<entry_info>& out);
+// Makes the folder the process's current folder.
+bool enter_folder(folder_handle f);
+
+// Which file an entry is: the same volume and file number is the same file,
+// whatever names lead to it.
+struct file_identity {
+    std::uint64_t volume = 0;
+    std::uint64_t file = 0;
+    std::uint64_t size = 0;
+    std::int64_t changed = 0;  // last write, nanoseconds since 1970
+    bool same_file(const file_identity& o) const { return volume == o.volume && file == o.file; }
+    bool operator==(const file_identity& o) const {
+        return same_file(o) && size == o.size && changed == o.changed;
+    }
+};
+
+enum class entry_kind { missing, file, folder, link, other, unknown };
+// What name inside f is, without following a link; out describes it.
+entry_kind identify_at(folder_handle f, const std::string& name, file_identity& out);
+// The file at path, following links; false when it does not exist.
+bool identify(const std::string& path, file_identity& out);
+bool identify(handle h, file_identity& out);
+
+// Opens the file name inside f for reading; a link does not open.
+handle open_at(folder_handle f, const std::string& name);
+// Creates a new, empty file for writing in f with a unique name made from
+// name; temp_name gets that name. Never opens an existing file or a link.
+handle create_beside(folder_handle f, const std::string& name, std::string& temp_name);
+// Renames from to to inside f. Without replace, an existing to makes it
+// fail (and nothing changes).
+bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace);
+bool delete_at(folder_handle f, const std::string& name);
+
+// The folders from a walk's top down to the one being read. Only the deepest
+// is held open, so depth has no limit; going back up reopens the parent and
+// checks that it is the folder the walk came from, so a folder moved during
+// the walk stops it rather than leading elsewhere.
+class folder_walk {
+public:
+    folder_walk() = default;
+    ~folder_walk();
+    folder_walk(const folder_walk&) = delete;
+    folder_walk& operator=(const folder_walk&) = delete;
+
+    bool start(const std::string& path);
+    // Into the subfolder name of the current folder; a link fails.
+    bool enter(const std::string& name);
+    // Back to the folder entered from; false when it is not there any more.
+    bool leave();
+    folder_handle current() const { return current_; }
+    std::size_t depth() const { return parents_.size(); }
+
+private:
+    folder_handle current_ = invalid_folder;
+    std::vector<file_identity> parents_;
+};
+
+}  // namespace os
+}  // namespace brevano

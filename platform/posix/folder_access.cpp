@@ -1,0 +1,223 @@
+#include "platform/folder_access.h"
+
+#include "platform/posix/native_path.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+
+namespace brevano {
+namespace os {
+
+namespace {
+
+int fd_of(folder_handle f) { return static_cast<int>(f); }
+
+// A folder handle needs only the right to pass through the folder (as
+// entering it as the current folder does); reading its entries opens it
+// once more for reading.
+#ifdef O_PATH
+constexpr int folder_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+#else
+constexpr int folder_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+constexpr int listing_flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+
+int open_retrying(int at, const char* name, int flags, mode_t mode = 0) {
+    int fd;
+    do {
+        fd = ::openat(at, name, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+void fill_identity(const struct stat& st, file_identity& out) {
+    out.volume = static_cast<std::uint64_t>(st.st_dev);
+    out.file = static_cast<std::uint64_t>(st.st_ino);
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.changed = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+void describe(const char* name, const struct stat& own, const struct stat* target,
+              entry_info& out) {
+    const struct stat& st = target ? *target : own;
+    out.name = name;
+    out.is_folder = S_ISDIR(st.st_mode);
+    out.size = out.is_folder ? 0 : static_cast<std::uint64_t>(st.st_size);
+    out.time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
+    out.attributes = 0;
+    if (out.is_folder) out.attributes |= file_attribute_folder;
+    if (S_ISLNK(own.st_mode)) out.attributes |= file_attribute_link;
+    if (!(st.st_mode & S_IWUSR)) out.attributes |= file_attribute_read_only;
+    if (name[0] == '.') out.attributes |= file_attribute_hidden;
+    if (out.attributes == 0) out.attributes = file_attribute_normal;
+    out.volume = static_cast<std::uint64_t>(own.st_dev);
+    out.file_number = static_cast<std::uint64_t>(own.st_ino);
+}
+
+}  // namespace
+
+folder_handle open_folder(const std::string& path) {
+    std::string native = native_path(path);
+    if (native.empty()) return invalid_folder;
+    int fd = open_retrying(AT_FDCWD, native.c_str(), folder_flags);
+    return fd < 0 ? invalid_folder : fd;
+}
+
+folder_handle open_subfolder(folder_handle parent, const std::string& name) {
+    if (parent == invalid_folder || name.empty() || name.find('/') != std::string::npos)
+        return invalid_folder;
+    int fd = open_retrying(fd_of(parent), name.c_str(), folder_flags | O_NOFOLLOW);
+    return fd < 0 ? invalid_folder : fd;
+}
+
+void close_folder(folder_handle f) {
+    if (f != invalid_folder) ::close(fd_of(f));
+}
+
+bool read_folder(folder_handle f, std::vector<entry_info>& out) {
+    if (f == invalid_folder) return false;
+    // the listing gets its own descriptor: closedir closes it
+    int fd = open_retrying(fd_of(f), ".", listing_flags);
+    if (fd < 0) return false;
+    DIR* dir = fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        return false;
+    }
+    while (struct dirent* e = readdir(dir)) {
+        const char* name = e->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        struct stat own;
+        if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
+        entry_info info;
+        struct stat target;
+        if (!S_ISLNK(own.st_mode)) {
+            describe(name, own, nullptr, info);
+        } else if (fstatat(fd, name, &target, 0) == 0) {
+            describe(name, own, &target, info);
+        } else {
+            // a link whose target is missing: an empty file
+            struct stat as_file = own;
+            as_file.st_mode = S_IFREG | (own.st_mode & 07777);
+            as_file.st_size = 0;
+            describe(name, own, &as_file, info);
+        }
+        out.push_back(std::move(info));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool enter_folder(folder_handle f) { return f != invalid_folder && fchdir(fd_of(f)) == 0; }
+
+entry_kind identify_at(folder_handle f, const std::string& name, file_identity& out) {
+    struct stat st;
+    if (fstatat(fd_of(f), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? entry_kind::missing : entry_kind::unknown;
+    fill_identity(st, out);
+    if (S_ISLNK(st.st_mode)) return entry_kind::link;
+    if (S_ISDIR(st.st_mode)) return entry_kind::folder;
+    if (S_ISREG(st.st_mode)) return entry_kind::file;
+    return entry_kind::other;
+}
+
+bool identify(const std::string& path, file_identity& out) {
+    struct stat st;
+    std::string native = native_path(path);
+    if (native.empty() || ::stat(native.c_str(), &st) != 0) return false;
+    fill_identity(st, out);
+    return true;
+}
+
+bool identify(handle h, file_identity& out) {
+    struct stat st;
+    if (h == invalid_handle || fstat(static_cast<int>(h), &st) != 0) return false;
+    fill_identity(st, out);
+    return true;
+}
+
+handle open_at(folder_handle f, const std::string& name) {
+    if (f == invalid_folder) return invalid_handle;
+    int fd = open_retrying(fd_of(f), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    return fd < 0 ? invalid_handle : fd;
+}
+
+handle create_beside(folder_handle f, const std::string& name, std::string& temp_name) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[24];
+        std::snprintf(suffix, sizeof suffix, ".%012llx~",
+                      static_cast<unsigned long long>(random() & 0xffffffffffffull));
+        std::string candidate = "." + name + suffix;
+        int fd = open_retrying(fd_of(f), candidate.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            temp_name = candidate;
+            return fd;
+        }
+        if (errno != EEXIST) return invalid_handle;
+    }
+    return invalid_handle;
+}
+
+bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace) {
+    if (replace) return renameat(fd_of(f), from.c_str(), fd_of(f), to.c_str()) == 0;
+    if (renameat2(fd_of(f), from.c_str(), fd_of(f), to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // a file system without that kind of rename: a second name for the file
+    // fails just as well when the name is taken
+    if (linkat(fd_of(f), from.c_str(), fd_of(f), to.c_str(), 0) != 0) return false;
+    unlinkat(fd_of(f), from.c_str(), 0);
+    return true;
+}
+
+bool delete_at(folder_handle f, const std::string& name) {
+    return unlinkat(fd_of(f), name.c_str(), 0) == 0;
+}
+
+folder_walk::~folder_walk() { close_folder(current_); }
+
+bool folder_walk::start(const std::string& path) {
+    close_folder(current_);
+    parents_.clear();
+    current_ = open_folder(path);
+    return current_ != invalid_folder;
+}
+
+bool folder_walk::enter(const std::string& name) {
+    folder_handle child = open_subfolder(current_, name);
+    if (child == invalid_folder) return false;
+    file_identity here;
+    if (!identify(static_cast<handle>(current_), here)) {
+        close_folder(child);
+        return false;
+    }
+    parents_.push_back(here);
+    close_folder(current_);
+    current_ = child;
+    return true;
+}
+
+bool folder_walk::leave() {
+    if (parents_.empty()) return false;
+    int fd = open_retrying(fd_of(current_), "..", folder_flags);
+    file_identity found;
+    if (fd < 0 || !identify(static_cast<handle>(fd), found) || !found.same_file(parents_.back())) {
+        if (fd >= 0) ::close(fd);
+        return false;
+    }
+    close_folder(current_);
+    current_ = fd;
+    parents_.pop_back();
+    return true;
+}
+
+}  // namespace os
+}  // namespace brevano

@@ -1,0 +1,240 @@
+// The options of the command line: the parser as a table of word lists, and
+// the program as a table of command lines with their standard output,
+// standard error and exit status.
+
+#include "app/command_options.h"
+#include "tests/listing/listing_fixture.h"
+#include "tests/support/run_program.h"
+
+namespace brevano::test {
+namespace {
+
+// One change as "key=value", or the request's other parts, in one text that
+// a table row can hold.
+std::string outline(const command_request& r) {
+    std::string text;
+    for (const setting_change& c : r.changes) text += c.key + "=" + c.value + " ";
+    for (const std::string& f : r.settings_files) text += "settings:" + f + " ";
+    if (!r.save_settings.empty()) text += "save:" + r.save_settings + " ";
+    if (r.quiet) text += "quiet ";
+    for (const std::string& o : r.operands) text += "[" + o + "] ";
+    if (!r.options_given) text += "plain ";
+    return text;
+}
+
+TEST(CommandOptions, ParseGnuForms) {
+    struct {
+        std::vector<std::string> words;
+        std::string parsed;
+    } cases[] = {
+        {{"settings.txt", "later", "-"}, "[settings.txt] [later] [-] plain "},
+        {{"-o", "a.html", "dir"}, "save=a.html [dir] "},
+        {{"-oa.html", "dir"}, "save=a.html [dir] "},
+        {{"--output=a.html", "dir"}, "save=a.html [dir] "},
+        {{"--output", "-", "dir"}, "save=- [dir] "},
+        {{"--out=a.html"}, "save=a.html "},  // a unique abbreviation
+        {{"-rqo", "x", "."}, "subfolders=1 save=x quiet [.] "},
+        {{"--recursive", "--one-file", "--per-folder"},
+         "subfolders=1 subfolders_in_one_file=1 subfolders_in_one_file=0 "},
+        {{"--sort=Size", "--reverse", "--units", "mega", "--utc"},
+         "order_files=3 sort_order=1 size_units=2 is_gmt_date=1 "},
+        {{"--sort=4"}, "order_files=4 "},
+        {{"--set", "Show_Summary=1", "--set=path=a=b"}, "show_summary=1 path=a=b "},
+        {{"-i", "*.jpg;*.png", "-x", "", "--exclude-folders=.git"},
+         "mask=*.jpg;*.png skip_files= folder_skip=.git "},
+        {{"-f", "s.txt", "--save-settings", "t.txt"}, "settings:s.txt save:t.txt "},
+        {{"--", "-o", "x"}, "[-o] [x] "},
+        {{"--date-format=%Y", "-s", "tree"}, "date_format=%Y format=tree "},
+    };
+    for (const auto& c : cases) {
+        command_request r = parse_command_line(c.words);
+        EXPECT_EQ(r.action, command_action::build) << c.parsed << r.error;
+        EXPECT_EQ(outline(r), c.parsed);
+    }
+}
+
+TEST(CommandOptions, ParseErrorsAndActions) {
+    struct {
+        std::vector<std::string> words;
+        command_action action;
+        std::string error;
+    } cases[] = {
+        {{"--help", "-z"}, command_action::help, ""},
+        {{"-h"}, command_action::help, ""},
+        {{"--vers"}, command_action::version, ""},
+        {{"--version", "--help"}, command_action::version, ""},
+        {{"-hz"}, command_action::help, ""},
+        {{"--outptu=x"}, command_action::usage_error,
+         "unrecognized option '--outptu'; did you mean '--output'?"},
+        {{"--frobnicate"}, command_action::usage_error, "unrecognized option '--frobnicate'"},
+        {{"--s"}, command_action::usage_error,
+         "option '--s' is ambiguous; possibilities: '--style' '--sort' '--set' '--settings' "
+         "'--save-settings'"},
+        {{"-z"}, command_action::usage_error, "invalid option -- 'z'"},
+        {{"-o"}, command_action::usage_error, "option requires an argument -- 'o'"},
+        {{"dir", "--style"}, command_action::usage_error, "option '--style' requires an argument"},
+        {{"--utc=1"}, command_action::usage_error, "option '--utc' doesn't allow an argument"},
+        {{"--sort", "sideways"}, command_action::usage_error,
+         "invalid argument 'sideways' for '--sort'; valid arguments are 'none', 'name', "
+         "'extension', 'size', 'date'"},
+        {{"--units=9"}, command_action::usage_error,
+         "invalid argument '9' for '--units'; valid arguments are 'bytes', 'kilobytes', "
+         "'megabytes'"},
+        {{"--set", "colour=red"}, command_action::usage_error,
+         "unknown settings key 'colour' for '--set'"},
+        {{"--set", "mask"}, command_action::usage_error, "'--set' needs KEY=VALUE, not 'mask'"},
+    };
+    for (const auto& c : cases) {
+        command_request r = parse_command_line(c.words);
+        EXPECT_EQ(r.action, c.action) << c.words[0];
+        EXPECT_EQ(r.error, c.error) << c.words[0];
+    }
+}
+
+// A data folder with one style, a folder src holding one file, and a zip
+// file name that names nothing.
+class CommandLineOptions : public ::testing::Test {
+protected:
+    void SetUp() override {
+        write_text(tmp.path() / "kkdata" / "styles.txt",
+                   "<style_name>Plain list</style_name><style_file>list.txt</style_file>");
+        write_text(tmp.path() / "kkdata" / "list.txt",
+                   "<!--#for var=\"files\"--><!--#echo var=\"name_files\"--><!--#echo "
+                   "var=\"ext_files\"-->;<!--#endfor-->");
+        make_file(tmp.path() / "src" / "a b.txt", 3);
+        make_file(tmp.path() / "src" / "c.jpg", 3);
+        fs::create_directories(tmp.path() / "elsewhere");
+    }
+
+    // "{tmp}" in a text stands for the test's folder.
+    std::string expand(std::string text) const {
+        for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;)
+            text.replace(at, 5, tmp.path().string());
+        return text;
+    }
+
+    temp_folder tmp;
+};
+
+TEST_F(CommandLineOptions, CommandLines) {
+    const std::string hint = "Try 'kbrv20 --help' for more information.\n";
+    const std::string built = "Brevano 2.1\nBuild is successful.\n";
+    struct {
+        std::vector<std::string> args;
+        std::string out;
+        std::string err;
+        int status;
+        std::string listing;  // the text of out.html afterwards
+    } cases[] = {
+        {{"-o", "out.html", "-s", "list", "src"}, built, "", 0, "a b.txt;c.jpg;"},
+        {{"-q", "-o", "out.html", "--style=Plain list", "-i", "*.txt", "src"}, "", "", 0, "a b.txt;"},
+        {{"-q", "-o-", "-s", "list.txt", "--exclude=*.txt", "src"}, "c.jpg;", "", 0, ""},
+        {{"-o", "-", "-s", "list", "--sort=name", "--reverse", "src"}, "c.jpg;a b.txt;", "", 0, ""},
+        {{}, "", "kbrv20: no settings file or source named\n" + hint, 2, ""},
+        {{"-r", "-s", "list"}, "", "kbrv20: no folder or archive named\n" + hint, 2, ""},
+        {{"-o", "out.html", "src", "{tmp}"}, "",
+         "kbrv20: more than one source: 'src' and '{tmp}'\n" + hint, 2, ""},
+        {{"--outptu=x", "src"}, "",
+         "kbrv20: unrecognized option '--outptu'; did you mean '--output'?\n" + hint, 2, ""},
+        {{"-s", "fancy", "src"}, "",
+         "kbrv20: unknown style 'fancy' in {tmp}/kkdata; styles: list.txt\n" + hint, 2, ""},
+        {{"-o", "out.html", "missing"}, "Brevano 2.1\nCan't read missing file.\n",
+         "kbrv20: cannot read settings file 'missing': No such file or directory\n", 3, ""},
+        {{"-s", "list", "-o", "no-folder/out.html", "src"},
+         "Brevano 2.1\nCan't create output file.\n",
+         "kbrv20: cannot create output file '{tmp}/no-folder/out.html': No such file or directory\n",
+         1, ""},
+        {{"-s", "list", "-o", "out.html", "gone.zip"}, "Brevano 2.1\nCan't decompress zip file.\n",
+         "kbrv20: cannot read zip archive 'gone.zip': No such file or directory\n", 1, ""},
+        {{"-s", "list", "-o", "out.html", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
+         "kbrv20: cannot read settings file 'gone': No such file or directory\n", 3, ""},
+        {{"-o", "out.html", "src/a b.txt"}, "",
+         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
+         "settings file\n" + hint, 2, ""},
+        {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
+         "kbrv20: the settings name no folder or archive: their path is empty\n", 1, ""},
+    };
+    for (const auto& c : cases) {
+        fs::remove(tmp.path() / "out.html");
+        std::vector<std::string> args;
+        for (const std::string& a : c.args) args.push_back(expand(a));
+        program_result r = run_program(BREVANO_PROGRAM, args, tmp.path().string());
+        std::string line = c.args.empty() ? "(none)" : c.args[0] + " ... " + c.args.back();
+        EXPECT_EQ(r.out, c.out) << line;
+        EXPECT_EQ(r.err, expand(c.err)) << line;
+        EXPECT_EQ(r.status, c.status) << line;
+        EXPECT_EQ(read_text(tmp.path() / "out.html"), c.listing) << line;
+    }
+}
+
+TEST_F(CommandLineOptions, HelpAndVersionAnswerOnStandardOutput) {
+    program_result help = run_program(BREVANO_PROGRAM, {"--help"}, tmp.path().string());
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.err, "");
+    EXPECT_EQ(help.out.rfind("Usage: kbrv20 [OPTION]... SOURCE\n", 0), 0u);
+    EXPECT_NE(help.out.find("Data folder (styles and tables): " + (tmp / "kkdata") +
+                            " (current folder)\n"),
+              std::string::npos);
+    // the help, the manual page and the completion know every option
+    std::string manual = read_text(BREVANO_SOURCE_DIR "/packaging/kbrv20.1");
+    std::string completion = read_text(BREVANO_SOURCE_DIR "/packaging/kbrv20.bash-completion");
+    for (const option_row& row : option_rows()) {
+        std::string name = std::string("--") + row.long_name, escaped;
+        for (char c : name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+        EXPECT_NE(help.out.find(name), std::string::npos) << name;
+        EXPECT_NE(manual.find("\\fB" + escaped + "\\fR"), std::string::npos) << name;
+        EXPECT_NE(completion.find(name), std::string::npos) << name;
+    }
+
+    program_result version = run_program(BREVANO_PROGRAM, {"--version"}, tmp.path().string());
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("kbrv20 (Brevano) 2.1\n", 0), 0u);
+}
+
+TEST_F(CommandLineOptions, SettingsFileIsChangedByOptionsAndSaved) {
+    write_text(tmp.path() / "partial.txt", "<path>" + (tmp / "src") + "</path><save>" +
+                                               (tmp / "first.html") + "</save>");
+    program_result r = run_program(
+        BREVANO_PROGRAM,
+        {"partial.txt", "-s", "list", "-i", "*.jpg", "--set", "folder_include=*", "-o", "out.html",
+         "--save-settings", "saved.txt"},
+        tmp.path().string());
+    EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
+    // the options do not silence the warning about the keys the file lacks
+    EXPECT_EQ(r.err.rfind("kbrv20: warning: settings file 'partial.txt' lacks source, mask, "
+                          "skip_files, folder_include,",
+                          0),
+              0u);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read_text(tmp.path() / "out.html"), "c.jpg;");
+
+    // the saved settings make the same listing through the plain form
+    fs::remove(tmp.path() / "out.html");
+    r = run_program(BREVANO_PROGRAM, {"saved.txt"}, tmp.path().string());
+    EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read_text(tmp.path() / "out.html"), "c.jpg;");
+}
+
+TEST_F(CommandLineOptions, DataFolderSearchOrder) {
+    // from another folder: BREVANO_DATA before the folder beside the program
+    program_result r = run_program(BREVANO_PROGRAM, {"-q", "-s", "list", "-o", "-", "../src"},
+                                   tmp / "elsewhere", {"BREVANO_DATA=" + (tmp / "kkdata")});
+    EXPECT_EQ(r.out, "a b.txt;c.jpg;");
+    EXPECT_EQ(r.status, 0);
+
+    // without it, the distribution beside the program, with its default style
+    r = run_program(BREVANO_PROGRAM, {"-o", "l.html", "../src"}, tmp / "elsewhere");
+    EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
+    EXPECT_NE(read_text(tmp.path() / "elsewhere" / "l.html").find("c.jpg"), std::string::npos);
+
+    // a current folder's kkdata without styles.txt is passed over
+    fs::remove(tmp.path() / "kkdata" / "styles.txt");
+    r = run_program(BREVANO_PROGRAM, {"--help"}, tmp.path().string());
+    EXPECT_NE(r.out.find("Data folder (styles and tables): " BREVANO_DIST_DIR
+                         "/kkdata (beside the program)\n"),
+              std::string::npos);
+}
+
+}  // namespace
+}  // namespace brevano::test

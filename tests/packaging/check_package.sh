@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Builds the Debian package of a build folder, checks its files and its
+# dependencies, and runs lintian over it (skipped, with status 77, where
+# lintian is not installed).
+# Usage: check_package.sh BUILD-FOLDER
+set -euo pipefail
+build=$(cd "$1" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work" >/dev/null
+deb=$(ls "$work"/brevano_*.deb)
+
+files=$(dpkg-deb -c "$deb" | awk '{print $6}' | grep -v '/$' | sed 's|^\./||')
+for f in usr/bin/kbrv20 usr/share/brevano/styles.txt usr/share/brevano/download.txt \
+         usr/share/brevano/images/folder.svg usr/share/man/man1/kbrv20.1.gz \
+         usr/share/doc/brevano/help.html usr/share/doc/brevano/copyright \
+         usr/share/doc/brevano/changelog.Debian.gz usr/share/bash-completion/completions/kbrv20; do
+  grep -qx "$f" <<<"$files" || fail "package lacks $f"
+done
+stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-completion/completions)/)' <<<"$files" || true)
+[ -z "$stray" ] || fail "unexpected files: $stray"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for d in zlib1g libminizip1 libc6; do
+  grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
+done
+
+if ! command -v lintian >/dev/null; then
+  echo "lintian is not installed: package checked without it"
+  exit 77
+fi
+lintian --fail-on error "$deb"
+echo "package ok"

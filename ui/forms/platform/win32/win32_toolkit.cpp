@@ -1,0 +1,955 @@
+#include "ui/forms/platform/win32/win32_toolkit.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shlobj.h>
+
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+
+namespace brevano::forms {
+
+// The toolkit's record of one control: its window, or for a menu item its
+// command id in the menu that holds it.
+struct win32_control {
+    forms::kind what = kind::panel;
+    win32_control* parent = nullptr;
+    win32_control* form = nullptr;  // the top-level window it sits in
+    std::string name;
+    std::string text;      // menu items and tool tips keep their texts here
+    std::string shortcut;
+    std::string hint;
+    std::uint32_t look = 0;
+    int group = 0;
+    HWND hwnd = nullptr;
+    HMENU menu = nullptr;        // a menu bar, or the drop-down of a menu item
+    HMENU owner_menu = nullptr;  // the menu holding a menu item
+    UINT id = 0;
+    bool enabled = true;  // menu items
+    HWND tooltip = nullptr;  // forms: the tool tip window of their buttons
+    HFONT font = nullptr;    // forms: the font of their controls
+    HFONT link_font = nullptr;
+    bool modal = false;
+    modal_result result = modal_result::none;
+    std::map<event, std::function<void()>> handlers;
+};
+
+namespace {
+
+const char* const control_property = "brevano.control";
+const char* const panel_class = "BrevanoPanel";
+const char* const post_class = "BrevanoPost";
+constexpr UINT posted_work = WM_APP + 1;
+
+win32_toolkit* the_toolkit = nullptr;  // the window procedures' way back
+
+win32_control* control_at(HWND w) { return w ? static_cast<win32_control*>(GetPropA(w, control_property)) : nullptr; }
+
+bool is_window_kind(const win32_control* c) {
+    return c && c->what != kind::menu_bar && c->what != kind::menu_item;
+}
+
+// Days since 30 December 1899 and the system's broken-down time.
+SYSTEMTIME system_time_of(double days) {
+    double whole = std::floor(days);
+    long long seconds = std::llround((days - whole) * 86400);
+    long long z = static_cast<long long>(whole) - 25569 + 719468;  // days since 0000-03-01
+    if (seconds >= 86400) {
+        seconds -= 86400;
+        ++z;
+    }
+    long long era = (z >= 0 ? z : z - 146096) / 146097;
+    long long doe = z - era * 146097;
+    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    long long mp = (5 * doy + 2) / 153;
+    long long d = doy - (153 * mp + 2) / 5 + 1;
+    long long m = mp < 10 ? mp + 3 : mp - 9;
+    long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
+    SYSTEMTIME st{};
+    st.wYear = static_cast<WORD>(y);
+    st.wMonth = static_cast<WORD>(m);
+    st.wDay = static_cast<WORD>(d);
+    st.wHour = static_cast<WORD>(seconds / 3600);
+    st.wMinute = static_cast<WORD>(seconds / 60 % 60);
+    st.wSecond = static_cast<WORD>(seconds % 60);
+    return st;
+}
+
+double days_of(const SYSTEMTIME& st) {
+    long long y = st.wYear, m = st.wMonth, d = st.wDay;
+    y -= m <= 2 ? 1 : 0;
+    long long era = (y >= 0 ? y : y - 399) / 400;
+    long long yoe = y - era * 400;
+    long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    long long unix_days = era * 146097 + doe - 719468;
+    return static_cast<double>(unix_days + 25569) + (st.wHour * 3600 + st.wMinute * 60 + st.wSecond) / 86400.0;
+}
+
+// "Ctrl+M", "F1" as an accelerator entry; false for a text it cannot read.
+bool accelerator_of(const std::string& shortcut, ACCEL& out) {
+    out = ACCEL{};
+    out.fVirt = FVIRTKEY;
+    std::string key = shortcut;
+    for (const char* modifier : {"Ctrl+", "Shift+", "Alt+"}) {
+        if (key.rfind(modifier, 0) == 0) {
+            out.fVirt |= modifier[0] == 'C' ? FCONTROL : modifier[0] == 'S' ? FSHIFT : FALT;
+            key.erase(0, std::string(modifier).size());
+        }
+    }
+    if (key.size() == 1 && std::isalnum(static_cast<unsigned char>(key[0]))) {
+        out.key = static_cast<WORD>(std::toupper(static_cast<unsigned char>(key[0])));
+        return true;
+    }
+    if (key.size() >= 2 && key[0] == 'F') {
+        int n = std::atoi(key.c_str() + 1);
+        if (n >= 1 && n <= 24) {
+            out.key = static_cast<WORD>(VK_F1 + n - 1);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// What the window procedures reach of the toolkit.
+struct win32_toolkit::access {
+    static void command(HWND w, WPARAM wp, LPARAM lp) {
+        if (the_toolkit) the_toolkit->command(w, HIWORD(wp), reinterpret_cast<void*>(lp), LOWORD(wp));
+    }
+    static void notify(const NMHDR* n) {
+        win32_control* c = control_at(n->hwndFrom);
+        if (the_toolkit && c && c->what == kind::tab_control && n->code == static_cast<UINT>(TCN_SELCHANGE))
+            the_toolkit->dispatch(c, event::change);
+    }
+    static bool help(const HELPINFO* info) {
+        if (!the_toolkit || !the_toolkit->help_handler_) return false;
+        bool call_help = true;
+        return the_toolkit->help_handler_(HELP_CONTEXT, static_cast<int>(info->dwContextId), call_help);
+    }
+    static void closing(win32_control* form) {
+        if (!the_toolkit || !form) return;
+        if (!form->modal && form->handlers.count(event::close))
+            the_toolkit->dispatch(form, event::close);
+        else
+            the_toolkit->close(reinterpret_cast<handle>(form));
+    }
+    static void destroyed(win32_control* form) {
+        if (the_toolkit && form == the_toolkit->main_form_) {
+            the_toolkit->quit_ = true;
+            PostQuitMessage(0);
+        }
+    }
+    static void run_posted() {
+        if (!the_toolkit) return;
+        std::vector<std::function<void()>> work;
+        {
+            std::lock_guard<std::mutex> hold(the_toolkit->posted_lock_);
+            work.swap(the_toolkit->posted_);
+        }
+        for (auto& w : work) w();
+    }
+    static void tick(UINT_PTR id) {
+        if (!the_toolkit) return;
+        auto found = the_toolkit->timers_.find(id);
+        if (found == the_toolkit->timers_.end()) return;
+        std::function<void()> tick = found->second;
+        tick();
+    }
+};
+
+namespace {
+
+// Colours and messages that every container (form, panel, group box) handles
+// alike; false when the message is not one of them.
+bool container_message(HWND w, UINT msg, WPARAM wp, LPARAM lp, LRESULT& result) {
+    switch (msg) {
+    case WM_COMMAND:
+        win32_toolkit::access::command(w, wp, lp);
+        result = 0;
+        return true;
+    case WM_NOTIFY:
+        win32_toolkit::access::notify(reinterpret_cast<const NMHDR*>(lp));
+        result = 0;
+        return true;
+    case WM_CTLCOLORSTATIC:
+    case WM_CTLCOLORBTN: {
+        // labels, buttons and read-only texts sit on the face colour of
+        // their panel; links are blue while they work
+        win32_control* c = control_at(reinterpret_cast<HWND>(lp));
+        HDC dc = reinterpret_cast<HDC>(wp);
+        if (c && c->what == kind::label && (c->look & style::link))
+            SetTextColor(dc, IsWindowEnabled(c->hwnd) ? RGB(0, 0, 192) : GetSysColor(COLOR_GRAYTEXT));
+        SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+        result = reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void paint_panel(HWND w, const win32_control* c) {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(w, &ps);
+    RECT r;
+    GetClientRect(w, &r);
+    FillRect(dc, &r, GetSysColorBrush(c && (c->look & style::highlight) ? COLOR_HIGHLIGHT : COLOR_BTNFACE));
+    if (c && (c->look & style::lowered_outer)) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    if (c && (c->look & style::lowered)) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+    if (c && (c->look & style::raised_inner)) {
+        RECT inner = r;
+        InflateRect(&inner, -1, -1);
+        DrawEdge(dc, &inner, BDR_RAISEDINNER, BF_RECT);
+    }
+    if (c && !c->text.empty()) {
+        SetBkMode(dc, TRANSPARENT);
+        HGDIOBJ old = SelectObject(dc, c->form && c->form->font ? c->form->font : GetStockObject(DEFAULT_GUI_FONT));
+        DrawTextA(dc, c->text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        SelectObject(dc, old);
+    }
+    EndPaint(w, &ps);
+}
+
+LRESULT CALLBACK container_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    LRESULT result = 0;
+    if (container_message(w, msg, wp, lp, result)) return result;
+    win32_control* c = control_at(w);
+    switch (msg) {
+    case WM_PAINT:
+        if (c && c->what == kind::panel) {
+            paint_panel(w, c);
+            return 0;
+        }
+        break;
+    case WM_CLOSE:
+        if (c && c->what == kind::form) {
+            win32_toolkit::access::closing(c);
+            return 0;
+        }
+        break;
+    case WM_DESTROY:
+        if (c && c->what == kind::form) win32_toolkit::access::destroyed(c);
+        break;
+    case WM_HELP:
+        if (win32_toolkit::access::help(reinterpret_cast<const HELPINFO*>(lp))) return TRUE;
+        break;
+    default:
+        break;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+// Group boxes and tab controls hold controls too; their own window
+// procedures do not pass their children's notifications on.
+LRESULT CALLBACK holder_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+    LRESULT result = 0;
+    if (container_message(w, msg, wp, lp, result)) return result;
+    win32_control* c = control_at(w);
+    if (msg == WM_ERASEBKGND && c && c->what == kind::group_box) {
+        // a group box leaves its inside to its parent, which clips it away
+        RECT r;
+        GetClientRect(w, &r);
+        FillRect(reinterpret_cast<HDC>(wp), &r, GetSysColorBrush(COLOR_BTNFACE));
+        return 1;
+    }
+    return DefSubclassProc(w, msg, wp, lp);
+}
+
+LRESULT CALLBACK post_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == posted_work) {
+        win32_toolkit::access::run_posted();
+        return 0;
+    }
+    return DefWindowProcA(w, msg, wp, lp);
+}
+
+void CALLBACK timer_proc(HWND, UINT, UINT_PTR id, DWORD) { win32_toolkit::access::tick(id); }
+
+void register_class(const char* name, WNDPROC proc, HICON icon) {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof(wc);
+    if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return;
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    wc.lpszClassName = name;
+    wc.hIcon = icon;
+    RegisterClassExA(&wc);
+}
+
+HICON program_icon() {
+    HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    return icon ? icon : LoadIcon(nullptr, IDI_APPLICATION);
+}
+
+}  // namespace
+
+win32_toolkit::win32_toolkit() {
+    the_toolkit = this;
+    INITCOMMONCONTROLSEX icc{sizeof(icc), ICC_WIN95_CLASSES | ICC_DATE_CLASSES | ICC_TAB_CLASSES |
+                                              ICC_PROGRESS_CLASS | ICC_STANDARD_CLASSES | ICC_BAR_CLASSES};
+    InitCommonControlsEx(&icc);
+    OleInitialize(nullptr);
+    register_class(panel_class, container_proc, nullptr);
+    register_class(post_class, post_proc, nullptr);
+    post_window_ = CreateWindowExA(0, post_class, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleA(nullptr), nullptr);
+}
+
+win32_toolkit::~win32_toolkit() {
+    for (auto& [id, tick] : timers_) KillTimer(nullptr, id);
+    for (auto& c : controls_)
+        if (c->what == kind::form && c->hwnd && IsWindow(c->hwnd)) DestroyWindow(c->hwnd);
+    if (post_window_) DestroyWindow(static_cast<HWND>(post_window_));
+    if (accelerators_) DestroyAcceleratorTable(static_cast<HACCEL>(accelerators_));
+    for (auto& c : controls_) {
+        if (c->font) DeleteObject(c->font);
+        if (c->link_font) DeleteObject(c->link_font);
+    }
+    OleUninitialize();
+    if (the_toolkit == this) the_toolkit = nullptr;
+}
+
+win32_control* win32_toolkit::record(handle h) const { return reinterpret_cast<win32_control*>(h); }
+
+void* win32_toolkit::window_of(handle h) const {
+    win32_control* c = record(h);
+    return c ? c->hwnd : nullptr;
+}
+
+std::string win32_toolkit::name_of(handle h) const {
+    win32_control* c = record(h);
+    return c ? c->name : std::string();
+}
+
+handle win32_toolkit::control_of(void* w) const { return reinterpret_cast<handle>(control_at(static_cast<HWND>(w))); }
+
+void win32_toolkit::dispatch(win32_control* c, event e) {
+    auto found = c->handlers.find(e);
+    if (found == c->handlers.end() || !found->second) return;
+    std::function<void()> handler = found->second;
+    handler();
+}
+
+void win32_toolkit::command(void* window, unsigned code, void* child, unsigned id) {
+    if (!child && id == IDOK) {
+        // Enter in a form presses its default button
+        win32_control* form = control_at(static_cast<HWND>(window));
+        for (auto& c : controls_)
+            if (form && c->form == form && c->what == kind::push_button && (c->look & style::default_button) &&
+                IsWindowEnabled(c->hwnd))
+                return dispatch(c.get(), event::click);
+        return;
+    }
+    if (!child) {
+        // a menu command or its accelerator
+        auto found = by_command_.find(id);
+        if (found != by_command_.end() && found->second->enabled) dispatch(found->second, event::click);
+        return;
+    }
+    win32_control* c = control_at(static_cast<HWND>(child));
+    if (!c) return;
+    switch (c->what) {
+    case kind::push_button:
+    case kind::check_box:
+    case kind::label:
+        if (code == BN_CLICKED) dispatch(c, event::click);
+        break;
+    case kind::radio_button:
+        if (code != BN_CLICKED) break;
+        for (auto& other : controls_)
+            if (other->parent == c->parent && other->what == kind::radio_button)
+                SendMessageA(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
+        dispatch(c, event::click);
+        break;
+    case kind::speed_button:
+        if (code != BN_CLICKED) break;
+        if (c->group != 0) {
+            for (auto& other : controls_)
+                if (other->parent == c->parent && other->what == kind::speed_button && other->group == c->group)
+                    SendMessageA(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
+        }
+        dispatch(c, event::click);
+        break;
+    case kind::edit:
+        if (code == EN_CHANGE) dispatch(c, event::change);
+        break;
+    case kind::combo_box:
+        if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE) dispatch(c, event::change);
+        break;
+    default:
+        break;
+    }
+}
+
+handle win32_toolkit::create(const control_spec& spec) {
+    auto owned = std::make_unique<win32_control>();
+    win32_control* c = owned.get();
+    c->what = spec.what;
+    c->parent = record(spec.parent);
+    c->form = c->parent ? c->parent->form : c;
+    c->name = spec.name ? spec.name : "";
+    c->text = spec.text ? spec.text : "";
+    c->look = spec.look;
+    c->group = spec.group;
+    controls_.push_back(std::move(owned));
+    HINSTANCE instance = GetModuleHandleA(nullptr);
+
+    if (c->what == kind::form) {
+        std::string window_class = "T" + c->name;
+        register_class(window_class.c_str(), container_proc, program_icon());
+        DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+        DWORD ex_style = WS_EX_CONTROLPARENT;
+        if (c->look & style::fixed_dialog) {
+            style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
+            ex_style |= WS_EX_DLGMODALFRAME;
+        } else {
+            style |= WS_MINIMIZEBOX;
+        }
+        RECT r{0, 0, spec.box.width, spec.box.height};
+        if (c->look & style::client_size) AdjustWindowRectEx(&r, style, FALSE, ex_style);
+        HWND owner = main_form_ ? main_form_->hwnd : nullptr;
+        if (!main_form_) main_form_ = c;
+        c->hwnd = CreateWindowExA(ex_style, window_class.c_str(), c->text.c_str(), style, spec.box.left, spec.box.top,
+                                  r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
+        c->font = CreateFontA(-spec.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                              OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
+                              "MS Sans Serif");
+        c->link_font = CreateFontA(-spec.font_height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                   DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
+        if (c->hwnd) SetPropA(c->hwnd, control_property, c);
+        return reinterpret_cast<handle>(c);
+    }
+
+    if (c->what == kind::menu_bar) {
+        c->menu = CreateMenu();
+        if (c->form && c->form->hwnd) SetMenu(c->form->hwnd, c->menu);
+        return reinterpret_cast<handle>(c);
+    }
+
+    if (c->what == kind::menu_item) {
+        win32_control* holder = c->parent;
+        if (!holder) return reinterpret_cast<handle>(c);
+        if (holder->what == kind::menu_item && !holder->menu) {
+            // the first item under an item makes it a drop-down menu
+            holder->menu = CreatePopupMenu();
+            ModifyMenuA(holder->owner_menu, holder->id, MF_BYCOMMAND | MF_POPUP | MF_STRING,
+                        reinterpret_cast<UINT_PTR>(holder->menu), holder->text.c_str());
+        }
+        c->owner_menu = holder->menu;
+        c->id = next_command_++;
+        by_command_[c->id] = c;
+        if (c->look & style::separator)
+            AppendMenuA(c->owner_menu, MF_SEPARATOR, c->id, nullptr);
+        else
+            AppendMenuA(c->owner_menu, MF_STRING, c->id, c->text.c_str());
+        if (c->form && c->form->hwnd) DrawMenuBar(c->form->hwnd);
+        return reinterpret_cast<handle>(c);
+    }
+
+    const char* window_class = "STATIC";
+    DWORD style = WS_CHILD | WS_VISIBLE;
+    DWORD ex_style = 0;
+    int height = spec.box.height;
+    switch (c->what) {
+    case kind::panel:
+        window_class = panel_class;
+        style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS;
+        ex_style |= WS_EX_CONTROLPARENT;
+        break;
+    case kind::tab_control:
+        window_class = WC_TABCONTROLA;
+        style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP;
+        ex_style |= WS_EX_CONTROLPARENT;
+        break;
+    case kind::group_box:
+        window_class = "BUTTON";
+        style |= BS_GROUPBOX;
+        ex_style |= WS_EX_CONTROLPARENT;
+        break;
+    case kind::label:
+        style |= SS_LEFT | ((c->look & style::link) ? SS_NOTIFY : 0) |
+                 ((c->look & style::word_wrap) ? 0 : SS_LEFTNOWORDWRAP);
+        break;
+    case kind::edit:
+        window_class = "EDIT";
+        style |= WS_TABSTOP | ES_AUTOHSCROLL | ((c->look & style::read_only) ? ES_READONLY : 0);
+        ex_style |= WS_EX_CLIENTEDGE;
+        break;
+    case kind::memo:
+        window_class = "EDIT";
+        style |= ES_MULTILINE | ES_AUTOVSCROLL | ((c->look & style::read_only) ? ES_READONLY : 0);
+        if (!(c->look & style::no_border)) ex_style |= WS_EX_CLIENTEDGE;
+        break;
+    case kind::check_box:
+        window_class = "BUTTON";
+        style |= WS_TABSTOP | BS_AUTOCHECKBOX;
+        break;
+    case kind::radio_button:
+        window_class = "BUTTON";
+        style |= WS_TABSTOP | BS_RADIOBUTTON;
+        break;
+    case kind::push_button:
+        window_class = "BUTTON";
+        style |= WS_TABSTOP | ((c->look & style::default_button) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
+        break;
+    case kind::speed_button:
+        window_class = "BUTTON";
+        style |= c->group != 0 ? (BS_CHECKBOX | BS_PUSHLIKE) : BS_PUSHBUTTON;
+        break;
+    case kind::combo_box:
+        window_class = "COMBOBOX";
+        style |= WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
+                 ((c->look & style::drop_down_list) ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
+        height += 200;  // the open list
+        break;
+    case kind::date_picker:
+        window_class = DATETIMEPICK_CLASSA;
+        style |= WS_TABSTOP | DTS_SHORTDATEFORMAT;
+        break;
+    case kind::time_picker:
+        window_class = DATETIMEPICK_CLASSA;
+        style |= WS_TABSTOP | DTS_TIMEFORMAT;
+        break;
+    case kind::progress_bar:
+        window_class = PROGRESS_CLASSA;
+        break;
+    default:
+        break;
+    }
+    HWND parent = c->parent ? c->parent->hwnd : nullptr;
+    const char* caption = c->what == kind::panel ? "" : c->text.c_str();
+    c->hwnd = CreateWindowExA(ex_style, window_class, caption, style, spec.box.left, spec.box.top, spec.box.width,
+                              height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(next_command_++)),
+                              instance, nullptr);
+    if (!c->hwnd) return reinterpret_cast<handle>(c);
+    SetPropA(c->hwnd, control_property, c);
+    if (c->form) {
+        HFONT font = (c->look & style::link) && c->what == kind::label ? c->form->link_font : c->form->font;
+        SendMessageA(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    }
+    if (c->what == kind::group_box || c->what == kind::tab_control) SetWindowSubclass(c->hwnd, holder_proc, 1, 0);
+    return reinterpret_cast<handle>(c);
+}
+
+void win32_toolkit::destroy(handle form) {
+    win32_control* f = record(form);
+    if (!f) return;
+    if (f->hwnd && IsWindow(f->hwnd)) DestroyWindow(f->hwnd);
+    f->hwnd = nullptr;
+    for (auto& c : controls_) {
+        if (c->form != f) continue;
+        c->handlers.clear();
+        if (c->what == kind::menu_item) by_command_.erase(c->id);
+        c->hwnd = nullptr;
+    }
+    if (f == main_form_) main_form_ = nullptr;
+}
+
+void win32_toolkit::set_text(handle h, const std::string& text) {
+    win32_control* c = record(h);
+    if (!c) return;
+    c->text = text;
+    if (c->what == kind::menu_item) {
+        std::string shown = c->shortcut.empty() ? text : text + "\t" + c->shortcut;
+        ModifyMenuA(c->owner_menu, c->id, MF_BYCOMMAND | MF_STRING | (c->menu ? MF_POPUP : 0),
+                    c->menu ? reinterpret_cast<UINT_PTR>(c->menu) : c->id, shown.c_str());
+    } else if (c->what == kind::panel) {
+        if (c->hwnd) InvalidateRect(c->hwnd, nullptr, TRUE);
+    } else if (c->hwnd) {
+        SetWindowTextA(c->hwnd, text.c_str());
+    }
+}
+
+std::string win32_toolkit::text(handle h) const {
+    win32_control* c = record(h);
+    if (!c) return {};
+    if (!is_window_kind(c) || c->what == kind::panel || !c->hwnd) return c->text;
+    int n = GetWindowTextLengthA(c->hwnd);
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    GetWindowTextA(c->hwnd, &out[0], n + 1);
+    out.resize(static_cast<std::size_t>(n));
+    // a memo keeps line ends as the system does: CR LF
+    return out;
+}
+
+void win32_toolkit::set_enabled(handle h, bool on) {
+    win32_control* c = record(h);
+    if (!c) return;
+    if (c->what == kind::menu_item) {
+        c->enabled = on;
+        EnableMenuItem(c->owner_menu, c->id, MF_BYCOMMAND | (on ? MF_ENABLED : MF_GRAYED));
+        if (c->form && c->form->hwnd) DrawMenuBar(c->form->hwnd);
+    } else if (c->hwnd) {
+        EnableWindow(c->hwnd, on);
+    }
+}
+
+bool win32_toolkit::enabled(handle h) const {
+    win32_control* c = record(h);
+    if (!c) return false;
+    if (c->what == kind::menu_item) return c->enabled;
+    return c->hwnd && IsWindowEnabled(c->hwnd);
+}
+
+void win32_toolkit::set_visible(handle h, bool on) {
+    win32_control* c = record(h);
+    if (c && c->hwnd) ShowWindow(c->hwnd, on ? SW_SHOW : SW_HIDE);
+}
+
+bool win32_toolkit::visible(handle h) const {
+    win32_control* c = record(h);
+    return c && c->hwnd && (GetWindowLongA(c->hwnd, GWL_STYLE) & WS_VISIBLE);
+}
+
+void win32_toolkit::set_bounds(handle h, const bounds& box) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    int height = box.height + (c->what == kind::combo_box ? 200 : 0);
+    SetWindowPos(c->hwnd, nullptr, box.left, box.top, box.width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+bounds win32_toolkit::get_bounds(handle h) const {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return {};
+    RECT r;
+    GetWindowRect(c->hwnd, &r);
+    if (c->what != kind::form && c->parent && c->parent->hwnd)
+        MapWindowPoints(HWND_DESKTOP, c->parent->hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right - r.left, r.bottom - r.top};
+}
+
+void win32_toolkit::set_checked(handle h, bool on) {
+    win32_control* c = record(h);
+    if (!c) return;
+    if (c->what == kind::menu_item)
+        CheckMenuItem(c->owner_menu, c->id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
+    else if (c->hwnd)
+        SendMessageA(c->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+bool win32_toolkit::checked(handle h) const {
+    win32_control* c = record(h);
+    if (!c) return false;
+    if (c->what == kind::menu_item) return GetMenuState(c->owner_menu, c->id, MF_BYCOMMAND) & MF_CHECKED;
+    return c->hwnd && SendMessageA(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void win32_toolkit::add_item(handle h, const std::string& text) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    if (c->what == kind::tab_control) {
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<char*>(text.c_str());
+        int at = static_cast<int>(SendMessageA(c->hwnd, TCM_GETITEMCOUNT, 0, 0));
+        SendMessageA(c->hwnd, TCM_INSERTITEMA, at, reinterpret_cast<LPARAM>(&item));
+    } else {
+        SendMessageA(c->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    }
+}
+
+void win32_toolkit::clear_items(handle h) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_DELETEALLITEMS : CB_RESETCONTENT, 0, 0);
+}
+
+int win32_toolkit::item_count(handle h) const {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return 0;
+    return static_cast<int>(SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_GETITEMCOUNT : CB_GETCOUNT, 0, 0));
+}
+
+std::string win32_toolkit::item(handle h, int index) const {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd || index < 0 || index >= item_count(h)) return {};
+    if (c->what == kind::tab_control) {
+        char buffer[256] = {};
+        TCITEMA item{};
+        item.mask = TCIF_TEXT;
+        item.pszText = buffer;
+        item.cchTextMax = sizeof(buffer);
+        SendMessageA(c->hwnd, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
+        return buffer;
+    }
+    LRESULT n = SendMessageA(c->hwnd, CB_GETLBTEXTLEN, index, 0);
+    if (n <= 0) return {};
+    std::string out(static_cast<std::size_t>(n) + 1, '\0');
+    SendMessageA(c->hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&out[0]));
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+}
+
+void win32_toolkit::set_item_index(handle h, int index) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_SETCURSEL : CB_SETCURSEL, index, 0);
+}
+
+int win32_toolkit::item_index(handle h) const {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return -1;
+    LRESULT i = SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_GETCURSEL : CB_GETCURSEL, 0, 0);
+    return i < 0 ? -1 : static_cast<int>(i);
+}
+
+void win32_toolkit::set_date_time(handle h, double value) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    SYSTEMTIME st = system_time_of(value);
+    SendMessageA(c->hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+}
+
+double win32_toolkit::date_time(handle h) const {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return 0;
+    SYSTEMTIME st{};
+    if (SendMessageA(c->hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return 0;
+    return days_of(st);
+}
+
+void win32_toolkit::set_progress(handle h, int position, int maximum) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    SendMessageA(c->hwnd, PBM_SETRANGE32, 0, maximum);
+    SendMessageA(c->hwnd, PBM_SETPOS, position, 0);
+}
+
+void win32_toolkit::set_hint(handle h, const std::string& hint) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd || !c->form || !c->form->hwnd) return;
+    c->hint = hint;
+    win32_control* form = c->form;
+    if (!form->tooltip) {
+        form->tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+                                        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->hwnd,
+                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+    }
+    TTTOOLINFOA tool{};
+    tool.cbSize = sizeof(tool);
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = form->hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
+    tool.lpszText = const_cast<char*>(c->hint.c_str());
+    SendMessageA(form->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageA(form->tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    if (hint_handler_) hint_handler_();
+}
+
+void win32_toolkit::set_glyph(handle h, const std::string& glyph) {
+    win32_control* c = record(h);
+    if (!c || !c->hwnd) return;
+    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), glyph.c_str(), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+    if (!icon) return;
+    // a button without a caption shows the picture alone
+    if (GetWindowTextLengthA(c->hwnd) == 0)
+        SetWindowLongA(c->hwnd, GWL_STYLE, GetWindowLongA(c->hwnd, GWL_STYLE) | BS_ICON);
+    SendMessageA(c->hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+}
+
+void win32_toolkit::set_shortcut(handle h, const std::string& shortcut) {
+    win32_control* c = record(h);
+    if (!c || c->what != kind::menu_item) return;
+    c->shortcut = shortcut;
+    set_text(h, c->text);
+    rebuild_accelerators(c->form);
+}
+
+void win32_toolkit::rebuild_accelerators(win32_control* form) {
+    if (form != main_form_) return;
+    std::vector<ACCEL> table;
+    for (auto& c : controls_) {
+        ACCEL a;
+        if (c->what == kind::menu_item && c->form == form && !c->shortcut.empty() && accelerator_of(c->shortcut, a)) {
+            a.cmd = static_cast<WORD>(c->id);
+            table.push_back(a);
+        }
+    }
+    if (accelerators_) DestroyAcceleratorTable(static_cast<HACCEL>(accelerators_));
+    accelerators_ = table.empty() ? nullptr : CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
+}
+
+void win32_toolkit::on(handle h, event e, std::function<void()> handler) {
+    win32_control* c = record(h);
+    if (c) c->handlers[e] = std::move(handler);
+}
+
+void win32_toolkit::show(handle form) {
+    win32_control* c = record(form);
+    if (!c || !c->hwnd) return;
+    ShowWindow(c->hwnd, SW_SHOW);
+    UpdateWindow(c->hwnd);
+}
+
+modal_result win32_toolkit::show_modal(handle form) {
+    win32_control* c = record(form);
+    if (!c || !c->hwnd) return modal_result::cancel;
+    HWND owner = main_form_ && main_form_ != c ? main_form_->hwnd : nullptr;
+    if (owner) EnableWindow(owner, FALSE);
+    c->modal = true;
+    c->result = modal_result::none;
+    ShowWindow(c->hwnd, SW_SHOW);
+    SetForegroundWindow(c->hwnd);
+    bool alive = true;
+    while (c->result == modal_result::none && (alive = pump(true))) {
+    }
+    c->modal = false;
+    if (owner) {
+        EnableWindow(owner, TRUE);
+        SetActiveWindow(owner);
+    }
+    ShowWindow(c->hwnd, SW_HIDE);
+    // the loop that runs the program must see the end too
+    if (!alive) PostQuitMessage(0);
+    return c->result == modal_result::none ? modal_result::cancel : c->result;
+}
+
+void win32_toolkit::end_modal(handle form, modal_result result) {
+    win32_control* c = record(form);
+    if (c) c->result = result;
+}
+
+void win32_toolkit::close(handle form) {
+    win32_control* c = record(form);
+    if (!c || !c->hwnd) return;
+    if (c->modal)
+        c->result = modal_result::cancel;
+    else if (c == main_form_)
+        DestroyWindow(c->hwnd);
+    else
+        ShowWindow(c->hwnd, SW_HIDE);
+}
+
+void win32_toolkit::repaint(handle form) {
+    win32_control* c = record(form);
+    if (c && c->hwnd) RedrawWindow(c->hwnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+}
+
+bounds win32_toolkit::screen() const { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
+
+modal_result win32_toolkit::message_box(handle owner, const std::string& text, const std::string& caption,
+                                        box_icon icon, box_buttons) {
+    win32_control* c = record(owner);
+    UINT flags = MB_OK;
+    switch (icon) {
+    case box_icon::warning: flags |= MB_ICONWARNING; break;
+    case box_icon::error: flags |= MB_ICONERROR; break;
+    case box_icon::exclamation: flags |= MB_ICONEXCLAMATION; break;
+    case box_icon::information: flags |= MB_ICONINFORMATION; break;
+    case box_icon::none: break;
+    }
+    MessageBoxA(c ? c->hwnd : nullptr, text.c_str(), caption.c_str(), flags);
+    return modal_result::ok;
+}
+
+bool win32_toolkit::run_file_dialog(file_dialog_request& request) {
+    char buffer[1024] = {};
+    request.initial_name.copy(buffer, sizeof(buffer) - 1);
+    OPENFILENAMEA ofn{};
+    // the layout before Windows 2000, without the places bar
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    win32_control* owner = record(request.owner);
+    ofn.hwndOwner = owner ? owner->hwnd : nullptr;
+    ofn.lpstrFilter = request.filter.empty() ? nullptr : request.filter.c_str();
+    ofn.nFilterIndex = static_cast<DWORD>(request.filter_index);
+    ofn.lpstrFile = buffer;
+    ofn.nMaxFile = sizeof(buffer);
+    ofn.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
+    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    ofn.Flags = request.flags;
+    ofn.lpstrDefExt = request.default_ext.empty() ? nullptr : request.default_ext.c_str();
+    BOOL confirmed = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    request.flags = ofn.Flags;
+    if (!confirmed) return false;
+    request.path = buffer;
+    request.name_offset = ofn.nFileOffset;
+    return true;
+}
+
+namespace {
+int CALLBACK browse_callback(HWND w, UINT msg, LPARAM, LPARAM data) {
+    if (msg == BFFM_INITIALIZED && data) SendMessageA(w, BFFM_SETSELECTIONA, TRUE, data);
+    return 0;
+}
+}  // namespace
+
+bool win32_toolkit::run_folder_dialog(folder_dialog_request& request) {
+    char display[MAX_PATH] = {};
+    BROWSEINFOA info{};
+    win32_control* owner = record(request.owner);
+    info.hwndOwner = owner ? owner->hwnd : nullptr;
+    info.pszDisplayName = display;
+    info.lpszTitle = request.title.empty() ? nullptr : request.title.c_str();
+    info.ulFlags = request.flags;
+    info.lpfn = browse_callback;
+    info.lParam = request.initial_dir.empty() ? 0 : reinterpret_cast<LPARAM>(request.initial_dir.c_str());
+    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    if (!item) return false;
+    char path[MAX_PATH] = {};
+    request.path = SHGetPathFromIDListA(item, path) ? path : "";
+    CoTaskMemFree(item);
+    return true;
+}
+
+void win32_toolkit::set_title(const std::string& title) { title_ = title; }
+
+bool win32_toolkit::pump(bool wait) {
+    MSG msg;
+    if (wait) {
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+            quit_ = true;
+            return false;
+        }
+    } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        return !quit_;
+    } else if (msg.message == WM_QUIT) {
+        quit_ = true;
+        return false;
+    }
+    if (accelerators_ && main_form_ && main_form_->hwnd && IsWindowEnabled(main_form_->hwnd) &&
+        TranslateAcceleratorA(main_form_->hwnd, static_cast<HACCEL>(accelerators_), &msg))
+        return true;
+    HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
+    if (root && control_at(root) && IsDialogMessageA(root, &msg)) return true;
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+    return true;
+}
+
+void win32_toolkit::run(handle main_form) {
+    show(main_form);
+    while (pump(true)) {
+    }
+}
+
+int win32_toolkit::start_timer(int interval_ms, std::function<void()> tick) {
+    UINT_PTR id = SetTimer(nullptr, 0, static_cast<UINT>(interval_ms), timer_proc);
+    if (!id) return 0;
+    timers_[id] = std::move(tick);
+    return static_cast<int>(id);
+}
+
+void win32_toolkit::stop_timer(int id) {
+    KillTimer(nullptr, static_cast<UINT_PTR>(id));
+    timers_.erase(static_cast<UINT_PTR>(id));
+}
+
+void win32_toolkit::post(std::function<void()> work) {
+    {
+        std::lock_guard<std::mutex> hold(posted_lock_);
+        posted_.push_back(std::move(work));
+    }
+    PostMessageA(static_cast<HWND>(post_window_), posted_work, 0, 0);
+}
+
+}  // namespace brevano::forms
