@@ -118,7 +118,7 @@ TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    scoped_environment watched(temp_folder_variable(), temp.path().c_str());
+    scoped_environment watched(temp_folder_variable(), temp.path().string().c_str());
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/listing/listing_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano::test {
 
