@@ -69,7 +69,7 @@ bool stat(kkfile_node& node, kkval& path) {
     node.name = path;
     node.is_folder = info.is_folder ? 1 : 0;
     node.size = info.is_folder ? 0 : info.size;
-    node.time = static_cast<std::int32_t>(info.time);
+    node.time = info.time;
     node.attributes = info.attributes;
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 namespace brevano {
 
@@ -24,7 +25,7 @@ public:
     kkval extension = kkval("");  // filled by the listing
     std::int32_t is_folder = 0;
     std::uint64_t size = 0;        // bytes, files only
-    std::int32_t time = 0;         // last write, seconds since 1970 UTC
+    std::int64_t time = 0;         // last write, seconds since 1970 UTC
     std::uint32_t attributes = 0;  // file_attribute_* as found
     // 0 for a tar member whose header checksum did not match, and for the
     // entries the listing adds itself.
@@ -72,8 +73,8 @@ struct filter_set {
     const kkarr* folder_include = nullptr;
     const kkarr* folder_skip = nullptr;
     std::int32_t time_filter = 0;
-    std::int32_t time_start = 0;
-    std::int32_t time_end = 0;
+    std::int64_t time_start = 0;
+    std::int64_t time_end = 0;
     std::int32_t size_filter = 0;
     std::uint64_t size_start = 0;
     std::uint64_t size_end = 0;
@@ -104,5 +105,12 @@ kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
 // find_parent_by_path, then appends node as the last child of that folder
 // (or as the last top-level node). The tree takes node.
 void attach_by_path(kkfile_tree& tree, kkfile_node* node);
+
+// Gives every folder of the tree that is not in dated the newest time of
+// what it holds, its own folders dated first: an archive's folders that the
+// archive does not store read the same whichever kind of archive it is.
+// An empty undated folder keeps its time.
+void date_folders_by_contents(kkfile_tree& tree,
+                              const std::unordered_set<const kkfile_node*>& dated);
 
 }  // namespace brevano

@@ -19,7 +19,7 @@ void add_entries(std::vector<os::entry_info>& entries, kkfile_tree& tree, const 
         set_text(node->name, e.name);
         node->is_folder = e.is_folder ? 1 : 0;
         node->size = e.is_folder ? 0 : e.size;
-        node->time = static_cast<std::int32_t>(e.time);
+        node->time = e.time;
         node->attributes = e.attributes;
         if (e.is_folder)
             tree.append_top_level(node);

@@ -160,4 +160,13 @@ int format_number_with(kkval& out, const kkval& v, const number_format& rec) {
     return static_cast<int>(text.size()) + 1;
 }
 
+int format_count_with(kkval& out, std::uint64_t n, const number_format& rec) {
+    const std::string digits = std::to_string(n);
+    if (rec.decimals != 0) return format_number_with(out, kkval(digits.c_str()), rec);
+    // digits without leading zeros and without a fraction: only the groups
+    const std::string text = group_digits(digits, rec.grouping, rec.thousands_separator);
+    set_text(out, text);
+    return static_cast<int>(text.size()) + 1;
+}
+
 }  // namespace brevano

@@ -5,6 +5,7 @@
 // numeric locale is never changed, so numbers in files still read and write
 // with ".".
 
+#include <cstdint>
 #include <string>
 
 namespace brevano {
@@ -39,5 +40,9 @@ void number_format_free(number_format& rec);
 int format_number(kkval& out, const kkval& v);
 // As format_number, in the format rec.
 int format_number_with(kkval& out, const kkval& v, const number_format& rec);
+// As format_number_with for the decimal text of the count n (unsigned, so
+// never negative), in fewer steps: sizes of a big listing are formatted by
+// the hundred thousand.
+int format_count_with(kkval& out, std::uint64_t n, const number_format& rec);
 
 }  // namespace brevano

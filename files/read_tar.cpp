@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
+#include <unordered_set>
 
 namespace brevano {
 
@@ -18,19 +18,17 @@ namespace {
 // Read through a buffer of many blocks; the scanner still sees one at a time.
 constexpr int read_size = 128 * tar_block_size;
 
-std::int32_t clamp_time(std::int64_t t) {
-    return static_cast<std::int32_t>(
-        std::clamp<std::int64_t>(t, std::numeric_limits<std::int32_t>::min(),
-                                 std::numeric_limits<std::int32_t>::max()));
-}
+// The folders the archive stores, dated by their own headers.
+using dated_folders = std::unordered_set<const kkfile_node*>;
 
-void attach_member(kkfile_tree& tree, const tar_member& m) {
+void attach_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
     auto* node = new kkfile_node;
     node->name = m.name.c_str();
     node->is_folder = m.is_folder ? 1 : 0;
     node->size = m.size;
-    node->time = clamp_time(m.time);
+    node->time = m.time;
     node->valid = m.valid ? 1 : 0;
+    if (node->is_folder) dated.insert(node);
     attach_by_path(tree, node);
 }
 
@@ -54,13 +52,13 @@ enum class outcome { going_on, done, failed };
 
 // Hands length bytes to the scanner a block at a time (the last one may be
 // short) and attaches each member it reports.
-outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, const char* bytes,
-                    std::size_t length) {
+outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& dated,
+                    const char* bytes, std::size_t length) {
     for (std::size_t at = 0; at < length; at += tar_block_size) {
         auto* block = reinterpret_cast<const unsigned char*>(bytes + at);
         switch (scanner.take(block, std::min(tar_block_size, length - at))) {
         case tar_scanner::step::member:
-            attach_member(tree, scanner.member());
+            attach_member(tree, scanner.member(), dated);
             break;
         case tar_scanner::step::end:
             return outcome::done;
@@ -81,6 +79,7 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
     if (h == invalid_file_handle) return false;
 
     tar_scanner scanner;
+    dated_folders dated;
     kkval chunk;
     std::string partial;  // a block split between two reads
     outcome state = outcome::going_on;
@@ -90,7 +89,7 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
             // the end of the file, or a read error: whatever is left over is
             // the archive's last, short, piece
             bool at_end = n == 0 || n == -1;
-            state = scan_blocks(scanner, tree, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             if (state == outcome::going_on)
                 state = at_end && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
@@ -103,16 +102,17 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
             bytes += fill;
             length -= fill;
             if (partial.size() < tar_block_size) continue;
-            state = scan_blocks(scanner, tree, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             partial.clear();
             if (state != outcome::going_on) break;
         }
         std::size_t whole = length - length % tar_block_size;
-        state = scan_blocks(scanner, tree, bytes, whole);
+        state = scan_blocks(scanner, tree, dated, bytes, whole);
         partial.assign(bytes + whole, length - whole);
         if (state == outcome::going_on && partial.empty()) pass_member_data(scanner, h);
     }
     close_file(h);
+    date_folders_by_contents(tree, dated);
     return state == outcome::done;
 }
 

@@ -5,47 +5,35 @@
 #include "files/file_io.h"
 #include "files/file_tree.h"
 #include "platform/library_file_access.h"
-#include "platform/os_calls.h"
 #include "files/time_utils.h"
 
 #include <minizip/unzip.h>
 
 #include <algorithm>
+#include <ctime>
 #include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 namespace brevano {
 
 namespace {
 
-// Days from 1970-01-01 to the given day of the proleptic Gregorian calendar
-// (month from 1).
-std::int64_t days_from_civil(std::int64_t year, std::int64_t month, std::int64_t day) {
-    year -= month <= 2;
-    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-    const std::int64_t year_of_era = year - era * 400;
-    const std::int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-    const std::int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-    return era * 146097 + day_of_era - 719468;
-}
-
 // The entry's date and time are local wall-clock time; the system's rules
-// for that date decide daylight saving. Fields out of range carry over, as
-// they do for mktime.
-std::int32_t convert_entry_time(const tm_unz& date) {
-    std::int64_t month = static_cast<std::int64_t>(date.tm_mon);  // from 0
-    std::int64_t year = static_cast<std::int64_t>(date.tm_year) + (month >= 0 ? month / 12 : (month - 11) / 12);
-    month -= (month >= 0 ? month / 12 : (month - 11) / 12) * 12;
-    const std::int64_t wall = days_from_civil(year, month + 1, 1) * 86400 +
-                              (static_cast<std::int64_t>(date.tm_mday) - 1) * 86400 +
-                              static_cast<std::int64_t>(date.tm_hour) * 3600 +
-                              static_cast<std::int64_t>(date.tm_min) * 60 +
-                              static_cast<std::int64_t>(date.tm_sec);
-    // dates after 2038 stay at the latest time a node can hold
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-        os::local_to_utc(wall), 0, std::numeric_limits<std::int32_t>::max()));
+// for that date decide daylight saving.
+std::int64_t convert_entry_time(const tm_unz& date) {
+    std::tm t{};
+    t.tm_year = static_cast<int>(date.tm_year) - 1900;
+    t.tm_mon = static_cast<int>(date.tm_mon);
+    t.tm_mday = static_cast<int>(date.tm_mday);
+    t.tm_hour = static_cast<int>(date.tm_hour);
+    t.tm_min = static_cast<int>(date.tm_min);
+    t.tm_sec = static_cast<int>(date.tm_sec);
+    t.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&t));
 }
 
 // Entries of one archive mostly share few dates and times, and converting
@@ -53,30 +41,38 @@ std::int32_t convert_entry_time(const tm_unz& date) {
 // come from it alone) is converted once per archive.
 class entry_times {
 public:
-    std::int32_t operator()(const unz_file_info64& info) {
+    std::int64_t operator()(const unz_file_info64& info) {
         auto found = converted_.find(info.dosDate);
         if (found != converted_.end()) return found->second;
-        std::int32_t t = convert_entry_time(info.tmu_date);
+        std::int64_t t = convert_entry_time(info.tmu_date);
         converted_.emplace(info.dosDate, t);
         return t;
     }
 
 private:
-    std::unordered_map<uLong, std::int32_t> converted_;
+    std::unordered_map<uLong, std::int64_t> converted_;
 };
 
-// The entry name with "\" separators and without the final NUL, the
-// trailing separator of a folder or a leading separator.
-bool entry_name(unzFile zip, uLong length, std::string& name) {
-    name.assign(length, '\0');
-    if (unzGetCurrentFileInfo64(zip, nullptr, name.empty() ? nullptr : &name[0], length,
-                                nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    std::replace(name.begin(), name.end(), '/', '\\');
-    if (!name.empty() && name.back() == '\0') name.pop_back();
-    if (!name.empty() && name.back() == '\\') name.pop_back();
-    if (!name.empty() && name.front() == '\\') name.erase(0, 1);
-    return true;
+// Room for the longest name a directory record can hold (a 16-bit length),
+// and its NUL: every entry's name is read into it, so reading the directory
+// allocates nothing for names.
+constexpr std::size_t longest_entry_name = 0xffff;
+using name_buffer = std::vector<char>;
+
+// The entry name read into the buffer, made a NUL-terminated text with "\"
+// separators and without a final NUL, the trailing separator of a folder or
+// a leading separator; answers where it starts in the buffer. is_folder
+// tells whether it had that trailing separator.
+const char* entry_name(name_buffer& buffer, uLong length, bool* is_folder = nullptr) {
+    char* name = buffer.data();
+    std::size_t n = std::min<std::size_t>(length, longest_entry_name);
+    std::replace(name, name + n, '/', '\\');
+    if (n > 0 && name[n - 1] == '\0') --n;
+    const bool folder = n > 0 && name[n - 1] == '\\';
+    if (is_folder) *is_folder = folder;
+    if (folder) --n;
+    name[n] = '\0';
+    return n > 0 && name[0] == '\\' ? name + 1 : name;
 }
 
 constexpr std::uint64_t zip64_placeholder = 0xffffffffu;
@@ -132,27 +128,43 @@ void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
         tree.append_top_level(node);
 }
 
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
+// A folder entry of the archive: its path (with "\\" separators) and date.
+struct stored_folder {
+    std::string path;
+    std::int64_t time;
+};
+
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name,
+                std::vector<stored_folder>& stored) {
     unz_file_info64 info;
-    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    // the record and its name in one reading of the directory
+    const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
+                                               0, nullptr, 0) == UNZ_OK;
+    if (!named && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         return false;
     if (info.uncompressed_size == zip64_placeholder)
         info.uncompressed_size = zip64_uncompressed_size(zip, info);
-    if (info.uncompressed_size == 0) return true;
-
-    std::string name;
-    if (!entry_name(zip, info.size_filename, name)) return false;
+    if (info.uncompressed_size == 0) {
+        // empty files are not listed; a folder entry only gives its date to
+        // the folder that its files make
+        bool folder = false;
+        if (named) {
+            const char* path = entry_name(name, info.size_filename, &folder);
+            if (folder && *path) stored.push_back({path, entry_time(info)});
+        }
+        return true;
+    }
+    if (!named) return false;  // an unreadable name
     auto* file = new kkfile_node;
     file->size = info.uncompressed_size;
     file->time = entry_time(info);
-    file->name = name.c_str();
+    file->name = entry_name(name, info.size_filename);
 
     kkfile_node* parent = find_parent_by_path(tree, *file);
     // create the folders the path names below the deepest one present
     for (int cut; (cut = file->name.find(kkval('\\'), 0)) >= 0;) {
         auto* folder = new kkfile_node;
         folder->is_folder = 1;
-        folder->time = now();
         folder->name = file->name;
         folder->name.set_length(cut);
         add_node(tree, folder, parent);
@@ -161,6 +173,22 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time) {
     }
     add_node(tree, file, parent);
     return true;
+}
+
+// The folders made for the files' paths take the dates of the archive's
+// folder entries where it has them, else the newest date of what they hold.
+void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
+    std::unordered_set<const kkfile_node*> dated;
+    for (const stored_folder& s : stored) {
+        kkfile_node probe;
+        probe.name = (s.path + "\\x").c_str();
+        kkfile_node* folder = find_parent_by_path(tree, probe);
+        if (folder && probe.name.compare(kkval("x")) == 0) {
+            folder->time = s.time;
+            dated.insert(folder);
+        }
+    }
+    date_folders_by_contents(tree, dated);
 }
 
 }  // namespace
@@ -172,15 +200,18 @@ int read_zip(const kkval& path, kkfile_tree& tree) {
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
     int result = zip_unreadable;
     entry_times entry_time;
+    name_buffer name(longest_entry_name + 1);
+    std::vector<stored_folder> stored;
     if (unzGoToFirstFile(zip) == UNZ_OK) {
         for (;;) {
-            if (!read_entry(zip, tree, entry_time)) break;
+            if (!read_entry(zip, tree, entry_time, name, stored)) break;
             int next = unzGoToNextFile(zip);
             if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
             if (next != UNZ_OK) break;
         }
     }
     unzClose(zip);
+    date_folders(tree, stored);
     return result;
 }
 

@@ -192,10 +192,9 @@ tar_scanner::step tar_scanner::take_header(const unsigned char* block) {
             member_.size = static_cast<std::uint64_t>(tar_number(
                 block + tar_field::sparse_real_size, tar_field::sparse_real_size_width));
         if (next_.has_real_size) member_.size = next_.real_size;
-        member_.time = next_.has_time
-            ? next_.time
-            : tar_number(block + tar_field::mtime, tar_field::mtime_width);
     }
+    member_.time = next_.has_time ? next_.time
+                                  : tar_number(block + tar_field::mtime, tar_field::mtime_width);
     next_ = overrides{};
 
     if (type == 'S' && block[tar_field::sparse_extended]) {

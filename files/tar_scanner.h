@@ -11,7 +11,7 @@ struct tar_member {
     std::string name;  // "\" separators, without the trailing slash of a folder
     bool is_folder = false;
     std::uint64_t size = 0;  // 0 for folders; the real size of a sparse file
-    std::int64_t time = 0;   // Unix time; 0 for folders
+    std::int64_t time = 0;   // Unix time
     bool valid = true;       // the header checksum matched
 };
 

@@ -20,8 +20,8 @@ listing_filters::listing_filters(const html_list_project& project) {
     filters_.folder_include = &folder_include_;
     filters_.folder_skip = &folder_skip_;
     filters_.time_filter = int_of(project.time_filter);
-    filters_.time_start = static_cast<std::int32_t>(project.time_start.as_int());
-    filters_.time_end = static_cast<std::int32_t>(project.time_end.as_int());
+    filters_.time_start = project.time_start.as_int();
+    filters_.time_end = project.time_end.as_int();
     filters_.size_filter = int_of(project.size_filter);
     // a negative bound reads as 0 rather than as a huge unsigned size
     std::int64_t start = project.size_start.as_int(), end = project.size_end.as_int();

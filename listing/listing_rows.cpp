@@ -166,7 +166,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     kkval total("");
     number_text(total_size, total);
     singles_[s_total_size - s_show_folders] = total;
-    std::int32_t generated = now();
+    std::int64_t generated = now();
     if (local_times_) generated = utc_to_local(generated);
     kkval date;
     format_time(date, p.date_format, generated);
@@ -334,20 +334,27 @@ void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
 }
 
 void listing_rows::number_text(std::uint64_t n, kkval& out) const {
-    // as text: the integer form of a value is signed, and sizes above its
-    // range would show as negative numbers
-    kkval number(std::to_string(n).c_str());
     if (!p_.number_format) {
-        set_text(out, number);
+        const std::string digits = std::to_string(n);
+        set_text(out, digits.c_str(), static_cast<int>(digits.size()));
         return;
     }
-    format_number_with(out, number, *p_.number_format);
+    format_count_with(out, n, *p_.number_format);
 }
 
+// Sizes in kilobytes or megabytes take few values, and formatting one in
+// the user's number format is costly: each value is formatted once (up to a
+// bound, so that sizes in bytes cannot make the memory grow with the tree).
 void listing_rows::size_text(std::uint64_t size, kkval& out) const {
     for (int i = 0; i < divisions_; ++i) size /= 1024;
     if (p_.size_units != 0) size += 1;
+    auto known = size_texts_.find(size);
+    if (known != size_texts_.end()) {
+        set_text(out, known->second);
+        return;
+    }
     number_text(size, out);
+    if (size_texts_.size() < 4096) size_texts_.emplace(size, out);
 }
 
 void listing_rows::normalise_image_dir() {

@@ -77,7 +77,7 @@ private:
 
     // Neighbouring rows share a time or a folder: the last ones made.
     mutable bool last_time_known_ = false;
-    mutable std::int32_t last_time_ = 0;
+    mutable std::int64_t last_time_ = 0;
     mutable kkval last_time_text_ = kkval("");
     mutable const kkfile_node* path_parent_ = nullptr;
     mutable bool path_known_ = false;
@@ -85,6 +85,7 @@ private:
     mutable kkval rel_path_html_ = kkval("");
     mutable kkval rel_path_link_ = kkval("");  // encoded as links are
     mutable kkval scratch_ = kkval("");
+    mutable std::unordered_map<std::uint64_t, kkval> size_texts_;
 };
 
 }  // namespace brevano

@@ -118,10 +118,10 @@ void TkovaBRV::SettingsToControls(const html_list_project& r) {
     RadioButton7.set_checked(!html_links);
     CheckBox5.set_checked(r.time_filter.as_bool());
     EnableTimeFilterControls(CheckBox5.checked());
-    double start = utc_to_picker(static_cast<std::int32_t>(r.time_start.as_int()));
+    double start = utc_to_picker(r.time_start.as_int());
     DateTimePicker1.set_value(start);
     DateTimePicker2.set_value(start);
-    double end = utc_to_picker(static_cast<std::int32_t>(r.time_end.as_int()));
+    double end = utc_to_picker(r.time_end.as_int());
     DateTimePicker3.set_value(end);
     DateTimePicker4.set_value(end);
     CheckBox6.set_checked(r.size_filter.as_bool());

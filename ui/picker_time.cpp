@@ -12,18 +12,19 @@ constexpr double unix_epoch_days = 25569;  // 1 January 1970 in picker days
 constexpr double seconds_per_day = 86400;
 }  // namespace
 
-std::int32_t picker_to_utc(double date_value, double time_value) {
+std::int64_t picker_to_utc(double date_value, double time_value) {
     double d = std::floor(date_value);
     double local = std::trunc((d - unix_epoch_days) * seconds_per_day) +
                    // rounded, not cut: a day fraction seldom holds a whole second exactly,
                    // and cutting would lose one on every round trip through the pickers
                    std::round((time_value - std::floor(time_value)) * seconds_per_day);
-    // outside the 32-bit range of times the nearest end is taken
-    if (local > INT32_MAX) local = INT32_MAX;
-    if (local < INT32_MIN) local = INT32_MIN;
-    return local_to_utc(static_cast<std::int32_t>(local));
+    // beyond the years 1 to 9999 the nearest end is taken
+    constexpr double first = -62135596800.0, last = 253402300799.0;
+    if (local > last) local = last;
+    if (local < first) local = first;
+    return local_to_utc(static_cast<std::int64_t>(local));
 }
 
-double utc_to_picker(std::int32_t t) { return utc_to_local(t) / seconds_per_day + unix_epoch_days; }
+double utc_to_picker(std::int64_t t) { return utc_to_local(t) / seconds_per_day + unix_epoch_days; }
 
 }  // namespace brevano

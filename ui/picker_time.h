@@ -9,8 +9,8 @@ namespace brevano {
 
 // The seconds of the date of date_value (its time dropped) and the time of
 // day of time_value, as UTC.
-std::int32_t picker_to_utc(double date_value, double time_value);
+std::int64_t picker_to_utc(double date_value, double time_value);
 // The local date and time of t, for both pickers.
-double utc_to_picker(std::int32_t t);
+double utc_to_picker(std::int64_t t);
 
 }  // namespace brevano

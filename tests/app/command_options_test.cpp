@@ -158,7 +158,9 @@ TEST_F(CommandLineOptions, CommandLines) {
         fs::remove(tmp.path() / "out.html");
         std::vector<std::string> args;
         for (const std::string& a : c.args) args.push_back(expand(a));
-        program_result r = run_program(BREVANO_PROGRAM, args, tmp.path().string());
+        // without a display even no arguments at all answer on the command line
+        program_result r =
+            run_program(BREVANO_PROGRAM, args, tmp.path().string(), {"DISPLAY=", "WAYLAND_DISPLAY="});
         std::string line = c.args.empty() ? "(none)" : c.args[0] + " ... " + c.args.back();
         EXPECT_EQ(r.out, c.out) << line;
         EXPECT_EQ(r.err, expand(c.err)) << line;

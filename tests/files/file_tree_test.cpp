@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace brevano {
@@ -294,6 +297,57 @@ TEST(ScanFolder, LinksAndLargeFiles) {
     EXPECT_TRUE(stat(node, dangling));
     EXPECT_EQ(node.is_folder, 0);
     EXPECT_EQ(node.size, 0u);
+}
+
+TEST(ScanFolder, TimesBefore1970AndPast2038) {
+    temp_folder fx;
+    const std::vector<std::pair<std::string, std::int64_t>> cases = {
+        {"a1969", -86400}, {"b2038", 2147483648LL}, {"c2040", 2208988800LL}};
+    fx.folder("top");
+    for (const auto& c : cases) {
+        fx.write("top/" + c.first, "x");
+        auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(
+            std::chrono::system_clock::now().time_since_epoch());
+        fs::last_write_time(fx.path("top/" + c.first),
+                            fs::file_time_type::clock::now() +
+                                std::chrono::seconds(c.second - since_epoch.count()));
+    }
+    kkfile_tree tree;
+    ASSERT_TRUE(scan_folder(kkval(fx.path("top").c_str()), tree, kkval("*")));
+    for (const kkfile_node* n = tree.first(); n; n = n->next()) {
+        for (const auto& c : cases)
+            if (c.first == n->name.text()) {
+                EXPECT_NEAR(n->time, c.second, 2) << c.first;
+            }
+    }
+    EXPECT_EQ(tree.count(), 3);
+}
+
+TEST(DateFoldersByContents, UndatedFoldersTakeTheNewestTimeBelowThem) {
+    kkfile_tree tree;
+    auto add = [&](kkfile_node* parent, const char* name, bool folder, std::int64_t time) {
+        auto* n = new kkfile_node;
+        n->name = name;
+        n->is_folder = folder ? 1 : 0;
+        n->time = time;
+        if (parent)
+            tree.add_child(n, parent);
+        else
+            tree.append_top_level(n);
+        return n;
+    };
+    kkfile_node* top = add(nullptr, "top", true, 0);
+    kkfile_node* inner = add(top, "inner", true, 0);
+    add(inner, "new", false, 2208988800LL);
+    add(top, "old", false, -5);
+    kkfile_node* stored = add(nullptr, "stored", true, 7);
+    add(stored, "x", false, 99);
+    kkfile_node* empty = add(nullptr, "empty", true, 3);
+    date_folders_by_contents(tree, {stored});
+    EXPECT_EQ(inner->time, 2208988800LL);
+    EXPECT_EQ(top->time, 2208988800LL);
+    EXPECT_EQ(stored->time, 7);
+    EXPECT_EQ(empty->time, 3);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <string>
 
 namespace brevano {
 namespace {
@@ -60,6 +61,19 @@ TEST(FormatNumberWith, SeparatorsGroupsRoundingAndSigns) {
         int n = format_number_with(out, c.value, c.format);
         EXPECT_STREQ(out.text(), c.expected) << c.value.text();
         EXPECT_EQ(n, out.length() + 1) << c.value.text();
+    }
+}
+
+TEST(FormatNumberWith, CountsAsTheirText) {
+    const number_format formats[] = {make(0, 1, 3, ".", ","), make(2, 1, 3, ",", "."), make(0, 1, 32, ".", ","),
+                                     make(0, 1, 30, ".", ","), make(0, 1, 0, ".", ","), make(0, 0, 3, ".", "")};
+    for (const number_format& f : formats) {
+        for (std::uint64_t n : {0ull, 7ull, 999ull, 1000ull, 1234567ull, 5ull << 30, 18446744073709551615ull}) {
+            kkval expected, out;
+            const int expected_length = format_number_with(expected, kkval(std::to_string(n).c_str()), f);
+            EXPECT_EQ(format_count_with(out, n, f), expected_length) << n;
+            EXPECT_STREQ(out.text(), expected.text()) << n;
+        }
     }
 }
 

@@ -77,14 +77,19 @@ TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
     test::temp_folder dir;
     tar_entry bad = file("bad", 1);
     bad.checksum_delta = 7;
-    dir.write("t.tar", tar_member_bytes(folder("f/")) + tar_member_bytes(file("f/g", 3)) +
-                           tar_member_bytes(bad));
+    tar_entry f_folder = folder("f/");
+    f_folder.mtime_field = test::octal(500, 12);
+    tar_entry late = file("f/late", 1);
+    late.mtime_field = test::octal(2208988800ULL, 12);  // 2040-01-01, past 32 bits
+    dir.write("t.tar", tar_member_bytes(f_folder) + tar_member_bytes(file("f/g", 3)) +
+                           tar_member_bytes(late) + tar_member_bytes(bad));
     kkfile_tree tree;
     ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));
     kkfile_node* f = tree.first();
     ASSERT_TRUE(f && f->first_child() && f->next());
-    EXPECT_EQ(f->time, 0);  // folders carry no time
+    EXPECT_EQ(f->time, 500);  // a stored folder keeps its header's date
     EXPECT_EQ(f->first_child()->time, 1000);
+    EXPECT_EQ(f->first_child()->next()->time, 2208988800LL);
     EXPECT_EQ(f->first_child()->valid, 1);
     EXPECT_EQ(f->next()->valid, 0);
     EXPECT_EQ(f->next()->attributes, 0u);

@@ -54,22 +54,35 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
     }
 }
 
-TEST(ReadZip, DatesFilesByEntryAndFoldersByReading) {
+// The Unix time of March 4th, 05:06:08 local time of year.
+std::int64_t entry_date(int year) {
+    std::tm local{};
+    local.tm_year = year - 1900, local.tm_mon = 2, local.tm_mday = 4;
+    local.tm_hour = 5, local.tm_min = 6, local.tm_sec = 8, local.tm_isdst = -1;
+    return static_cast<std::int64_t>(std::mktime(&local));
+}
+
+TEST(ReadZip, DatesFilesByEntryAndFoldersByTheirEntryOrNewestContent) {
     test::temp_folder dir;
-    ASSERT_TRUE(test::write_zip(dir.path("t.zip"), {{"d/f", "data", zip_date{2021, 3, 4, 5, 6, 8}},
-                                                {"late", "x", zip_date{2100, 3, 4, 5, 6, 8}}}));
+    auto on = [](unsigned year) { return zip_date{year, 3, 4, 5, 6, 8}; };
+    ASSERT_TRUE(test::write_zip(dir.path("t.zip"), {{"d/f", "data", on(2021)},
+                                                    {"d/s/g", "x", on(2040)},
+                                                    {"e/", "", on(2019)},
+                                                    {"e/h", "y", on(2021)},
+                                                    {"late", "x", on(2100)}}));
     kkfile_tree tree;
-    std::int32_t before = now();
     ASSERT_EQ(read_zip_in(dir, "t.zip", tree), zip_read);
     kkfile_node* d = tree.first();
-    ASSERT_TRUE(d && d->first_child());
-    EXPECT_GE(d->time, before);
-    EXPECT_LE(d->time, now());
-    const std::int32_t wall_clock = 1614834368;  // 2021-03-04 05:06:08, the entry's local time
-    EXPECT_EQ(d->first_child()->time, local_to_utc(wall_clock));
+    ASSERT_TRUE(d && d->first_child() && d->first_child()->next());
+    EXPECT_EQ(d->first_child()->time, entry_date(2021));
     EXPECT_EQ(d->first_child()->attributes, 0u);
-    ASSERT_TRUE(d->next());
-    EXPECT_EQ(d->next()->time, std::numeric_limits<std::int32_t>::max());
+    kkfile_node* s = d->first_child()->next();
+    EXPECT_EQ(s->time, entry_date(2040));  // not stored: its newest content
+    EXPECT_EQ(d->time, entry_date(2040));  // through the folder inside it
+    kkfile_node* e = d->next();
+    ASSERT_TRUE(e && e->next());
+    EXPECT_EQ(e->time, entry_date(2019));  // its own entry's date
+    EXPECT_EQ(e->next()->time, entry_date(2100));  // past 2038, unchanged
 }
 
 TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {

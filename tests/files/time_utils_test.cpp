@@ -36,10 +36,16 @@ TEST(FormatTime, BreaksDownAsUtc) {
     time_zone tz(central_europe);  // no effect: the caller converts first
     struct {
         const char* format;
-        std::int32_t t;
+        std::int64_t t;
         const char* expected;
     } cases[] = {
         {"%Y-%m-%d", 0, "1970-01-01"},
+        // before 1970, the last second of 32-bit times and beyond it
+        {"%Y-%m-%d %H:%M:%S", -1, "1969-12-31 23:59:59"},
+        {"%Y-%m-%d %H:%M:%S", 2147483647, "2038-01-19 03:14:07"},
+        {"%Y-%m-%d %H:%M:%S", 2147483648LL, "2038-01-19 03:14:08"},
+        {"%Y-%m-%d", 2208988800LL, "2040-01-01"},
+        {"%Y-%m-%d %H:%M:%S", 253402300799LL, "9999-12-31 23:59:59"},
         {"%d.%m.%Y %H:%M:%S", 1626350400, "15.07.2021 12:00:00"},
         {"plain text", 0, "plain text"},
         {"", 0, ""},

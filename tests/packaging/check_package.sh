@@ -20,13 +20,29 @@ for f in usr/bin/kbrv20 usr/share/brevano/styles.txt usr/share/brevano/download.
          usr/share/doc/brevano/changelog.Debian.gz usr/share/bash-completion/completions/kbrv20; do
   grep -qx "$f" <<<"$files" || fail "package lacks $f"
 done
-stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-completion/completions)/)' <<<"$files" || true)
+# the window's menu entry and icon come with a build that has the window, and GTK with them
+window=0
+grep -q '^BREVANO_GTK:BOOL=ON$' "$build/CMakeCache.txt" && window=1
+desktop_files="usr/share/applications/brevano.desktop usr/share/icons/hicolor/scalable/apps/brevano.svg"
+for f in $desktop_files; do
+  if [ $window = 1 ]; then
+    grep -qx "$f" <<<"$files" || fail "package lacks $f"
+  else
+    ! grep -qx "$f" <<<"$files" || fail "a package without the window has $f"
+  fi
+done
+stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-completion/completions)/|share/applications/brevano\.desktop$|share/icons/hicolor/scalable/apps/brevano\.svg$)' <<<"$files" || true)
 [ -z "$stray" ] || fail "unexpected files: $stray"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for d in zlib1g libminizip1 libc6; do
   grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
+if [ $window = 1 ]; then
+  grep -q '\blibgtk-3-0\b' <<<"$depends" || fail "Depends lacks GTK: $depends"
+else
+  ! grep -q 'libgtk' <<<"$depends" || fail "Depends names GTK without the window: $depends"
+fi
 
 if ! command -v lintian >/dev/null; then
   echo "lintian is not installed: package checked without it"
