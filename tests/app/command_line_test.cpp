@@ -3,6 +3,7 @@
 
 #include "tests/listing/listing_fixture.h"
 #include "tests/support/hostile_process.h"
+#include "tests/support/program_libraries.h"
 #include "tests/support/run_program.h"
 
 namespace brevano::test {
@@ -116,6 +117,8 @@ TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
         bool runs;
     } samples[] = {{"kbrv20", true}, {"KBRV20.EXE", true}, {"Kbrv20.exe", true},
                    {"listing", false}, {"kbrv20.bin", false}};
+    for (const std::string& library : program_libraries())
+        fs::copy_file(fs::path(BREVANO_DIST_DIR) / library, tmp.path() / library);
     for (const sample& s : samples) {
         fs::copy_file(BREVANO_PROGRAM, tmp.path() / s.name, fs::copy_options::overwrite_existing);
         program_result r = run_program(tmp / s.name, {"settings.txt"}, tmp.path().string());

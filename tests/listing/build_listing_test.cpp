@@ -73,7 +73,7 @@ TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
 
 TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
     // no temporary copy: a missing temporary folder does not matter
-    scoped_environment missing("TMPDIR", (tmp / "no-such-folder").c_str());
+    scoped_environment missing(temp_folder_variable(), (tmp / "no-such-folder").c_str());
     const std::string good = tar_bytes({{"a.txt", "a"}, {"b.txt", std::string(5000, 'b')}});
     std::string big(200000, '\0');
     for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 251);
@@ -142,7 +142,7 @@ TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    scoped_environment watched("TMPDIR", temp.path().c_str());
+    scoped_environment watched(temp_folder_variable(), temp.path().string().c_str());
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});
@@ -215,15 +215,15 @@ TEST_F(BuildListing, FileFiltersByMaskTimeAndSize) {
 
 TEST_F(BuildListing, OrderIsStableFoldersFirstAndDescendingReverses) {
     make_file(tmp.path() / "src" / "b", 5);
-    make_file(tmp.path() / "src" / "B", 5);
+    make_file(tmp.path() / "src" / "C", 5);  // capitals sort first: names compare bytewise
     make_file(tmp.path() / "src" / "a", 5);
     fs::create_directories(tmp.path() / "src" / "dir");
     project.order_files = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"dir", "B", "a", "b"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"dir", "C", "a", "b"}));
     project.sort_order = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "B", "dir"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "C", "dir"}));
 
     // equal sizes keep their reading order, and descending shows it reversed
     project.order_files = 0;
