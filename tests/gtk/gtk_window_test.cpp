@@ -276,16 +276,16 @@ TEST(GtkNames, CaptionsAndShortcutsInGtkSpelling) {
 TEST(GtkPickers, DateAndTimeRoundTrip) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     forms::gtk_toolkit kit;
-    forms::control_spec form_spec;
-    form_spec.what = forms::kind::form;
-    forms::handle form = kit.create(form_spec);
-    forms::control_spec date_spec;
-    date_spec.what = forms::kind::date_picker;
-    date_spec.parent = form;
-    forms::handle date = kit.create(date_spec);
-    forms::control_spec time_spec = date_spec;
-    time_spec.what = forms::kind::time_picker;
-    forms::handle time = kit.create(time_spec);
+    forms::control_request form_request;
+    form_request.what = forms::kind::form;
+    forms::handle form = kit.create(form_request);
+    forms::control_request date_request;
+    date_request.what = forms::kind::date_picker;
+    date_request.parent = form;
+    forms::handle date = kit.create(date_request);
+    forms::control_request time_request = date_request;
+    time_request.what = forms::kind::time_picker;
+    forms::handle time = kit.create(time_request);
 
     const double moment = 46006.0 + (13 * 3600 + 45 * 60 + 30) / 86400.0;  // 15 December 2025, 13:45:30
     kit.set_date_time(date, moment);
