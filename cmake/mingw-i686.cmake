@@ -16,6 +16,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# time_t of 64 bits, as on 64-bit Windows: mingw-w64 gives 32-bit Windows a
+# time_t of 32 bits unless asked, and dates past 2038 would then fail to
+# convert.
+set(CMAKE_C_FLAGS_INIT "-D__MINGW_USE_VC2005_COMPAT")
+set(CMAKE_CXX_FLAGS_INIT "-D__MINGW_USE_VC2005_COMPAT")
+
 # A bare Windows has no mingw runtime DLLs: link the C and C++ runtimes and
 # the threads library into every program and library.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -32,6 +32,12 @@ start_prefix() {
     for link in "$WINEPREFIX"/drive_c/users/*/*; do
       if [ -L "$link" ]; then rm -f "$link" && mkdir -p "$link"; fi
     done
+    # Windows knows the type of a web page; Wine registers it with its HTML
+    # engine, which this prefix leaves out.
+    for extension in .htm .html; do
+      wine reg add "HKLM\\Software\\Classes\\$extension" /v "Content Type" /d text/html /f \
+        </dev/null >/dev/null 2>&1
+    done
     touch "$root/prefix.ready"
   fi
   # The server stays up for a minute after its last program, so that a run

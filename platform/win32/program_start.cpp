@@ -1,6 +1,10 @@
 #include "platform/program_start.h"
 
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
+
+#include <cstdio>
 
 namespace brevano {
 
@@ -22,6 +26,9 @@ void open_console_output(DWORD stream) {
 // PowerShell it writes into the parent's console; redirected output (a file,
 // a pipe) comes as handles and stays as it is.
 void connect_standard_streams() {
+    // Lines end in "\n" on both streams, as the report on standard output
+    // (written byte for byte) does, also when they are captured in a file.
+    if (_fileno(stderr) >= 0) _setmode(_fileno(stderr), _O_BINARY);
     if (usable(GetStdHandle(STD_OUTPUT_HANDLE)) && usable(GetStdHandle(STD_ERROR_HANDLE))) return;
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
     open_console_output(STD_OUTPUT_HANDLE);

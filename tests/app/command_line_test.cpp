@@ -1,40 +1,12 @@
 // The program run from the command line: its name test, its report on
 // standard output and its exit status.
 
-#include "tests/listing/listing_fixture.h"
-#include "tests/support/hostile_process.h"
+#include "tests/app/command_line_fixture.h"
 #include "tests/support/program_libraries.h"
-#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
 
-class CommandLine : public ::testing::Test {
-protected:
-    void SetUp() override {
-        write_text(tmp.path() / "kkdata" / "styles.txt",
-                   "<style_name>Plain list</style_name><style_file>list.txt</style_file>");
-        write_text(tmp.path() / "kkdata" / "list.txt",
-                   "<!--#for var=\"files\"--><!--#echo var=\"name_files\"--><!--#echo "
-                   "var=\"ext_files\"-->;<!--#endfor-->");
-        make_file(tmp.path() / "src" / "a b.txt", 3);
-        settings("list.txt");
-    }
-
-    // A settings file listing src/ into out.html with the template named.
-    void settings(const std::string& format, const std::string& file = "settings.txt") {
-        std::string text = "<path>" + (tmp / "src") + "</path>\r\n<save>" + (tmp / "out.html") +
-                           "</save>\r\n<mask>*</mask>\r\n<folder_include>*</folder_include>\r\n";
-        if (!format.empty()) text += "<format>" + format + "</format>\r\n";
-        write_text(tmp.path() / file, text);
-    }
-
-    program_result run(const std::vector<std::string>& args) {
-        return run_program(BREVANO_PROGRAM, args, tmp.path().string());
-    }
-
-    temp_folder tmp;
-};
 
 TEST_F(CommandLine, SuccessfulBuildPrintsTwoLinesAndExits0) {
     program_result r = run({"settings.txt", "ignored", "words"});
@@ -80,16 +52,6 @@ TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     EXPECT_EQ(r.status, 1);
 }
 
-TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
-    // reading the process's own memory at offset 0 fails with an I/O error
-    fs::create_symlink("/proc/self/mem", tmp.path() / "kkdata" / "broken.txt");
-    settings("broken.txt");
-    program_result r = run({"settings.txt"});
-    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
-    EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
-}
-
 TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");
@@ -125,25 +87,6 @@ TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
         EXPECT_EQ(r.status, 0) << s.name;
         EXPECT_EQ(r.out, s.runs ? "Brevano 2.1\nBuild is successful.\n" : "") << s.name;
         fs::remove(tmp.path() / s.name);
-    }
-}
-
-TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {
-    // reading the process's memory at offset 0 fails with an I/O error
-    fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
-    program_result r = run({"broken.txt"});
-    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read broken.txt file.\n");
-    EXPECT_EQ(r.status, 3);
-}
-
-TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWithoutASignal) {
-    for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
-        EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
-                  1)
-            << static_cast<int>(sink);
-        // the listing itself is written all the same
-        EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
-        fs::remove(tmp.path() / "out.html");
     }
 }
 

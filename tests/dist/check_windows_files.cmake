@@ -10,8 +10,10 @@ set(kk_zlib_exports
     unzClose unzGetCurrentFileInfo unzGetGlobalComment unzGetGlobalInfo unzGoToFirstFile
     unzGoToNextFile unzOpen zipClose zipCloseFileInZip zipOpen zipOpenNewFileInZip zipWriteInFileInZip)
 set(kk_qv_regex_exports regcomp regerror regexec regfree)
-set(system_dlls ADVAPI32.dll KERNEL32.dll msvcrt.dll USER32.dll GDI32.dll SHELL32.dll ole32.dll
-    OLEAUT32.dll COMCTL32.dll COMDLG32.dll UxTheme.dll VERSION.dll)
+# (upper case: Windows ignores the case of a DLL's name, and linkers write it
+# as their import library spells it)
+set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL GDI32.DLL SHELL32.DLL OLE32.DLL
+    OLEAUT32.DLL COMCTL32.DLL COMDLG32.DLL UXTHEME.DLL VERSION.DLL)
 
 set(faults)
 function(read_dump file out)
@@ -52,7 +54,8 @@ foreach(file kbrv20.exe kk_zlib.dll kk_qv_regex.dll)
   string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
   foreach(import IN LISTS imports)
     string(REPLACE "DLL Name: " "" dll "${import}")
-    list(FIND system_dlls ${dll} known)
+    string(TOUPPER "${dll}" dll_name)
+    list(FIND system_dlls ${dll_name} known)
     if(known EQUAL -1)
       list(APPEND faults "${file} needs ${dll}")
     endif()

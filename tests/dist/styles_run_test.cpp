@@ -10,6 +10,7 @@
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
 #include "listing/listing_parameters.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/temp_folder.h"
 
 namespace brevano {
@@ -39,13 +40,25 @@ struct run_result {
     std::string output;
 };
 
-// Lists the folder src of tmp, all in one file, with the style.
-run_result run_style(const std::string& style, const temp_folder& tmp) {
+// The tree of make_tree as a tar archive: a name with "<" and '"' is a file
+// name only on POSIX systems, but a member name on every system.
+void make_tree_archive(const temp_folder& tmp) {
+    ASSERT_TRUE(test::write_tar(tmp.path("tree.tar"), {{"x y/", ""},
+                                                        {"x y/sub/", ""},
+                                                        {"x y/sub/deep.txt", "deep"},
+                                                        {"x y/a<b \"c\" & d.<x>", "odd"},
+                                                        {"top.txt", "top"}}));
+}
+
+// Lists the folder src of tmp (or the archive of tmp named), all in one
+// file, with the style.
+run_result run_style(const std::string& style, const temp_folder& tmp, const char* archive = nullptr) {
     const std::string data_folder = std::string(BREVANO_DIST_DIR) + "/kkdata";
     html_list_formatter formatter;
     formatter.load_tables(kkval(data_folder.c_str()));
     html_list_project project;
-    project.path = tmp.path("src").c_str();
+    project.path = tmp.path(archive ? archive : "src").c_str();
+    project.source = archive ? 1 : 0;
     project.save = tmp.path("out.html").c_str();
     project.format = style.c_str();
     project.subfolders = 1;
@@ -85,9 +98,9 @@ TEST(Styles, RunToTheirEndWithoutDirectiveErrors) {
 
 TEST(Styles, HtmlStylesWriteNamesOnlyEscapedAndTextShowsThemRaw) {
     temp_folder tmp;
-    make_tree(tmp);
+    make_tree_archive(tmp);
     for (const char* style : styles) {
-        const std::string output = run_style(style, tmp).output;
+        const std::string output = run_style(style, tmp, "tree.tar").output;
         if (std::string(style) == "text.txt") {
             EXPECT_NE(output.find("x y/a<b \"c\" & d.<x>"), std::string::npos) << output;
             continue;

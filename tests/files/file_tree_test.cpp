@@ -2,6 +2,7 @@
 
 #include "platform/os_calls.h"
 #include "files/process_folders.h"
+#include "tests/support/file_times.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 namespace brevano {
 namespace {
 
+using test::set_modification_time;
 using test::temp_folder;
 namespace fs = std::filesystem;
 
@@ -316,11 +318,7 @@ TEST(ScanFolder, TimesBefore1970AndPast2038) {
     fx.folder("top");
     for (const auto& c : cases) {
         fx.write("top/" + c.first, "x");
-        auto since_epoch = std::chrono::duration_cast<std::chrono::seconds>(
-            std::chrono::system_clock::now().time_since_epoch());
-        fs::last_write_time(fx.path("top/" + c.first),
-                            fs::file_time_type::clock::now() +
-                                std::chrono::seconds(c.second - since_epoch.count()));
+        ASSERT_TRUE(set_modification_time(fx.path("top/" + c.first), c.second)) << c.first;
     }
     kkfile_tree tree;
     ASSERT_TRUE(scan_folder(kkval(fx.path("top").c_str()), tree, kkval("*")));

@@ -277,5 +277,17 @@ TEST_F(BuildListing, BareOutputNameGoesIntoTheSourceFolder) {
     EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], (strings{"f"}));
 }
 
+TEST_F(BuildListing, TemplateNamesStayInsideTheDataFolder) {
+    write_text(tmp.path() / "secret.txt", "secret");
+    for (const char* name : {"../secret.txt", "..\\secret.txt", "..", ".", "sub/dump.txt",
+                             "/etc/passwd", "C:dump.txt"}) {
+        project.format = name;
+        EXPECT_EQ(build(), build_template_name_refused) << name;
+        EXPECT_FALSE(fs::exists(output())) << name;
+    }
+    project.format = "dump.txt";
+    EXPECT_EQ(build(), build_ok);
+}
+
 }  // namespace
 }  // namespace brevano::test

@@ -212,14 +212,15 @@ TEST_F(WindowTest, SmallButtons) {
     type("Edit6", "x");
     click("Button6");
     EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(window->work_folder).text());
-    // the example is local time, whatever CheckBox4 says
+    // the example is local time, whatever CheckBox4 says (a POSIX system takes
+    // this zone at once; Windows keeps the zone it started in)
     scoped_environment zone("TZ", "XYZ-5");
     click("CheckBox4");
     type("Edit5", "%H:%M");
     for (int attempt = 0; attempt < 2; ++attempt) {
         click("Button5");
         kkval expected("");
-        format_time(expected, kkval("%H:%M"), now() + 5 * 3600);
+        format_time(expected, kkval("%H:%M"), utc_to_local(now()));
         if (text("Label3") == expected.text()) break;
         EXPECT_EQ(attempt, 0) << text("Label3") << " " << expected.text();
     }

@@ -171,6 +171,8 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
 }
 
 TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
+    // Central European time (Windows takes it from the test run, which starts
+    // this program in Europe/Berlin)
     scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     // 10 January 2026 12:30:15 UTC is 13:30:15 in winter, a picker day of 46032
     const std::int32_t winter = 1768048215;

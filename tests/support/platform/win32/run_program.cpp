@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -35,10 +38,38 @@ HANDLE capture_file(const std::string& path) {
                        FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// This process's environment with the NAME=VALUE settings added (a setting
+// replaces a variable of the same name), as the block CreateProcessA takes:
+// sorted without regard to case, each entry ended by a zero, and one more
+// zero at the end.
+std::string environment_block(const std::vector<std::string>& settings) {
+    auto name_of = [](const std::string& entry) {
+        std::string name = entry.substr(0, entry.find('=', 1));
+        for (char& c : name) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+        return name;
+    };
+    std::vector<std::string> entries = settings;
+    if (char* current = GetEnvironmentStringsA()) {
+        for (const char* entry = current; *entry; entry += strlen(entry) + 1) {
+            std::string name = name_of(entry);
+            bool replaced = std::any_of(settings.begin(), settings.end(),
+                                        [&](const std::string& s) { return name_of(s) == name; });
+            if (!replaced) entries.emplace_back(entry);
+        }
+        FreeEnvironmentStringsA(current);
+    }
+    std::sort(entries.begin(), entries.end(), [&](const std::string& a, const std::string& b) {
+        return name_of(a) < name_of(b);
+    });
+    std::string block;
+    for (const std::string& entry : entries) block += entry + '\0';
+    return block + '\0';
+}
+
 }  // namespace
 
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& folder) {
+                           const std::string& folder, const std::vector<std::string>& environment) {
     temp_folder capture;
     std::string out_file = capture / "stdout", err_file = capture / "stderr";
     program_result r;
@@ -52,8 +83,11 @@ program_result run_program(const std::string& program, const std::vector<std::st
     start.hStdOutput = out;
     start.hStdError = err;
     PROCESS_INFORMATION process{};
-    bool started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0, nullptr,
-                                  folder.c_str(), &start, &process) != 0;
+    std::string block;
+    if (!environment.empty()) block = environment_block(environment);
+    bool started = CreateProcessA(program.c_str(), &command[0], nullptr, nullptr, TRUE, 0,
+                                  block.empty() ? nullptr : &block[0], folder.c_str(), &start,
+                                  &process) != 0;
     CloseHandle(out);
     CloseHandle(err);
     if (started) {

@@ -2,7 +2,7 @@
 // deeper than any path may be long, outputs that would destroy an input or a
 // file no listing wrote, and files that fail to read or to write.
 
-#include "listing_test_base.h"
+#include "tests/listing/listing_test_base.h"
 #include "tests/support/hostile_process.h"
 
 namespace brevano::test {
@@ -99,18 +99,6 @@ TEST_F(HostileBuild, InputsAndFilesOfOtherKindsAreNeverOverwritten) {
     EXPECT_EQ(read_text(tmp.path() / "kkdata" / "dump.txt"), template_text);
     EXPECT_EQ(read_text(tmp.path() / "settings.txt"), "<path>x</path>");
     EXPECT_TRUE(fs::is_symlink(tmp.path() / "link-to-template"));
-}
-
-TEST_F(HostileBuild, TemplateNamesStayInsideTheDataFolder) {
-    write_text(tmp.path() / "secret.txt", "secret");
-    for (const char* name : {"../secret.txt", "..\\secret.txt", "..", ".", "sub/dump.txt",
-                             "/etc/passwd", "C:dump.txt"}) {
-        project.format = name;
-        EXPECT_EQ(build(), build_template_name_refused) << name;
-        EXPECT_FALSE(fs::exists(output())) << name;
-    }
-    project.format = "dump.txt";
-    EXPECT_EQ(build(), build_ok);
 }
 
 TEST_F(HostileBuild, ATemplateThatFailsToReadFailsTheBuildAndKeepsTheOldListing) {

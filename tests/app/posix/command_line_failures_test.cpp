@@ -1,0 +1,49 @@
+// The program run from the command line where only a POSIX system answers
+// there: no arguments without a display (Windows always opens the window),
+// files that fail to read (the process's own memory), and standard output on
+// a full device or a closed pipe.
+
+#include "tests/app/command_line_fixture.h"
+#include "tests/support/hostile_process.h"
+
+namespace brevano::test {
+namespace {
+
+TEST_F(CommandLine, NoArgumentsWithoutADisplayAnswerOnTheCommandLine) {
+    program_result r = run_program(BREVANO_PROGRAM, {}, tmp.path().string(), {"DISPLAY=", "WAYLAND_DISPLAY="});
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "kbrv20: no settings file or source named\nTry 'kbrv20 --help' for more information.\n");
+    EXPECT_EQ(r.status, 2);
+}
+
+TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
+    // reading the process's own memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "kkdata" / "broken.txt");
+    settings("broken.txt");
+    program_result r = run({"settings.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+}
+
+TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {
+    // reading the process's memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "broken.txt");
+    program_result r = run({"broken.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read broken.txt file.\n");
+    EXPECT_EQ(r.status, 3);
+}
+
+TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWithoutASignal) {
+    for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
+        EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),
+                  1)
+            << static_cast<int>(sink);
+        // the listing itself is written all the same
+        EXPECT_EQ(read_text(tmp.path() / "out.html"), "a b.txt;");
+        fs::remove(tmp.path() / "out.html");
+    }
+}
+
+}  // namespace
+}  // namespace brevano::test
