@@ -67,8 +67,10 @@ TEST_F(CommandLine, ATemplateMissingFromTheDataFolderIsNamedOnStandardError) {
     fs::create_directories(tmp.path() / "elsewhere");
     program_result r = run_program(BREVANO_PROGRAM, {tmp / "settings.txt"}, tmp / "elsewhere");
     EXPECT_EQ(r.out, "Brevano 2.1\n" + (tmp / "settings.txt") + "\n");
-    std::string named = "\nkbrv20: cannot open template '" BREVANO_DIST_DIR
-                        "/kkdata/list.txt': No such file or directory\n";
+    // named as the system writes paths
+    const fs::path template_path = (fs::path(BREVANO_DIST_DIR) / "kkdata" / "list.txt").make_preferred();
+    std::string named = "\nkbrv20: cannot open template '" + template_path.string() +
+                        "': No such file or directory\n";
     EXPECT_EQ(r.err.substr(r.err.size() - std::min(r.err.size(), named.size())), named);
     EXPECT_EQ(r.status, 1);
 }

@@ -233,9 +233,10 @@ TEST_F(CommandLineOptions, DataFolderSearchOrder) {
     // a current folder's kkdata without styles.txt is passed over
     fs::remove(tmp.path() / "kkdata" / "styles.txt");
     r = run_program(BREVANO_PROGRAM, {"--help"}, tmp.path().string());
-    EXPECT_NE(r.out.find("Data folder (styles and tables): " BREVANO_DIST_DIR
-                         "/kkdata (beside the program)\n"),
-              std::string::npos);
+    const fs::path beside = (fs::path(BREVANO_DIST_DIR) / "kkdata").make_preferred();
+    EXPECT_NE(r.out.find("Data folder (styles and tables): " + beside.string() + " (beside the program)\n"),
+              std::string::npos)
+        << r.out;
 }
 
 }  // namespace
