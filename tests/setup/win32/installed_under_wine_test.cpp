@@ -82,7 +82,9 @@ TEST(installed_under_wine, registry_files_and_shortcuts) {
         EXPECT_EQ(text(read.arguments), "") << l.name;
         EXPECT_EQ(text(read.icon_file), l.icon) << l.name;
         EXPECT_EQ(read.icon_index, 0) << l.name;
-        EXPECT_EQ(read.show_command, 5) << l.name;
+        // made with 5 (shown); a shell link keeps only normal, maximised or
+        // minimised, and 5 is normal
+        EXPECT_EQ(read.show_command, 1) << l.name;
         EXPECT_EQ(text(read.working_folder), l.folder) << l.name;
         std::printf("%s: target %s, arguments \"%s\", icon %s,%d, show %d, folder %s\n", l.name, read.target.text(),
                     read.arguments.text(), read.icon_file.text(), read.icon_index, read.show_command,

@@ -23,6 +23,8 @@ dest='C:\Apps\My Brevano\'
 fail() { echo "FAIL: $*" >&2; "$run" "$root" --stop || true; exit 1; }
 # Every file and folder of drive C: but Wine's own windows folder.
 snapshot() { (cd "$drive_c" && find . -path ./windows -prune -o -print | LC_ALL=C sort); }
+# the registry tool answers 1 for a key that is not there
+gone() { ! "$run" "$root" reg query "$1" >/dev/null 2>&1; }
 query() { { "$run" "$root" reg query "$1" 2>/dev/null || true; } | tr -d '\r'; }
 
 before=$(snapshot)
@@ -61,6 +63,15 @@ mkdir -p "$dest_unix/kkdata"
 echo "my own template" >"$dest_unix/kkdata/mine.txt"
 cd "$root"
 "$run" "$root" "${dest}remove.exe" /S || fail "remove.exe /S answered $?"
+# Windows keeps a running program's file: the uninstaller has Windows delete
+# itself and its folder at the next start, which wineboot -r acts out.
+if [ -e "$dest_unix/remove.exe" ]; then
+  echo "== pending until the next start"
+  pending=$(query 'HKLM\System\CurrentControlSet\Control\Session Manager' | grep -i PendingFileRenameOperations || true)
+  echo "$pending"
+  "$run" "$root" wineboot -r >/dev/null 2>&1 || fail "wineboot -r"
+  echo "== after the restart"
+fi
 after=$(snapshot)
 left=$(comm -12 <(echo "$made") <(echo "$after"))
 echo "== left of what setup made"
@@ -70,7 +81,7 @@ expected=$(printf '%s\n' ./Apps "./Apps/My Brevano" "./Apps/My Brevano/kkdata")
 [ "$(cat "$dest_unix/kkdata/mine.txt")" = "my own template" ] || fail "the user's file"
 echo "== added by the user, kept"
 comm -13 <(echo "$before") <(echo "$after") | grep -v -x -F "$made" || true
-query 'HKLM\Software\KOVA\BRV2' | grep -q . && fail "the key Software\\KOVA\\BRV2 is still there"
-query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kbrv2' | grep -q . && fail "the uninstall entry is still there"
+gone 'HKLM\Software\KOVA' || fail "the key Software\\KOVA is still there"
+gone 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kbrv2' || fail "the uninstall entry is still there"
 echo "== registry: Software\\KOVA and the uninstall entry are gone"
 "$run" "$root" --stop

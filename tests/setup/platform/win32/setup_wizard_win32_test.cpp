@@ -92,7 +92,9 @@ TEST_F(Win32Wizard, the_five_pages_by_their_buttons) {
         EXPECT_TRUE(IsWindowVisible(window(p.panel)));
         EXPECT_EQ(caption(wizard->Button1), p.cancel);
         EXPECT_EQ(IsWindowVisible(window(wizard->Button2)) != 0, p.next != nullptr);
-        if (p.next) EXPECT_EQ(caption(wizard->Button2), p.next);
+        if (p.next) {
+            EXPECT_EQ(caption(wizard->Button2), p.next);
+        }
         EXPECT_EQ(IsWindowVisible(window(wizard->Button3)) != 0, p.back);
         if (i == 2) click(wizard->CheckBox1);  // the desktop option, shown on the summary
         picture("setup-page-" + std::to_string(i + 1));
