@@ -108,7 +108,7 @@ std::string settings_failure(const std::string& path) {
     std::string reason = file_read_failure(path);
     if (!reason.empty()) return reason;
     kkcgi probe;
-    probe.read(kkval(path.c_str()));
+    (void)probe.read(kkval(path.c_str()));  // only its message is wanted
     reason = probe.message().text();
     for (std::size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, " ");
     while (!reason.empty() && reason.back() == ' ') reason.pop_back();
@@ -137,7 +137,7 @@ public:
 
         if (!settings_file_.empty()) {
             std::vector<std::string> missing;
-            if (project_.load_file(kkval(settings_file_.c_str()), missing) != 0) {
+            if (!project_.load_file(kkval(settings_file_.c_str()), missing)) {
                 report("Can't read " + settings_file_ + " file.");
                 print_error("cannot read settings file '" + settings_file_ +
                             "': " + settings_failure(settings_file_));
@@ -161,7 +161,7 @@ public:
         for (const setting_change& c : changes_) *project_.field(c.key) = c.value.c_str();
 
         if (!request_.save_settings.empty()) {
-            if (project_.save_file(kkval(request_.save_settings.c_str())) != 0) {
+            if (!project_.save_file(kkval(request_.save_settings.c_str()))) {
                 print_error("cannot write settings file '" + request_.save_settings +
                             "': " + file_create_failure(request_.save_settings));
                 return exit_build_failed;

@@ -12,6 +12,7 @@
 #include "files/process_folders.h"
 #include "platform/broken_pipe.h"
 #include "platform/library_file_access.h"
+#include "platform/program_start.h"
 #include "platform/regex_library.h"
 #include "ui/forms/native_toolkit.h"
 #include "ui/shell_open.h"
@@ -38,16 +39,17 @@ bool is_listing_program(const kkval& name) {
     return name.compare("kbrv20.exe") == 0 || name.compare("kbrv20") == 0;
 }
 
-// There is no window to show a start-up failure in, so it goes to the
-// standard error stream.
+// The start-up failure goes to the standard error stream, and on Windows
+// into a box as well.
 int fatal_error(const std::string& library_file) {
-    std::fprintf(stderr, "Fatal Error: Can't load %s\n", library_file.c_str());
+    report_fatal_error("Fatal Error", "Can't load " + library_file);
     return exit_library_missing;
 }
 
 }  // namespace
 
 int start_program(int argc, char** argv) {
+    connect_standard_streams();
     ignore_broken_pipe();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());

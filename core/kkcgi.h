@@ -19,13 +19,13 @@ public:
     // references decoded, line ends read as LF). On failure answers false,
     // sets message() and leaves the map as it was: "Can't open file " and the
     // path, or the reader's "Line: ..., column: ...\r\nError: ..." text.
-    bool read(const kkval& path);
+    [[nodiscard]] bool read(const kkval& path);
 
     // Replaces the file at path with the whole map: keys in byte order, one
     // element per value, values escaped (a CR as "&#13;", so that CR LF
     // reads back as CR LF), each element ended by CR LF. False
     // when the file cannot be opened or a write fails; message() is kept.
-    bool write(const kkval& path);
+    [[nodiscard]] bool write(const kkval& path);
 
     // The text of the last failed read; the integer 0 before any.
     const kkval& message() const { return message_; }

@@ -6,6 +6,9 @@
 
 #include <cstring>
 
+#include "platform/dynamic_library.h"
+#include "platform/library_file_access.h"
+
 namespace brevano {
 
 const char* const compression_entry_points[compression_entry_point_count] = {
@@ -22,6 +25,12 @@ const char* const compression_entry_points[compression_entry_point_count] = {
 namespace {
 
 bool bound = false;
+
+// The library file bound at start-up where it is separate from the program.
+dynamic_library& separate_library() {
+    static dynamic_library library;
+    return library;
+}
 
 template <typename F>
 void* address_of(F* function) {
@@ -66,7 +75,17 @@ void* linked_entry_point(const char* name) {
 }  // namespace
 
 bool bind_compression_library() {
-    return bind_compression_library(linked_entry_point);
+    if (!compression_library_is_separate()) return bind_compression_library(linked_entry_point);
+    dynamic_library& library = separate_library();
+    if (!library.open(compression_library_file())) {
+        bound = false;
+        return false;
+    }
+    if (!bind_compression_library([&library](const char* name) { return library.symbol(name); })) {
+        library.close();
+        return false;
+    }
+    return true;
 }
 
 bool bind_compression_library(const entry_point_lookup& lookup) {
@@ -77,7 +96,10 @@ bool bind_compression_library(const entry_point_lookup& lookup) {
     return true;
 }
 
-void unbind_compression_library() { bound = false; }
+void unbind_compression_library() {
+    bound = false;
+    separate_library().close();
+}
 
 bool compression_library_bound() { return bound; }
 

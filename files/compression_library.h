@@ -13,7 +13,8 @@ extern const char* const compression_entry_points[compression_entry_point_count]
 // Answers the address of a named entry point, or null when there is none.
 using entry_point_lookup = std::function<void*(const char* name)>;
 
-// Binds the compression library that the program is linked with; true when
+// Binds the compression library: the one the program is linked with, or its
+// own library file where the system ships it separately (Windows); true when
 // every entry point is present. The start-up treats false as fatal.
 bool bind_compression_library();
 

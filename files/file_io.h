@@ -48,6 +48,6 @@ std::int64_t file_size(const kkval& path);
 
 // Reads the whole file at path into out. An empty file answers true and
 // leaves out as it was.
-bool read_file(const kkval& path, kkval& out);
+[[nodiscard]] bool read_file(const kkval& path, kkval& out);
 
 }  // namespace brevano

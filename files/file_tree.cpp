@@ -77,20 +77,17 @@ bool stat(kkfile_node& node, kkval& path) {
 kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node) {
     const folder_index& index = tree.current_index();
     kkfile_node* parent = nullptr;
-    for (;;) {
-        // Every "\" of the name ends a prefix that may be a folder's name;
-        // of the folders found, the first among the siblings wins.
-        std::string_view name = view_of(node.name);
-        const folder_index::entry* best = nullptr;
-        for (std::size_t cut = name.find('\\'); cut != std::string_view::npos;
-             cut = name.find('\\', cut + 1)) {
-            const folder_index::entry* e = index.find(parent, name.substr(0, cut));
-            if (e && (!best || e->order < best->order)) best = e;
-        }
-        if (!best) return parent;
-        parent = best->folder;
-        node.name.erase_prefix(parent->name.length() + 1);
+    // one name at a time, each looked up among the children of the last:
+    // the cost follows the length of the path, whatever its depth
+    std::string_view name = view_of(node.name);
+    std::size_t start = 0;
+    for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
+        const folder_index::entry* e = index.find(parent, name.substr(start, cut - start));
+        if (!e) break;
+        parent = e->folder;
     }
+    if (start > 0) node.name.erase_prefix(static_cast<int>(start));
+    return parent;
 }
 
 void attach_by_path(kkfile_tree& tree, kkfile_node* node) {
@@ -99,6 +96,39 @@ void attach_by_path(kkfile_tree& tree, kkfile_node* node) {
         tree.add_child(node, parent);
     else
         tree.append_top_level(node);
+}
+
+kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time) {
+    if (!node) return nullptr;
+    kkfile_node* parent = find_parent_by_path(tree, *node);
+    auto append = [&tree](kkfile_node* n, kkfile_node* under) {
+        if (under)
+            tree.add_child(n, under);
+        else
+            tree.append_top_level(n);
+    };
+    // past the first missing folder every folder of the path is missing
+    std::string_view name = view_of(node->name);
+    std::size_t start = 0;
+    for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
+        auto* folder = new kkfile_node;
+        folder->is_folder = 1;
+        folder->time = folder_time;
+        folder->name.bytes().append(name.data() + start, static_cast<int>(cut - start));
+        append(folder, parent);
+        parent = folder;
+    }
+    if (start > 0) node->name.erase_prefix(static_cast<int>(start));
+    if (node->is_folder) {
+        // a folder met before, as the folder of an earlier member or as an
+        // entry of its own: one node stands for it
+        if (const folder_index::entry* e = tree.current_index().find(parent, view_of(node->name))) {
+            delete node;
+            return e->folder;
+        }
+    }
+    append(node, parent);
+    return node;
 }
 
 }  // namespace brevano

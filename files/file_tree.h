@@ -58,6 +58,7 @@ public:
 
 private:
     friend kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
+    friend kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time);
     folder_index& current_index() const;
 
     std::unique_ptr<folder_index> index_;
@@ -98,13 +99,19 @@ bool stat(kkfile_node& node, kkval& path);
 void prune(kkfile_tree& tree, const filter_set& filters);
 
 // For a node whose name is a path relative to the tree's top: walks down the
-// folder nodes whose name followed by "\" starts the node's name, strips
-// each from it, and answers the deepest folder found (null for the top
-// level). The node is not linked.
+// folder nodes named by the leading parts of that path ("\" separated), one
+// part at a time, strips each folder found from the node's name and answers
+// the deepest (null for the top level). The node is not linked.
 kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
 // find_parent_by_path, then appends node as the last child of that folder
 // (or as the last top-level node). The tree takes node.
 void attach_by_path(kkfile_tree& tree, kkfile_node* node);
+// As attach_by_path, and the folders of the path that the tree does not hold
+// yet are made (with folder_time as their time), so that node ends up under
+// its whole path with its own name alone. A folder node whose folder is
+// there already (made for an earlier member, or a second entry of it) is
+// freed and that folder answered; otherwise node itself. The tree takes node.
+kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time);
 
 // Gives every folder of the tree that is not in dated the newest time of
 // what it holds, its own folders dated first: an archive's folders that the

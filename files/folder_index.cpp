@@ -13,12 +13,14 @@ std::string folder_index::key(const kkfile_node* parent, std::string_view name) 
 
 void folder_index::add(kkfile_node* folder) {
     std::string_view name(folder->name.text(), static_cast<std::size_t>(folder->name.length()));
+    in_tree_.insert(folder);
     // emplace keeps an existing entry: the first folder of a name wins
     folders_.emplace(key(folder->parent(), name), entry{folder, next_order_++});
 }
 
 void folder_index::rebuild(const kkfile_tree& tree) {
     folders_.clear();
+    in_tree_.clear();
     next_order_ = 0;
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
         if (n->is_folder) add(n);
@@ -29,9 +31,7 @@ void folder_index::note_appended(const kkfile_tree& tree, kkfile_node* n) {
     if (n->first_child()) return;  // a whole subtree: the next use rebuilds
     // A node linked below a parent that is not (yet) in the tree is left to
     // the next rebuild as well.
-    const kkfile_node* root = n;
-    while (root->parent()) root = root->parent();
-    if (root != tree.first() && !root->previous()) return;
+    if (n->parent() && !in_tree_.count(n->parent())) return;
     if (n->is_folder) add(n);
     revision_ = tree.revision();
 }

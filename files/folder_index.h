@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace brevano {
 
@@ -37,6 +38,9 @@ private:
     void add(kkfile_node* folder);
 
     std::unordered_map<std::string, entry> folders_;
+    // every folder node of the tree, so that an appended node's parent is
+    // known to be in the tree without a walk to its root
+    std::unordered_set<const kkfile_node*> in_tree_;
     std::uint64_t next_order_ = 0;
     std::uint64_t revision_ = ~std::uint64_t(0);
 };

@@ -9,6 +9,6 @@ class kkval;
 // cannot be created, source is not gzip data, or a write fails. Data that
 // stops early (a truncated or damaged stream) is not an error here: target
 // holds what could be decompressed, and its reader judges it.
-bool gunzip_to_file(const kkval& source, const kkval& target);
+[[nodiscard]] bool gunzip_to_file(const kkval& source, const kkval& target);
 
 }  // namespace brevano

@@ -2,14 +2,20 @@
 
 #include "core/kkval.h"
 #include "files/file_io.h"
+#include "platform/library_file_access.h"
+#include "platform/os_calls.h"
 #include "files/file_tree.h"
 #include "files/tar_header.h"
 #include "files/tar_scanner.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <string>
 #include <unordered_set>
+
+#include <zlib.h>
 
 namespace brevano {
 
@@ -28,8 +34,13 @@ void attach_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated)
     node->size = m.size;
     node->time = m.time;
     node->valid = m.valid ? 1 : 0;
-    if (node->is_folder) dated.insert(node);
-    attach_by_path(tree, node);
+    // folders the archive does not store are made, as for a zip; a folder
+    // entry of a folder made before dates that folder
+    kkfile_node* placed = place_by_path(tree, node, 0);
+    if (m.is_folder) {
+        placed->time = m.time;
+        dated.insert(placed);
+    }
 }
 
 // Member data is not needed for a listing: beyond this many blocks it is
@@ -71,30 +82,34 @@ outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& date
     return outcome::going_on;
 }
 
-}  // namespace
+// Reads up to n bytes into buffer: the number read, 0 at the end of the
+// data, below 0 for a read error.
+using byte_reader = std::function<int(char* buffer, int n)>;
+// Passes over the whole blocks of member data the scanner allows, where the
+// source can skip cheaply (a file can seek); may do nothing.
+using data_passer = std::function<void(tar_scanner& scanner)>;
 
-bool read_tar(const kkval& path, kkfile_tree& tree) {
-    tree.clear();
-    file_handle h = open_file(path, "r");
-    if (h == invalid_file_handle) return false;
-
+// The archive from a source of bytes: done, failed (cut short), or a read
+// error.
+outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile_tree& tree,
+                        dated_folders& dated, bool& read_failed) {
     tar_scanner scanner;
-    dated_folders dated;
-    kkval chunk;
+    std::string chunk(read_size, '\0');
     std::string partial;  // a block split between two reads
     outcome state = outcome::going_on;
+    read_failed = false;
     while (state == outcome::going_on) {
-        int n = read_bytes(chunk, read_size, h);
+        int n = read(&chunk[0], read_size);
         if (n <= 0) {
-            // the end of the file, or a read error: whatever is left over is
+            // the end of the data, or a read error: whatever is left over is
             // the archive's last, short, piece
-            bool at_end = n == 0 || n == -1;
+            read_failed = n < 0 && n != -1;
             state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             if (state == outcome::going_on)
-                state = at_end && scanner.at_member_boundary() ? outcome::done : outcome::failed;
+                state = !read_failed && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
         }
-        const char* bytes = chunk.bytes().data();
+        const char* bytes = chunk.data();
         std::size_t length = static_cast<std::size_t>(n);
         if (!partial.empty()) {
             std::size_t fill = std::min(tar_block_size - partial.size(), length);
@@ -109,11 +124,67 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
         std::size_t whole = length - length % tar_block_size;
         state = scan_blocks(scanner, tree, dated, bytes, whole);
         partial.assign(bytes + whole, length - whole);
-        if (state == outcome::going_on && partial.empty()) pass_member_data(scanner, h);
+        if (state == outcome::going_on && partial.empty() && pass) pass(scanner);
     }
+    return state;
+}
+
+struct gzip_closer {
+    gzFile file;
+    ~gzip_closer() {
+        if (file) gzclose(file);
+    }
+};
+
+}  // namespace
+
+bool read_tar(const kkval& path, kkfile_tree& tree) {
+    tree.clear();
+    file_handle h = open_file(path, "r");
+    if (h == invalid_file_handle) return false;
+    bool read_failed;
+    dated_folders dated;
+    outcome state = read_tar_stream(
+        [h](char* buffer, int n) { return os::read_file(h, buffer, n); },
+        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_failed);
     close_file(h);
     date_folders_by_contents(tree, dated);
     return state == outcome::done;
+}
+
+int read_tar_gz(const kkval& path, kkfile_tree& tree) {
+    tree.clear();
+    gzip_closer in{gzopen(native_file_name(path).c_str(), "rb")};
+    if (!in.file) return tar_gz_not_gzip;
+    gzbuffer(in.file, 1 << 16);
+    bool first = true, not_gzip = false, system_error = false;
+    auto read = [&](char* buffer, int n) {
+        int got = gzread(in.file, buffer, static_cast<unsigned>(n));
+        // zlib passes anything that is not gzip through unchanged; an empty
+        // file counts as such
+        if (first && gzdirect(in.file)) {
+            not_gzip = true;
+            return 0;
+        }
+        first = false;
+        if (got >= 0) return got;
+        int code = Z_OK;
+        gzerror(in.file, &code);
+        // Damaged or cut-off compressed data ends the archive where it stops
+        // making sense, and the tar reader judges what came before; a failed
+        // read of the file is a read error.
+        if (code == Z_ERRNO) {
+            system_error = true;
+            return -9;
+        }
+        return 0;
+    };
+    bool read_failed;
+    dated_folders dated;
+    outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+    date_folders_by_contents(tree, dated);
+    if (not_gzip || system_error) return tar_gz_not_gzip;
+    return state == outcome::done ? tar_gz_read : tar_gz_not_tar;
 }
 
 }  // namespace brevano

@@ -6,11 +6,23 @@ class kkval;
 class kkfile_tree;
 
 // Empties tree and fills it with the members of the tar file at path, each
-// under the folder entry its path names (a member whose folder has no entry
-// keeps the rest of its path in its name). False when the file cannot be
+// under the folders its path names (made where the archive stores none, and
+// one node for a folder however often it is named). False when the file cannot be
 // opened or ends inside a header or inside a member's data; the members read
 // until then stay in the tree. A member with a bad header checksum is kept
 // with valid = 0.
-bool read_tar(const kkval& path, kkfile_tree& tree);
+[[nodiscard]] bool read_tar(const kkval& path, kkfile_tree& tree);
+
+// Results of read_tar_gz.
+enum tar_gz_result : int {
+    tar_gz_read = 0,      // the members are in the tree
+    tar_gz_not_tar = 1,   // the data ends inside a header or a member's data
+    tar_gz_not_gzip = 2,  // not gzip data, or the file cannot be opened or read
+};
+// As read_tar for a gzip-compressed tar, decompressed as it is read: no
+// copy of the tar is ever made. Compressed data that is damaged or cut short
+// ends the tar where it stops; the members before stay, and whether they end
+// at a member boundary decides as for a tar that ends there.
+int read_tar_gz(const kkval& path, kkfile_tree& tree);
 
 }  // namespace brevano

@@ -121,13 +121,6 @@ bool is_entryless_archive(const kkval& path) {
            little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
 }
 
-void add_node(kkfile_tree& tree, kkfile_node* node, kkfile_node* parent) {
-    if (parent)
-        tree.add_child(node, parent);
-    else
-        tree.append_top_level(node);
-}
-
 // A folder entry of the archive: its path (with "\\" separators) and date.
 struct stored_folder {
     std::string path;
@@ -160,18 +153,9 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_bu
     file->time = entry_time(info);
     file->name = entry_name(name, info.size_filename);
 
-    kkfile_node* parent = find_parent_by_path(tree, *file);
-    // create the folders the path names below the deepest one present
-    for (int cut; (cut = file->name.find(kkval('\\'), 0)) >= 0;) {
-        auto* folder = new kkfile_node;
-        folder->is_folder = 1;
-        folder->name = file->name;
-        folder->name.set_length(cut);
-        add_node(tree, folder, parent);
-        parent = folder;
-        file->name.erase_prefix(cut + 1);
-    }
-    add_node(tree, file, parent);
+    // the folders its path names that are not there yet are made for it,
+    // dated later by what they hold
+    place_by_path(tree, file, 0);
     return true;
 }
 
@@ -193,12 +177,12 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 
 }  // namespace
 
-int read_zip(const kkval& path, kkfile_tree& tree) {
+zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
-    int result = zip_unreadable;
+    zip_result result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
     std::vector<stored_folder> stored;

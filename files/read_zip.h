@@ -5,7 +5,7 @@ namespace brevano {
 class kkval;
 class kkfile_tree;
 
-enum : int {
+enum zip_result : int {
     zip_read = 0,
     zip_not_opened = 1,   // not a file that opens as a zip archive
     zip_unreadable = 3,   // no entries, or an entry that cannot be read
@@ -16,6 +16,6 @@ enum : int {
 // entries and empty files alike); each folder is created once, dated with
 // the time of reading. Answers zip_read, zip_not_opened or zip_unreadable;
 // in the last case the entries read until then stay in the tree.
-int read_zip(const kkval& path, kkfile_tree& tree);
+[[nodiscard]] zip_result read_zip(const kkval& path, kkfile_tree& tree);
 
 }  // namespace brevano

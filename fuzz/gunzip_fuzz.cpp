@@ -8,6 +8,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brevano;
     static const kkval target(fuzz_temp_path("unpacked.tar").c_str());
-    gunzip_to_file(fuzz_file("packed.tar.gz", data, size), target);
+    (void)gunzip_to_file(fuzz_file("packed.tar.gz", data, size), target);
     return 0;
 }

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brevano;
     kkfile_tree tree;
-    read_tar(fuzz_file("archive.tar", data, size), tree);
+    (void)read_tar(fuzz_file("archive.tar", data, size), tree);
     return 0;
 }

@@ -9,6 +9,6 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brevano;
     kkfile_tree tree;
-    read_zip(fuzz_file("archive.zip", data, size), tree);
+    (void)read_zip(fuzz_file("archive.zip", data, size), tree);
     return 0;
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "files/gunzip_to_file.h"
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 #include "files/folder_scan.h"
@@ -120,7 +119,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
     return path;
 }
 
-void report_skipped(const listing_parameters& p, const kkval& folder, int code) {
+void report_skipped(const listing_parameters& p, const kkval& folder, build_result code) {
     if (!p.skipped) return;
     kkval reason("");
     build_result_text(code, reason, 0);
@@ -141,7 +140,7 @@ void copy_top_level(const kkfile_tree& from, kkfile_tree& to) {
     }
 }
 
-int finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
 
 // Reads every folder below the top of the tree into it, depth first, each
 // folder reached from its parent by its name. With one file per folder every
@@ -168,8 +167,8 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             folder_own.subfolders = 0;
             kkfile_tree listed;
             copy_top_level(level, listed);
-            int code = finish_listing(listed, folder_own,
-                                      output_place{walk.current(), text_of(p.save), true});
+            build_result code = finish_listing(listed, folder_own,
+                                               output_place{walk.current(), text_of(p.save), true});
             if (code != build_ok) {
                 ++failures;  // the folder is skipped; the rest of the tree goes on
                 report_skipped(p, folder_own.path, code);
@@ -186,8 +185,8 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
 // Reads an archive source into the tree; build_ok or the failure's code.
 // The kind comes from the last dot of the lower-cased path; the file itself
 // is opened under its own name, which a case-sensitive file system needs.
-int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
-                 build_progress* progress) {
+build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
+                          build_progress* progress) {
     kkval extension(path);
     extension.to_lower();
     int dot = extension.rfind(".");
@@ -197,17 +196,12 @@ int read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters
     auto is = [ext](const char* known) { return kkval(ext).compare(known) == 0; };
     bool readable = false;
     if (is(".zip")) {
-        if (read_zip(path, tree) != 0) return build_zip_failed;
+        if (read_zip(path, tree) != zip_read) return build_zip_failed;
         readable = true;
     } else if (is(".gz") || is(".tgz") || is(".tar_gz")) {
-        kkval temp;
-        if (!temp_file_name(temp)) return build_no_temp_file;
-        if (!gunzip_to_file(path, temp)) {
-            delete_file(temp);
-            return build_gunzip_failed;
-        }
-        readable = read_tar(temp, tree);
-        delete_file(temp);
+        int result = read_tar_gz(path, tree);
+        if (result == tar_gz_not_gzip) return build_gunzip_failed;
+        readable = result == tar_gz_read;
     } else if (is(".tar")) {
         readable = read_tar(path, tree);
     } else {
@@ -298,7 +292,7 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
-int finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
     split_extensions(tree);
     if (p.order != 0) {
         // an order outside the known ones ties every entry (and its key is
@@ -312,18 +306,18 @@ int finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_
 }
 
 // Writes the single listing of tree to the placed output path.
-int finish_single_listing(kkfile_tree& tree, const listing_parameters& p) {
+build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p) {
     os::folder_handle folder;
     std::string name;
     if (!open_output_folder(p.save, folder, name)) return build_output_failed;
-    int code = finish_listing(tree, p, output_place{folder, name, false});
+    build_result code = finish_listing(tree, p, output_place{folder, name, false});
     os::close_folder(folder);
     return code;
 }
 
 }  // namespace
 
-int build_listing(listing_parameters p) {
+build_result build_listing(listing_parameters p) {
     if (p.source != 0) {
         // an archive is always listed whole, in one output file
         p.subfolders = 1;
@@ -344,7 +338,7 @@ int build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        int code = read_archive(p.path, tree, filters, p.progress);
+        build_result code = read_archive(p.path, tree, filters, p.progress);
         if (code != build_ok) return code;
         if (cancelled(p)) return build_cancelled;
         place_output(p);
@@ -377,7 +371,7 @@ int build_listing(listing_parameters p) {
     // the top folder's own listing shows its direct entries only
     tree.clear();
     read_folder_level(walk.current(), tree, filters, own, p.progress);
-    int code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true});
+    build_result code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true});
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }

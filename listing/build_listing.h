@@ -13,6 +13,6 @@ namespace brevano {
 //
 // A folder source becomes the process's current folder and stays so: only
 // one build may run at a time.
-int build_listing(listing_parameters p);
+[[nodiscard]] build_result build_listing(listing_parameters p);
 
 }  // namespace brevano

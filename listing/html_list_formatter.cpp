@@ -28,7 +28,7 @@ void html_list_formatter::load_tables(const kkval& data_folder) {
         path.concat("\\");
         path.concat(f.name);
         // a missing table is not an error: its look-ups fall back later
-        (this->*f.table).read(path);
+        (void)(this->*f.table).read(path);
     }
 }
 

@@ -61,28 +61,28 @@ void html_list_project::reset() {
     size_end = 1048576;
 }
 
-int html_list_project::load_file(const kkval& file) {
+bool html_list_project::load_file(const kkval& file) {
     std::vector<std::string> ignored;
     return load_file(file, ignored);
 }
 
-int html_list_project::load_file(const kkval& file, std::vector<std::string>& missing_keys) {
+bool html_list_project::load_file(const kkval& file, std::vector<std::string>& missing_keys) {
     reset();
     missing_keys.clear();
     kkcgi settings;
-    if (!settings.read(file)) return 1;
+    if (!settings.read(file)) return false;
     for (const field_key& f : field_keys) {
         if (!settings.find_array(f.key)) missing_keys.push_back(f.key);
         // a missing key empties its field: the defaults are not filled in
         settings.first_value(f.key, this->*f.field);
     }
-    return 0;
+    return true;
 }
 
-int html_list_project::save_file(const kkval& file) const {
+bool html_list_project::save_file(const kkval& file) const {
     kkcgi settings;
     for (const field_key& f : field_keys) settings.set_value(f.key, this->*f.field);
-    return settings.write(file) ? 0 : 1;
+    return settings.write(file);
 }
 
 kkval* html_list_project::field(const std::string& key) {

@@ -17,16 +17,17 @@ public:
 
     // Every field back to its default.
     void reset();
-    // Replaces the record by a settings file: 0, or 1 when the file cannot be
-    // read (the record then holds its defaults). A key missing from the file
-    // leaves its field empty, not at its default; a key given twice counts
-    // with its first value.
-    int load_file(const kkval& path);
+    // Replaces the record by a settings file: true, or false when the file
+    // cannot be read (the record then holds its defaults), as kkcgi::read
+    // answers. A key missing from the file leaves its field empty, not at its
+    // default; a key given twice counts with its first value.
+    [[nodiscard]] bool load_file(const kkval& path);
     // load_file, also naming the keys the file lacks (which it leaves empty),
     // in the order of the fields.
-    int load_file(const kkval& path, std::vector<std::string>& missing_keys);
-    // Writes the record as a settings file: 0, or 1 when it cannot be opened.
-    int save_file(const kkval& path) const;
+    [[nodiscard]] bool load_file(const kkval& path, std::vector<std::string>& missing_keys);
+    // Writes the record as a settings file: true, or false when it cannot be
+    // written.
+    [[nodiscard]] bool save_file(const kkval& path) const;
 
     // "file://" + folder + "images", backslashes turned into slashes: the
     // image folder of an installation, for new settings.

@@ -68,8 +68,8 @@ private:
 // Whether the file found under the output name may be replaced: never a
 // link, a folder or one of the build's own inputs; in a per-folder run only
 // a listing that the folder's record names.
-int check_existing(const output_place& place, const os::file_identity& found, os::entry_kind kind,
-                   const listing_parameters& p, file_handle template_file) {
+build_result check_existing(const output_place& place, const os::file_identity& found, os::entry_kind kind,
+                            const listing_parameters& p, file_handle template_file) {
     switch (kind) {
     case os::entry_kind::missing: return build_ok;
     case os::entry_kind::link: return build_output_is_link;
@@ -93,14 +93,14 @@ bool is_plain_template_name(const kkval& name) {
     return text.find_first_of("/\\:") == std::string::npos && text != "." && text != "..";
 }
 
-int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
+build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
     if (!is_plain_template_name(p.template_name)) return build_template_name_refused;
     file_guard in(open_template(template_path(p)));
     if (in.get() == invalid_file_handle) return build_template_missing;
 
     os::file_identity found;
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
-    if (int refused = check_existing(place, found, kind, p, in.get())) return refused;
+    if (build_result refused = check_existing(place, found, kind, p, in.get())) return refused;
     if (place.per_folder && !listing_record_usable(place.folder)) return build_output_foreign;
 
     replacing_file output(place.folder, place.name);

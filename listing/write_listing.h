@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/file_tree.h"
+#include "listing/build_result.h"
 #include "listing/listing_parameters.h"
 #include "platform/folder_access.h"
 
@@ -23,7 +24,8 @@ struct output_place {
 // it, renamed into place once complete: a failed build leaves the earlier
 // file as it was). Gives build_ok or the failure's code. The tree is emptied
 // once the output is written.
-int write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
+[[nodiscard]] build_result write_listing(kkfile_tree& tree, const listing_parameters& p,
+                                         const output_place& place);
 
 // Whether a template name names a file of the data folder itself: no folder
 // part and no way out of it.

@@ -12,6 +12,11 @@ class kkval;
 // for the message when it cannot be bound.
 std::string compression_library_file();
 
+// True where start-up binds the compression library from its own file
+// (compression_library_file()) rather than from the program, which links
+// zlib and minizip in on every system.
+bool compression_library_is_separate();
+
 // path ("/" or "\" separators) in the form the system's C library takes.
 std::string native_file_name(const kkval& path);
 

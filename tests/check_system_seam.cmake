@@ -2,7 +2,8 @@
 # header or asks which system it is built for: whatever differs between
 # systems belongs behind the headers of platform/, with one implementation
 # per system in platform/posix/ and platform/win32/ (the test helpers keep
-# theirs in tests/support/platform/ likewise).
+# theirs in tests/support/platform/ likewise, and tests of what one system
+# alone has sit in tests/<subsystem>/posix/ and tests/<subsystem>/win32/).
 #
 #   cmake -DSOURCE_DIR=<top of the tree> -P check_system_seam.cmake
 
@@ -23,7 +24,7 @@ foreach(folder IN LISTS folders)
        ${SOURCE_DIR}/${folder}/*.h ${SOURCE_DIR}/${folder}/*.hpp)
   foreach(source IN LISTS sources)
     file(RELATIVE_PATH name ${SOURCE_DIR} ${source})
-    if(name MATCHES "(^|/)platform/")
+    if(name MATCHES "(^|/)(platform|posix|win32)/")
       continue()
     endif()
     file(STRINGS ${source} lines REGEX "${include_pattern}")

@@ -22,6 +22,8 @@ std::string compression_library_file() {
     return "zlib";
 }
 
+bool compression_library_is_separate() { return false; }
+
 bool copy_file_times(const kkval& from, const kkval& to) {
     struct stat source;
     if (::stat(native_file_name(from).c_str(), &source) != 0) return false;

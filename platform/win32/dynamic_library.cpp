@@ -6,7 +6,11 @@ namespace brevano {
 
 bool dynamic_library::open(const std::string& file_name) {
     close();
+    // A missing file is a result for the caller, not a box of the system's.
+    UINT previous = GetErrorMode();
+    SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     handle_ = reinterpret_cast<void*>(LoadLibraryA(file_name.c_str()));
+    SetErrorMode(previous);
     return handle_ != nullptr;
 }
 

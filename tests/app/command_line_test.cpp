@@ -3,6 +3,7 @@
 
 #include "tests/listing/listing_fixture.h"
 #include "tests/support/hostile_process.h"
+#include "tests/support/program_libraries.h"
 #include "tests/support/run_program.h"
 
 namespace brevano::test {
@@ -79,6 +80,16 @@ TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
+    // reading the process's own memory at offset 0 fails with an I/O error
+    fs::create_symlink("/proc/self/mem", tmp.path() / "kkdata" / "broken.txt");
+    settings("broken.txt");
+    program_result r = run({"settings.txt"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+}
+
 TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {
     // without the key "format" the template path is the data folder itself
     settings("");
@@ -106,6 +117,8 @@ TEST_F(CommandLine, ProgramNameDecidesWhetherItRuns) {
         bool runs;
     } samples[] = {{"kbrv20", true}, {"KBRV20.EXE", true}, {"Kbrv20.exe", true},
                    {"listing", false}, {"kbrv20.bin", false}};
+    for (const std::string& library : program_libraries())
+        fs::copy_file(fs::path(BREVANO_DIST_DIR) / library, tmp.path() / library);
     for (const sample& s : samples) {
         fs::copy_file(BREVANO_PROGRAM, tmp.path() / s.name, fs::copy_options::overwrite_existing);
         program_result r = run_program(tmp / s.name, {"settings.txt"}, tmp.path().string());

@@ -138,7 +138,7 @@ TEST(ReadFile, WholeFilesEmptyFilesAndMissingFiles) {
     EXPECT_TRUE(read_file(fx.path("data").c_str(), out));
     EXPECT_EQ(text(out), std::string("a\0b\r\nc", 6));
     EXPECT_FALSE(read_file(fx.path("missing").c_str(), out));
-    EXPECT_FALSE(read_file(fx.path().c_str(), out));  // a folder is no file
+    EXPECT_FALSE(read_file(fx.path().string().c_str(), out));  // a folder is no file
 }
 
 TEST(FileSize, SizesBeyondFourGibibytes) {
@@ -151,7 +151,7 @@ TEST(FileSize, SizesBeyondFourGibibytes) {
     EXPECT_EQ(seek(h, 0, seek_origin::end), static_cast<std::int64_t>(five_gib));
     EXPECT_EQ(seek(h, -1, seek_origin::current), static_cast<std::int64_t>(five_gib) - 1);
     close_file(h);
-    EXPECT_EQ(file_size(kkval(fx.path().c_str())), 0);  // a folder
+    EXPECT_EQ(file_size(kkval(fx.path().string().c_str())), 0);  // a folder
 }
 
 }  // namespace

@@ -121,31 +121,41 @@ TEST(AttachByPath, PlacesMembersUnderTheDeepestFolder) {
 }
 
 TEST(AttachByPath, TheFirstMatchingSiblingWins) {
-    // "x\y" is a folder whose parent had no entry of its own when it came
     kkfile_tree tree;
-    kkfile_node* xy = make("x\\y", true);
     kkfile_node* x = make("x", true);
-    kkfile_node* y = make("y", true);
-    tree.append_top_level(xy);
     tree.append_top_level(x);
-    tree.add_child(y, x);
-    kkfile_node* f = make("x\\y\\f", false);
-    attach_by_path(tree, f);
-    EXPECT_EQ(f->parent(), xy);
-    EXPECT_STREQ(f->name.text(), "f");
-
-    tree.unlink(x);
-    tree.add_root(x);  // now x comes first
-    kkfile_node* g = make("x\\y\\g", false);
-    attach_by_path(tree, g);
-    EXPECT_EQ(g->parent(), y);
-    EXPECT_STREQ(g->name.text(), "g");
-
     kkfile_node* twin = make("x", true);  // a second folder of the same name
     tree.append_top_level(twin);
     kkfile_node* h = make("x\\h", false);
     attach_by_path(tree, h);
     EXPECT_EQ(h->parent(), x);
+    // a folder whose name holds the separator is never a step of a path:
+    // paths are walked one name at a time
+    kkfile_node* odd = make("a\\b", true);
+    tree.append_top_level(odd);
+    kkfile_node* f = make("a\\b\\f", false);
+    attach_by_path(tree, f);
+    EXPECT_EQ(f->parent(), nullptr);
+}
+
+TEST(PlaceByPath, MakesMissingFoldersOnceAndMergesFolderEntries) {
+    kkfile_tree tree;
+    kkfile_node* f = make("a\\b\\f", false);
+    EXPECT_EQ(place_by_path(tree, f, 77), f);
+    ASSERT_EQ(tree.count(), 1);
+    kkfile_node* a = tree.first();
+    EXPECT_STREQ(a->name.text(), "a");
+    EXPECT_EQ(a->time, 77);
+    kkfile_node* b = a->first_child();
+    EXPECT_STREQ(b->name.text(), "b");
+    EXPECT_EQ(f->parent(), b);
+    EXPECT_STREQ(f->name.text(), "f");
+    // a folder entry of a folder made before stands for the same folder
+    EXPECT_EQ(place_by_path(tree, make("a\\b", true), 0), b);
+    kkfile_node* g = make("a\\g", false);
+    place_by_path(tree, g, 0);
+    EXPECT_EQ(names(a->first_child()), (std::vector<std::string>{"b", "g"}));
+    EXPECT_EQ(place_by_path(tree, nullptr, 0), nullptr);
 }
 
 TEST(AttachByPath, FollowsChangesMadeByOtherTreeOperations) {

@@ -38,7 +38,7 @@ TEST(CurrentDirectory, SetAndReadBackInTheSystemForm) {
 
 TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
     temp_folder fx;
-    scoped_environment tmp("TMPDIR", fx.path().c_str());
+    scoped_environment tmp(test::temp_folder_variable(), fx.path().string().c_str());
     kkval folder;
     int n = temp_path(folder);
     EXPECT_EQ(n, folder.length());
@@ -54,7 +54,7 @@ TEST(TempFiles, UniqueEmptyFilesInTheTemporaryFolder) {
 
 TEST(TempFiles, AMissingTemporaryFolderFails) {
     temp_folder fx;
-    scoped_environment tmp("TMPDIR", fx.path("missing").c_str());
+    scoped_environment tmp(test::temp_folder_variable(), fx.path("missing").c_str());
     kkval name("stale");
     EXPECT_EQ(temp_file_name(name), 0);
     EXPECT_EQ(name.length(), 0);
@@ -96,7 +96,7 @@ TEST(FolderOperations, CreateDeleteAndCopy) {
 TEST(DiskFreeSpace, RealOnSuccessIntegerZeroOnFailure) {
     temp_folder fx;
     kkval out;
-    EXPECT_TRUE(disk_free_space(kkval(fx.path().c_str()), out));
+    EXPECT_TRUE(disk_free_space(kkval(fx.path().string().c_str()), out));
     EXPECT_EQ(out.type(), kkval::type_real);
     EXPECT_GT(out.as_real(), 0.0);
     EXPECT_FALSE(disk_free_space(kkval(fx.path("missing").c_str()), out));

@@ -2,7 +2,7 @@
 
 #include "core/kkval.h"
 #include "platform/os_calls.h"
-#include "tests/support/scoped_environment.h"
+#include "tests/files/time_zone.h"
 
 #include <gtest/gtest.h>
 
@@ -12,24 +12,8 @@
 namespace brevano {
 namespace {
 
-struct zone_reload {
-    ~zone_reload() { tzset(); }
-};
-
-// Sets the process's time zone for one test and restores it after.
-class time_zone {
-public:
-    explicit time_zone(const char* tz) : tz_("TZ", tz) { tzset(); }
-
-private:
-    zone_reload reload_;  // destroyed last, once TZ is back
-    test::scoped_environment tz_;
-};
-
-// Central European rules written out, so that no zone database is needed:
-// summer time from the last Sunday of March 01:00 UTC to the last Sunday of
-// October 01:00 UTC.
-constexpr const char* central_europe = "CET-1CEST,M3.5.0,M10.5.0/3";
+using testing_files::central_europe;
+using testing_files::time_zone;
 
 TEST(FileTime, ConvertsBothWays) {
     EXPECT_EQ(filetime_to_unix(116444736000000000LL), 0);
@@ -39,47 +23,6 @@ TEST(FileTime, ConvertsBothWays) {
     // truncates toward zero
     EXPECT_EQ(filetime_to_unix(116444736000000000LL - 5000000), 0);
     EXPECT_EQ(filetime_to_unix(116444736000000000LL + 19999999), 1);
-}
-
-TEST(LocalTime, AppliesTheRulesInForceAtEachInstant) {
-    time_zone tz(central_europe);
-    struct {
-        std::int32_t utc;
-        std::int32_t local;
-        bool unique = true;  // false where the local hour occurs twice
-    } cases[] = {
-        {1610712000, 1610712000 + 3600},  // 2021-01-15 12:00 UTC, winter
-        {1626350400, 1626350400 + 7200},  // 2021-07-15 12:00 UTC, summer
-        {1616893199, 1616893199 + 3600},  // 2021-03-28 00:59:59 UTC, last winter second
-        {1616893200, 1616893200 + 7200},  // 2021-03-28 01:00:00 UTC, summer begins
-        {1635641999, 1635641999 + 7200},  // 2021-10-31 00:59:59 UTC, last summer second
-        {1635642000, 1635642000 + 3600, false},  // 2021-10-31 01:00:00 UTC, winter again
-        {1635645600, 1635645600 + 3600},  // an hour later
-        {0, 3600},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(utc_to_local(c.utc), c.local) << c.utc;
-        if (c.unique) {
-            EXPECT_EQ(local_to_utc(c.local), c.utc) << c.local;
-        }
-    }
-}
-
-TEST(LocalTime, UtcZoneChangesNothing) {
-    time_zone tz("UTC0");
-    EXPECT_EQ(utc_to_local(1626350400), 1626350400);
-    EXPECT_EQ(local_to_utc(1626350400), 1626350400);
-}
-
-TEST(LocalTime, FollowsTimeZoneChangesWithoutAReload) {
-    zone_reload reload;
-    {
-        test::scoped_environment tz("TZ", "UTC0");
-        EXPECT_EQ(utc_to_local(1626350400), 1626350400);
-    }
-    test::scoped_environment tz("TZ", central_europe);
-    EXPECT_EQ(utc_to_local(1626350400), 1626350400 + 7200);
-    EXPECT_EQ(local_to_utc(1610712000 + 3600), 1610712000);
 }
 
 TEST(Now, IsTheCurrentTime) {

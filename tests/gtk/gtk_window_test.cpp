@@ -210,7 +210,7 @@ TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
 
     fs::current_path(dist);
     open_window();
-    ASSERT_EQ(window->project.load_file(kkval(scratch.path("window-settings.txt").c_str())), 0);
+    ASSERT_TRUE(window->project.load_file(kkval(scratch.path("window-settings.txt").c_str())));
     window->SettingsToControls(window->project);
 
     static std::vector<std::string> boxes;
@@ -247,6 +247,65 @@ TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
     ASSERT_GT(made_by_window.size(), 1000u);
     EXPECT_TRUE(made_by_window == read_all(by_command / "sample-listing.html"))
         << "the window's listing differs from the command line's";
+}
+
+}  // namespace
+}  // namespace brevano::test
+
+namespace brevano::test {
+namespace {
+
+TEST(GtkNames, CaptionsAndShortcutsInGtkSpelling) {
+    const struct {
+        const char* windows;
+        const char* gtk;
+    } captions[] = {{"&File", "_File"}, {"Save Settings &As...", "Save Settings _As..."},
+                    {"Fish && Chips", "Fish & Chips"}, {"snake_case", "snake__case"}};
+    for (const auto& c : captions) EXPECT_EQ(forms::mnemonic_text(c.windows), c.gtk) << c.windows;
+    const struct {
+        const char* windows;
+        const char* gtk;
+    } shortcuts[] = {
+        {"Ctrl+M", "<Control>m"}, {"F1", "F1"}, {"Ctrl+Shift+S", "<Control><Shift>s"}, {"Ctrl++", "<Control>+"}};
+    for (const auto& s : shortcuts) EXPECT_EQ(forms::accelerator_of(s.windows), s.gtk) << s.windows;
+}
+
+// The date picker's calendar and the time picker's spin buttons hold the
+// windows' day count: what the program sets reads back, and a day the user
+// picks keeps the time of day and raises the change event.
+TEST(GtkPickers, DateAndTimeRoundTrip) {
+    ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+    forms::gtk_toolkit kit;
+    forms::control_request form_request;
+    form_request.what = forms::kind::form;
+    forms::handle form = kit.create(form_request);
+    forms::control_request date_request;
+    date_request.what = forms::kind::date_picker;
+    date_request.parent = form;
+    forms::handle date = kit.create(date_request);
+    forms::control_request time_request = date_request;
+    time_request.what = forms::kind::time_picker;
+    forms::handle time = kit.create(time_request);
+
+    const double moment = 46006.0 + (13 * 3600 + 45 * 60 + 30) / 86400.0;  // 15 December 2025, 13:45:30
+    kit.set_date_time(date, moment);
+    kit.set_date_time(time, moment);
+    EXPECT_DOUBLE_EQ(kit.date_time(date), moment);
+    guint year = 0, month = 0, day = 0;
+    gtk_calendar_get_date(GTK_CALENDAR(date->calendar), &year, &month, &day);
+    EXPECT_EQ(year * 10000 + (month + 1) * 100 + day, 20251215u);
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->spins[0])), 13);
+    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->spins[2])), 30);
+
+    int changes = 0;
+    kit.on(date, forms::event::change, [&] { ++changes; });
+    kit.on(time, forms::event::change, [&] { ++changes; });
+    gtk_calendar_select_day(GTK_CALENDAR(date->calendar), 1);
+    EXPECT_DOUBLE_EQ(kit.date_time(date), moment - 14);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(time->spins[1]), 0);
+    EXPECT_NEAR(kit.date_time(time), 46006.0 + (13 * 3600 + 30) / 86400.0, 1e-9);
+    EXPECT_EQ(changes, 2);
+    kit.destroy(form);
 }
 
 }  // namespace

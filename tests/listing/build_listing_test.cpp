@@ -33,6 +33,7 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {210, 0, "Can't write output file."},
         {230, 0, "Output file is the template or the settings file."},
         {800, 0, "as passed"},
+        {810, 0, "Can't read template file."},
         {820, 0, "Template name must be a file name in the data folder."},
         {12345, 0, "as passed"},
     };
@@ -70,11 +71,34 @@ TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
     }
 }
 
-TEST_F(BuildListing, NoTemporaryFileGives300) {
-    write_gzip(tmp / "a.tar.gz", tar_bytes({{"f.txt", "x"}}));
-    archive_source(tmp / "a.tar.gz");
-    scoped_environment missing("TMPDIR", (tmp / "no-such-folder").c_str());
-    EXPECT_EQ(build(), build_no_temp_file);
+TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
+    // no temporary copy: a missing temporary folder does not matter
+    scoped_environment missing(temp_folder_variable(), (tmp / "no-such-folder").c_str());
+    const std::string good = tar_bytes({{"a.txt", "a"}, {"b.txt", std::string(5000, 'b')}});
+    std::string big(200000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7919 % 251);
+    write_gzip(tmp / "big.gz", tar_bytes({{"a.txt", "a"}, {"big.bin", big}}));
+    const std::string compressed = read_text(tmp.path() / "big.gz");
+    write_gzip(tmp / "good.gz", good);
+    write_text(tmp.path() / "damaged-after.gz", read_text(tmp.path() / "good.gz") + "garbage");
+    write_text(tmp.path() / "cut-inside.gz", compressed.substr(0, compressed.size() / 2));
+    struct expected {
+        const char* file;
+        int code;
+        strings names;
+    } cases[] = {
+        {"good.gz", build_ok, {"a", "b"}},
+        {"damaged-after.gz", build_ok, {"a", "b"}},
+        {"cut-inside.gz", build_source_unreadable, {}},
+    };
+    for (const expected& e : cases) {
+        archive_source(tmp / e.file);
+        EXPECT_EQ(build(), e.code) << e.file;
+        if (e.code == build_ok) {
+            EXPECT_EQ(vars()["name_files"], e.names) << e.file;
+        }
+        fs::remove(output());
+    }
 }
 
 TEST_F(BuildListing, FolderFailuresGiveTheirCodes) {
@@ -118,7 +142,7 @@ TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
     archive_source(tmp / "a.tgz");
-    scoped_environment watched("TMPDIR", temp.path().c_str());
+    scoped_environment watched(temp_folder_variable(), temp.path().string().c_str());
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(fs::is_empty(temp.path()));
     EXPECT_EQ(vars()["name_files"], strings{"f"});
@@ -191,15 +215,15 @@ TEST_F(BuildListing, FileFiltersByMaskTimeAndSize) {
 
 TEST_F(BuildListing, OrderIsStableFoldersFirstAndDescendingReverses) {
     make_file(tmp.path() / "src" / "b", 5);
-    make_file(tmp.path() / "src" / "B", 5);
+    make_file(tmp.path() / "src" / "C", 5);  // capitals sort first: names compare bytewise
     make_file(tmp.path() / "src" / "a", 5);
     fs::create_directories(tmp.path() / "src" / "dir");
     project.order_files = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"dir", "B", "a", "b"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"dir", "C", "a", "b"}));
     project.sort_order = 1;
     ASSERT_EQ(build(), build_ok);
-    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "B", "dir"}));
+    EXPECT_EQ(vars()["name_all"], (strings{"b", "a", "C", "dir"}));
 
     // equal sizes keep their reading order, and descending shows it reversed
     project.order_files = 0;

@@ -12,6 +12,8 @@
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
 #include "listing_fixture.h"
+#include "platform/text_encoding.h"
+#include "tests/support/file_times.h"
 
 namespace brevano::test {
 namespace {
@@ -51,16 +53,28 @@ const std::vector<entry>& entries() {
     return list;
 }
 
-void set_time(const fs::path& path, long long time) {
-    auto when = fs::file_time_type::clock::now() +
-                std::chrono::seconds(time - std::chrono::duration_cast<std::chrono::seconds>(
-                                                std::chrono::system_clock::now().time_since_epoch())
-                                                .count());
-    fs::last_write_time(path, when);
+// The entries that every system can hold: plain ASCII, and none of the
+// characters that Windows keeps out of file names. Listings of these are the
+// same bytes on every system.
+const std::vector<entry>& portable_entries() {
+    static const std::vector<entry> list = [] {
+        std::vector<entry> kept;
+        for (const entry& e : entries()) {
+            bool portable = e.path.find_first_of("\"<>|?*:\\") == std::string::npos;
+            for (unsigned char c : e.path) portable = portable && c < 0x80;
+            if (portable) kept.push_back(e);
+        }
+        return kept;
+    }();
+    return list;
 }
 
-void make_folder_source(const fs::path& top) {
-    for (const entry& e : entries()) {
+void set_time(const fs::path& path, long long time) {
+    ASSERT_TRUE(set_modification_time(path.string(), time)) << path;
+}
+
+void make_folder_source(const fs::path& top, const std::vector<entry>& list = entries()) {
+    for (const entry& e : list) {
         if (e.path.back() == '/') {
             fs::create_directories(top / e.path);
         } else {
@@ -68,20 +82,20 @@ void make_folder_source(const fs::path& top) {
         }
     }
     // folders last: adding their entries changed their times
-    for (auto it = entries().rbegin(); it != entries().rend(); ++it)
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
         if (it->path.back() == '/') set_time(top / it->path, it->time);
 }
 
-std::vector<member> archive_members() {
+std::vector<member> archive_members(const std::vector<entry>& list = entries()) {
     std::vector<member> members;
-    for (const entry& e : entries()) members.push_back({e.path, std::string(e.size, 'x')});
+    for (const entry& e : list) members.push_back({e.path, std::string(e.size, 'x')});
     return members;
 }
 
 // The tar members carry their own times.
-std::string tar_of_entries() {
+std::string tar_of_entries(const std::vector<entry>& list = entries()) {
     std::string out;
-    for (const entry& e : entries()) {
+    for (const entry& e : list) {
         std::string one = tar_bytes({{e.path, std::string(e.size, 'x')}}, static_cast<long>(e.time));
         out += one.substr(0, one.size() - 1024);  // without the end blocks
     }
@@ -136,10 +150,8 @@ protected:
 
     static std::string generated_text() {
         std::time_t now = std::time(nullptr);
-        std::tm utc{};
-        gmtime_r(&now, &utc);
         char text[64];
-        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &utc);
+        std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", std::gmtime(&now));
         return text;
     }
 
@@ -176,20 +188,31 @@ protected:
     html_list_formatter formatter;
 };
 
-TEST_F(GoldenOutput, FolderInEveryStyle) {
+// Names with quotes, markup characters and UTF-8: a Windows file system
+// cannot hold some of them, and Windows reads the others in its ANSI code
+// page, byte by byte.
+class AwkwardNames : public GoldenOutput {
+protected:
+    void SetUp() override {
+        if (!text_is_utf8) GTEST_SKIP() << "names this system cannot hold or reads otherwise";
+        GoldenOutput::SetUp();
+    }
+};
+
+TEST_F(AwkwardNames, FolderInEveryStyle) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     every_style("folder");
 }
 
-TEST_F(GoldenOutput, ZipInEveryStyle) {
+TEST_F(AwkwardNames, ZipInEveryStyle) {
     ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members()));
     project.source = 1;
     project.path = (tmp / "src.zip").c_str();
     every_style("zip");
 }
 
-TEST_F(GoldenOutput, TarGzInEveryStyle) {
+TEST_F(AwkwardNames, TarGzInEveryStyle) {
     write_gzip(tmp / "src.tar.gz", tar_of_entries());
     project.source = 1;
     project.path = (tmp / "src.tar.gz").c_str();
@@ -197,7 +220,7 @@ TEST_F(GoldenOutput, TarGzInEveryStyle) {
 }
 
 // Links escaped as HTML, sizes in bytes, descending order.
-TEST_F(GoldenOutput, FolderWithHtmlLinksInBytesDescending) {
+TEST_F(AwkwardNames, FolderWithHtmlLinksInBytesDescending) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.url_html_escape = 1;
@@ -210,7 +233,7 @@ TEST_F(GoldenOutput, FolderWithHtmlLinksInBytesDescending) {
 }
 
 // One listing per folder: each folder's own file.
-TEST_F(GoldenOutput, OneListingPerFolder) {
+TEST_F(AwkwardNames, OneListingPerFolder) {
     make_folder_source(tmp.path() / "src");
     project.path = (tmp / "src").c_str();
     project.subfolders_in_one_file = 0;
@@ -225,6 +248,28 @@ TEST_F(GoldenOutput, OneListingPerFolder) {
             if (c == ' ' || c == '&' || c == '/') c = '_';
         compare(name, masked(read_text(listing)));
     }
+}
+
+// Names that every system holds alike: the listings are the same bytes on
+// every system.
+TEST_F(GoldenOutput, PortableNamesFromAFolder) {
+    make_folder_source(tmp.path() / "src", portable_entries());
+    project.path = (tmp / "src").c_str();
+    every_style("portable-folder");
+}
+
+TEST_F(GoldenOutput, PortableNamesFromAZip) {
+    ASSERT_TRUE(write_zip(tmp / "src.zip", archive_members(portable_entries())));
+    project.source = 1;
+    project.path = (tmp / "src.zip").c_str();
+    every_style("portable-zip");
+}
+
+TEST_F(GoldenOutput, PortableNamesFromATarGz) {
+    write_gzip(tmp / "src.tar.gz", tar_of_entries(portable_entries()));
+    project.source = 1;
+    project.path = (tmp / "src.tar.gz").c_str();
+    every_style("portable-targz");
 }
 
 }  // namespace

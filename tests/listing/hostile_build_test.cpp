@@ -122,6 +122,24 @@ TEST_F(HostileBuild, ATemplateThatFailsToReadFailsTheBuildAndKeepsTheOldListing)
     EXPECT_EQ(read_text(output()), "earlier listing");
 }
 
+TEST_F(HostileBuild, ArchivesThatFailToReadFailTheBuild) {
+    struct expected {
+        const char* file;
+        int code;
+    } cases[] = {
+        {"mem.tar", build_source_unreadable},
+        {"mem.tar.gz", build_gunzip_failed},
+        {"mem.zip", build_zip_failed},
+    };
+    for (const expected& e : cases) {
+        fs::create_symlink("/proc/self/mem", tmp.path() / e.file);
+        project.source = 1;
+        project.path = (tmp / e.file).c_str();
+        EXPECT_EQ(build(), e.code) << e.file;
+        EXPECT_FALSE(fs::exists(output())) << e.file;
+    }
+}
+
 TEST_F(HostileBuild, AFailedWriteFailsTheBuildAndKeepsTheOldListing) {
     for (int i = 0; i < 100; ++i) write_text(tmp.path() / "src" / ("file-" + std::to_string(i)), "");
     write_text(output(), "earlier listing");

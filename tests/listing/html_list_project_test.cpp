@@ -38,7 +38,7 @@ TEST(HtmlListProject, SavedFileListsKeysInByteOrderAndLoadsBack) {
     html_list_project p;
     p.path = "C:\\Sales & Costs";
     p.order_files = 4;
-    ASSERT_EQ(p.save_file(kkval(file.c_str())), 0);
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
 
     std::string text = read_text(file);
     EXPECT_NE(text.find("<date_format>%c</date_format>\r\n"), std::string::npos);
@@ -61,7 +61,7 @@ TEST(HtmlListProject, SavedFileListsKeysInByteOrderAndLoadsBack) {
 
     html_list_project q;
     q.reset();
-    ASSERT_EQ(q.load_file(kkval(file.c_str())), 0);
+    ASSERT_TRUE(q.load_file(kkval(file.c_str())));
     EXPECT_EQ(text_of(q.path), "C:\\Sales & Costs");
     EXPECT_EQ(text_of(q.order_files), "4");
     EXPECT_EQ(text_of(q.time_start), text_of(p.time_start));
@@ -73,7 +73,7 @@ TEST(HtmlListProject, MissingKeysLoadEmptyAndTheFirstValueCounts) {
     std::string file = tmp / "settings.txt";
     write_text(file, "<path>/data</path>\r\n<order_files>7</order_files>\r\n<PATH>/second</PATH>\r\n");
     html_list_project p;
-    ASSERT_EQ(p.load_file(kkval(file.c_str())), 0);
+    ASSERT_TRUE(p.load_file(kkval(file.c_str())));
     EXPECT_EQ(text_of(p.path), "/data");
     EXPECT_EQ(text_of(p.order_files), "7");
     EXPECT_EQ(text_of(p.mask), "");
@@ -89,12 +89,12 @@ TEST(HtmlListProject, UnreadableFileLeavesTheDefaults) {
     for (const std::string& file : {tmp / "missing.txt", broken}) {
         html_list_project p;
         p.save = "changed";
-        EXPECT_EQ(p.load_file(kkval(file.c_str())), 1) << file;
+        EXPECT_FALSE(p.load_file(kkval(file.c_str()))) << file;
         EXPECT_EQ(text_of(p.save), "index.html");
         EXPECT_EQ(p.size_end.as_int(), 1048576);
     }
     html_list_project p;
-    EXPECT_EQ(p.save_file(kkval((tmp / "no-such-folder/s.txt").c_str())), 1);
+    EXPECT_FALSE(p.save_file(kkval((tmp / "no-such-folder/s.txt").c_str())));
 }
 
 TEST(HtmlListProject, LocalImageDir) {

@@ -2,6 +2,8 @@
 // dumps them all.
 
 #include "listing_test_base.h"
+#include "platform/text_encoding.h"
+#include "tests/support/content_types.h"
 
 namespace brevano::test {
 namespace {
@@ -142,12 +144,14 @@ TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     EXPECT_EQ(v["url_files"], (strings{"x%20y/a%20b%26c.txt", "x%20y/caf%C3%A9%7E.txt"}));
     EXPECT_EQ(v["url_folders"], strings{"x%20y/"});
     EXPECT_EQ(v["rel_path_html_files"], (strings{"x y/", "x y/"}));
-    EXPECT_EQ(v["name_html_files"], (strings{"a b&amp;c", "caf\xc3\xa9~"}));
+    // UTF-8 keeps its characters; in an ANSI code page each byte is one
+    const std::string cafe = text_is_utf8 ? "caf\xc3\xa9~" : "caf&#195;&#169;~";
+    EXPECT_EQ(v["name_html_files"], (strings{"a b&amp;c", cafe}));
 
     project.url_html_escape = 1;
     ASSERT_EQ(build(), build_ok);
     v = vars();
-    EXPECT_EQ(v["url_files"], (strings{"x y/a b&amp;c.txt", "x y/caf\xc3\xa9~.txt"}));
+    EXPECT_EQ(v["url_files"], (strings{"x y/a b&amp;c.txt", "x y/" + cafe + ".txt"}));
     EXPECT_EQ(v["url_folders"], strings{"x y/"});
 }
 
@@ -158,6 +162,7 @@ TEST_F(TemplateVariables, MediaAndImageFromExtensionThenContentTypeThenOther) {
     table("type2img.txt", {{"image", "picture.gif"}, {"folder", "folder.gif"}, {"other", "file.gif"}});
     make_file(tmp.path() / "src" / "notes.txt", 1);
     make_file(tmp.path() / "src" / "photo.final.PNG", 1);
+    system_records_content_type(".png", "image/png");
     make_file(tmp.path() / "src" / "README", 1);
     fs::create_directories(tmp.path() / "src" / "sub");
     project.order_files = 1;

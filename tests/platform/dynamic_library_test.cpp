@@ -1,4 +1,5 @@
 #include "platform/dynamic_library.h"
+#include "platform/regex_library.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,7 @@ TEST(DynamicLibrary, MissingFileDoesNotOpen) {
 
 TEST(DynamicLibrary, FindsPresentAndMissingEntryPoints) {
     dynamic_library lib;
-    ASSERT_TRUE(lib.open("libc.so.6"));
+    ASSERT_TRUE(lib.open(default_regex_library_file()));  // the one library with regcomp
     EXPECT_NE(lib.symbol("regcomp"), nullptr);
     EXPECT_EQ(lib.symbol("no_such_entry_point_here"), nullptr);
     lib.close();

@@ -131,7 +131,13 @@ inline bool write_zip(const std::string& path, const std::vector<member>& member
     bool ok = true;
     for (const member& m : members) {
         zip_fileinfo info{};
-        info.tmz_date = {m.date.second, m.date.minute, m.date.hour, m.date.day, m.date.month - 1, m.date.year};
+        // field by field: minizip's headers differ in the fields' signedness
+        info.tmz_date.tm_sec = m.date.second;
+        info.tmz_date.tm_min = m.date.minute;
+        info.tmz_date.tm_hour = m.date.hour;
+        info.tmz_date.tm_mday = m.date.day;
+        info.tmz_date.tm_mon = m.date.month - 1;
+        info.tmz_date.tm_year = m.date.year;
         if (zipOpenNewFileInZip64(zip, m.name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                                   Z_DEFAULT_COMPRESSION, zip64 ? 1 : 0) != ZIP_OK) {
             ok = false;

@@ -20,4 +20,8 @@ private:
     std::string saved_;
 };
 
+// The variable that names the folder for temporary files (TMPDIR on POSIX
+// systems, TMP on Windows).
+const char* temp_folder_variable();
+
 }  // namespace brevano::test

@@ -77,6 +77,8 @@ inline std::vector<control_row> read_control_table(const std::string& path) {
     return rows;
 }
 
-inline std::string main_window_table_path() { return std::string(BREVANO_SOURCE_DIR) + "/tests/data/main_window_controls.tsv"; }
+inline std::string main_window_table_path() {
+    return std::string(BREVANO_SOURCE_DIR) + "/tests/data/main_window_controls.tsv";
+}
 
 }  // namespace brevano::test

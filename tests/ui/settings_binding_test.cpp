@@ -229,7 +229,7 @@ TEST_F(WindowTest, AFormatWithoutTemplateIsSavedEmpty) {
     EXPECT_EQ(kit.item_index(find("ComboBox1")), -1);
     window->SaveProject1Click();
     html_list_project record;
-    ASSERT_EQ(record.load_file(kkval(scratch.path("other.txt").c_str())), 0);
+    ASSERT_TRUE(record.load_file(kkval(scratch.path("other.txt").c_str())));
     EXPECT_STREQ(record.format.text(), "");
 }
 

@@ -4,20 +4,20 @@ namespace brevano::forms {
 
 void control::make(const control& parent, kind what, const char* name, const char* text,
                    const forms::bounds& box, std::uint32_t look, int group) {
-    control_spec spec;
-    spec.what = what;
-    spec.parent = parent.native();
-    spec.name = name;
-    spec.text = text;
-    spec.box = box;
-    spec.look = look;
-    spec.group = group;
-    make(parent.toolkit(), spec);
+    control_request request;
+    request.what = what;
+    request.parent = parent.native();
+    request.name = name;
+    request.text = text;
+    request.box = box;
+    request.look = look;
+    request.group = group;
+    make(parent.toolkit(), request);
 }
 
-void control::make(forms::toolkit& kit, const control_spec& spec) {
+void control::make(forms::toolkit& kit, const control_request& request) {
     toolkit_ = &kit;
-    handle_ = kit.create(spec);
+    handle_ = kit.create(request);
 }
 
 form::~form() {
@@ -26,14 +26,14 @@ form::~form() {
 
 void form::create(forms::toolkit& kit, const char* name, const char* caption, const forms::bounds& box,
                   std::uint32_t look, int font_height) {
-    control_spec spec;
-    spec.what = kind::form;
-    spec.name = name;
-    spec.text = caption;
-    spec.box = box;
-    spec.look = look;
-    spec.font_height = font_height;
-    make(kit, spec);
+    control_request request;
+    request.what = kind::form;
+    request.name = name;
+    request.text = caption;
+    request.box = box;
+    request.look = look;
+    request.font_height = font_height;
+    make(kit, request);
 }
 
 }  // namespace brevano::forms

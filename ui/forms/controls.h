@@ -36,7 +36,7 @@ protected:
     // Makes the control inside parent.
     void make(const control& parent, kind what, const char* name, const char* text, const forms::bounds& box,
               std::uint32_t look, int group = 0);
-    void make(forms::toolkit& kit, const control_spec& spec);
+    void make(forms::toolkit& kit, const control_request& request);
 
 private:
     forms::toolkit* toolkit_ = nullptr;

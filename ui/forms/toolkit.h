@@ -68,7 +68,7 @@ constexpr std::uint32_t client_size = 1u << 14;     // form: the bounds give the
 // radio buttons); bounds are relative to the parent's client area. Radio
 // buttons exclude each other within their parent; speed buttons with the same
 // non-zero group under one parent form a down group (exactly one is down).
-struct control_spec {
+struct control_request {
     kind what = kind::panel;
     handle parent = nullptr;
     const char* name = "";  // the control's name in the window, for tests and tooling
@@ -125,7 +125,7 @@ public:
 
     // Controls. A form has no parent; destroying a form destroys its
     // controls. Every other call is ignored for a null handle.
-    virtual handle create(const control_spec& spec) = 0;
+    virtual handle create(const control_request& request) = 0;
     virtual void destroy(handle form) = 0;
     virtual void set_text(handle h, const std::string& text) = 0;
     virtual std::string text(handle h) const = 0;

@@ -173,17 +173,17 @@ int headless_toolkit::run_posted() {
     return static_cast<int>(work.size());
 }
 
-handle headless_toolkit::create(const control_spec& spec) {
+handle headless_toolkit::create(const control_request& request) {
     auto c = std::make_unique<native_control>();
-    c->what = spec.what;
-    c->parent = spec.parent;
-    c->name = spec.name ? spec.name : "";
-    c->text = spec.text ? spec.text : "";
-    c->box = spec.box;
-    c->look = spec.look;
-    c->group = spec.group;
+    c->what = request.what;
+    c->parent = request.parent;
+    c->name = request.name ? request.name : "";
+    c->text = request.text ? request.text : "";
+    c->box = request.box;
+    c->look = request.look;
+    c->group = request.group;
     // forms open hidden, as windows do until shown
-    c->visible = spec.what != kind::form;
+    c->visible = request.what != kind::form;
     controls_.push_back(std::move(c));
     return controls_.back().get();
 }

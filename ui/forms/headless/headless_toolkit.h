@@ -91,7 +91,7 @@ public:
     }
 
     // toolkit
-    handle create(const control_spec& spec) override;
+    handle create(const control_request& request) override;
     void destroy(handle form) override;
     void set_text(handle h, const std::string& text) override;
     std::string text(handle h) const override;

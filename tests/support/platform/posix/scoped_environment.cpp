@@ -24,4 +24,6 @@ scoped_environment::scoped_environment(const char* name, const char* value) : na
 
 scoped_environment::~scoped_environment() { set_variable(name_, had_ ? saved_.c_str() : nullptr); }
 
+const char* temp_folder_variable() { return "TMPDIR"; }
+
 }  // namespace brevano::test

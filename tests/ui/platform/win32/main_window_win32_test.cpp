@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "files/compression_library.h"
+#include "platform/regex_library.h"
 #include "tests/ui/platform/win32/window_capture.h"
 #include "ui/forms/platform/win32/win32_toolkit.h"
 #include "ui/windowed_mode.h"
@@ -75,12 +77,17 @@ protected:
         saved_folder = fs::current_path();
         fs::current_path(BREVANO_DIST_DIR);
         fs::create_directories(BREVANO_SCREENSHOT_DIR);
+        // as start-up does before it opens the windows
+        ASSERT_TRUE(load_regex_library());
+        ASSERT_TRUE(bind_compression_library());
         windows = std::make_unique<windowed_windows>(app, [](const kkval&) { return true; });
         kit.show(windows->kovaBRV.native());
         pump(200);
     }
     void TearDown() override {
         windows.reset();
+        unbind_compression_library();
+        free_regex_library();
         fs::current_path(saved_folder);
     }
 
@@ -147,11 +154,11 @@ const std::map<std::string, std::string> control_table = {
     {"GroupBox15", "Button | \"File time filter.\" | enabled"},
     {"CheckBox5", "Button | \"Process only files modified between\" | enabled | unchecked"},
     {"Label16", "Static | \"Start\" | disabled"},
-    {"DateTimePicker1", "SysDateTimePick32 | \"\" | disabled"},
-    {"DateTimePicker2", "SysDateTimePick32 | \"\" | disabled"},
+    {"DateTimePicker1", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"DateTimePicker2", "SysDateTimePick32 | \"*now*\" | disabled"},
     {"Label17", "Static | \"End\" | disabled"},
-    {"DateTimePicker3", "SysDateTimePick32 | \"\" | disabled"},
-    {"DateTimePicker4", "SysDateTimePick32 | \"\" | disabled"},
+    {"DateTimePicker3", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"DateTimePicker4", "SysDateTimePick32 | \"*now*\" | disabled"},
     {"GroupBox13", "Button | \"File size filter. \" | enabled"},
     {"CheckBox6", "Button | \"Process only files with size between:\" | enabled | unchecked"},
     {"Edit9", "Edit | \"0\" | disabled"},
@@ -218,8 +225,10 @@ TEST_F(Win32Window, ControlTreeMatchesTheWindowTable) {
         std::string name = kit.name_of(kit.control_of(w));
         if (name.empty()) continue;  // the parts of a control (the edit of a combo box, tool tips)
         std::string row = row_of(w);
-        // the image folder is the installation's own
-        if (name == "Edit6") row = row.substr(0, row.find('"')) + "\"*image dir*\"" + row.substr(row.rfind('"') + 1);
+        // texts of the machine and the moment: the installation's image folder,
+        // and the pickers showing the time the new settings were made
+        const char* varying = name == "Edit6" ? "*image dir*" : name.rfind("DateTimePicker", 0) == 0 ? "*now*" : nullptr;
+        if (varying) row = row.substr(0, row.find('"') + 1) + varying + row.substr(row.rfind('"'));
         found[name] = row;
         table << name << " | " << row << "\n";
     }

@@ -85,7 +85,8 @@ GtkWindow* gtk_toolkit::window_for(handle owner) const {
 
 modal_result gtk_toolkit::message_box(handle owner, const std::string& text, const std::string& caption,
                                       box_icon icon, box_buttons) {
-    GtkWidget* box = gtk_message_dialog_new(window_for(owner), static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+    auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
+    GtkWidget* box = gtk_message_dialog_new(window_for(owner), flags,
                                             message_type_of(icon), GTK_BUTTONS_OK, "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
     gtk_dialog_run(GTK_DIALOG(box));

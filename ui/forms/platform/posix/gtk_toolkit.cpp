@@ -181,21 +181,21 @@ void gtk_toolkit::fire(handle h, event e) {
     handler();
 }
 
-handle gtk_toolkit::create(const control_spec& spec) {
+handle gtk_toolkit::create(const control_request& request) {
     auto owned = std::make_unique<native_control>();
     native_control* c = owned.get();
-    c->what = spec.what;
-    c->parent = spec.parent;
-    c->name = spec.name ? spec.name : "";
-    c->text = spec.text ? spec.text : "";
-    c->box = spec.box;
-    c->look = spec.look;
-    c->group = spec.group;
+    c->what = request.what;
+    c->parent = request.parent;
+    c->name = request.name ? request.name : "";
+    c->text = request.text ? request.text : "";
+    c->box = request.box;
+    c->look = request.look;
+    c->group = request.group;
     c->kit = this;
-    if (spec.what != kind::form && !spec.parent) return nullptr;
+    if (request.what != kind::form && !request.parent) return nullptr;
     controls_.push_back(std::move(owned));
     if (c->parent) c->parent->children.push_back(c);
-    make_widget(*c, spec);
+    make_widget(*c, request);
     gtk_widget_set_name(c->outer, c->name.c_str());
     if (c->widget != c->outer) gtk_widget_set_name(c->widget, c->name.c_str());
     // the widgets live as long as the record; the containers hold them once laid out
@@ -209,7 +209,7 @@ handle gtk_toolkit::create(const control_spec& spec) {
     return c;
 }
 
-void gtk_toolkit::make_widget(native_control& c, const control_spec& spec) {
+void gtk_toolkit::make_widget(native_control& c, const control_request& request) {
     native_control* self = &c;
     GtkWidget* w = nullptr;
     switch (c.what) {
@@ -371,7 +371,7 @@ void gtk_toolkit::make_widget(native_control& c, const control_spec& spec) {
         }
         break;
     }
-    (void)spec;
+    (void)request;
     c.outer = w;
     if (!c.widget) c.widget = w;
 }
@@ -452,7 +452,8 @@ void gtk_toolkit::set_text(handle h, const std::string& text) {
             gtk_entry_set_text(GTK_ENTRY(gtk_bin_get_child(GTK_BIN(h->widget))), text.c_str());
         break;
     case kind::menu_item:
-        if (!(h->look & style::separator)) gtk_menu_item_set_label(GTK_MENU_ITEM(h->widget), mnemonic_text(text).c_str());
+        if (!(h->look & style::separator))
+            gtk_menu_item_set_label(GTK_MENU_ITEM(h->widget), mnemonic_text(text).c_str());
         break;
     default:
         break;

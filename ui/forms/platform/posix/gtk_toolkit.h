@@ -56,7 +56,7 @@ public:
     gtk_toolkit();
     ~gtk_toolkit() override;
 
-    handle create(const control_spec& spec) override;
+    handle create(const control_request& request) override;
     void destroy(handle form) override;
     void set_text(handle h, const std::string& text) override;
     std::string text(handle h) const override;
@@ -111,7 +111,7 @@ private:
     };
     static gboolean on_timer(gpointer data);
 
-    void make_widget(native_control& c, const control_spec& spec);
+    void make_widget(native_control& c, const control_request& request);
     void make_menu_item(native_control& c);
     void attach_to_fixed(native_control& c);
     void lay_out(native_control& container);

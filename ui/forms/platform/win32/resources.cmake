@@ -29,7 +29,8 @@ foreach(svg IN LISTS icon_sources)
 endforeach()
 add_custom_target(brevano_icons DEPENDS ${brevano_icons})
 
+# A program that takes the script also takes BREVANO_RESOURCE_INCLUDES as
+# include folders and depends on brevano_icons (source properties would not
+# reach the tests' folder).
 set(BREVANO_RESOURCES ${CMAKE_CURRENT_LIST_DIR}/kbrv20.rc)
-set_source_files_properties(${BREVANO_RESOURCES} PROPERTIES
-  OBJECT_DEPENDS "${brevano_icons};${CMAKE_CURRENT_LIST_DIR}/kbrv20.exe.manifest"
-  INCLUDE_DIRECTORIES "${icon_dir};${CMAKE_CURRENT_LIST_DIR}")
+set(BREVANO_RESOURCE_INCLUDES ${icon_dir} ${CMAKE_CURRENT_LIST_DIR})

@@ -390,16 +390,16 @@ void win32_toolkit::command(void* window, unsigned code, void* child, unsigned i
     }
 }
 
-handle win32_toolkit::create(const control_spec& spec) {
+handle win32_toolkit::create(const control_request& request) {
     auto owned = std::make_unique<win32_control>();
     win32_control* c = owned.get();
-    c->what = spec.what;
-    c->parent = record(spec.parent);
+    c->what = request.what;
+    c->parent = record(request.parent);
     c->form = c->parent ? c->parent->form : c;
-    c->name = spec.name ? spec.name : "";
-    c->text = spec.text ? spec.text : "";
-    c->look = spec.look;
-    c->group = spec.group;
+    c->name = request.name ? request.name : "";
+    c->text = request.text ? request.text : "";
+    c->look = request.look;
+    c->group = request.group;
     controls_.push_back(std::move(owned));
     HINSTANCE instance = GetModuleHandleA(nullptr);
 
@@ -414,16 +414,16 @@ handle win32_toolkit::create(const control_spec& spec) {
         } else {
             style |= WS_MINIMIZEBOX;
         }
-        RECT r{0, 0, spec.box.width, spec.box.height};
+        RECT r{0, 0, request.box.width, request.box.height};
         if (c->look & style::client_size) AdjustWindowRectEx(&r, style, FALSE, ex_style);
         HWND owner = main_form_ ? main_form_->hwnd : nullptr;
         if (!main_form_) main_form_ = c;
-        c->hwnd = CreateWindowExA(ex_style, window_class.c_str(), c->text.c_str(), style, spec.box.left, spec.box.top,
+        c->hwnd = CreateWindowExA(ex_style, window_class.c_str(), c->text.c_str(), style, request.box.left, request.box.top,
                                   r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
-        c->font = CreateFontA(-spec.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        c->font = CreateFontA(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
                               "MS Sans Serif");
-        c->link_font = CreateFontA(-spec.font_height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+        c->link_font = CreateFontA(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                                    DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
         if (c->hwnd) SetPropA(c->hwnd, control_property, c);
@@ -459,7 +459,7 @@ handle win32_toolkit::create(const control_spec& spec) {
     const char* window_class = "STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex_style = 0;
-    int height = spec.box.height;
+    int height = request.box.height;
     switch (c->what) {
     case kind::panel:
         window_class = panel_class;
@@ -528,7 +528,7 @@ handle win32_toolkit::create(const control_spec& spec) {
     }
     HWND parent = c->parent ? c->parent->hwnd : nullptr;
     const char* caption = c->what == kind::panel ? "" : c->text.c_str();
-    c->hwnd = CreateWindowExA(ex_style, window_class, caption, style, spec.box.left, spec.box.top, spec.box.width,
+    c->hwnd = CreateWindowExA(ex_style, window_class, caption, style, request.box.left, request.box.top, request.box.width,
                               height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(next_command_++)),
                               instance, nullptr);
     if (!c->hwnd) return reinterpret_cast<handle>(c);

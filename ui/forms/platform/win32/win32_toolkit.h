@@ -29,7 +29,7 @@ public:
     // The control whose window is w, or null.
     handle control_of(void* w) const;
 
-    handle create(const control_spec& spec) override;
+    handle create(const control_request& request) override;
     void destroy(handle form) override;
     void set_text(handle h, const std::string& text) override;
     std::string text(handle h) const override;

@@ -1,6 +1,5 @@
 #include "platform/compiled_pattern.h"
 
-#include <gnu/lib-names.h>
 #include <regex.h>
 
 #include <utility>
@@ -18,9 +17,6 @@ using regexec_fn = int (*)(const regex_t*, const char*, size_t, regmatch_t*, int
 using regfree_fn = void (*)(regex_t*);
 
 }  // namespace
-
-// The system's POSIX regular expressions live in the C library itself.
-const char* default_regex_library_file() { return LIBC_SO; }
 
 compiled_pattern::compiled_pattern(compiled_pattern&& other) noexcept
     : native_(std::exchange(other.native_, nullptr)),
