@@ -195,12 +195,11 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     append_html_escaped(single(s_listed_name), single(s_listed_name_html), scratch_);
     single(s_listed_path_html) = "";
     append_html_escaped(single(s_listed_path), single(s_listed_path_html), scratch_);
-    make_trail();
+    const kkval listing_link = make_trail();
     const bool per_folder = !p.folder_trail.empty();
-    const auto depth = static_cast<std::int64_t>(trail_.size()) - 1;
-    single(s_folder_depth) = kkval(depth);
-    single(s_parent_url) = depth > 0 ? trail_[trail_.size() - 2].url : kkval("");
-    single(s_folder_listing) = per_folder ? trail_.back().url : kkval("");
+    single(s_folder_depth) = kkval(static_cast<std::int64_t>(trail_.size()));
+    single(s_parent_url) = trail_.empty() ? kkval("") : trail_.back().url;
+    single(s_folder_listing) = per_folder ? listing_link : kkval("");
 }
 
 // The listed folder or archive: its name (the last part of its path, or the
@@ -217,10 +216,10 @@ void listing_rows::describe_listed(kkval& name, kkval& path) const {
     name = p_.folder_trail.empty() ? listed_name_of(p_.path) : p_.folder_trail.back();
 }
 
-// The folders from the top of a per-folder run down to this page, each with
-// the link to its listing; a single listing's trail is the listed folder or
-// archive alone, linked to the listing itself.
-void listing_rows::make_trail() {
+// The folders above this page in a per-folder run, from the top down, each
+// with the link to its listing (none for a single listing or the top's own).
+// Gives the link to a listing of this run from inside its folder.
+kkval listing_rows::make_trail() {
     kkval file_name(p_.save);
     int slash = file_name.rfind("\\");
     if (slash >= 0) file_name.erase_prefix(slash + 1);
@@ -230,15 +229,15 @@ void listing_rows::make_trail() {
     } else {
         append_link_encoded(file_name, link);
     }
-    std::vector<kkval> names = p_.folder_trail;
-    if (names.empty()) names.push_back(singles_[s_listed_name - first_single]);
-    for (std::size_t k = 0; k < names.size(); ++k) {
+    const std::vector<kkval>& names = p_.folder_trail;
+    for (std::size_t k = 0; k + 1 < names.size(); ++k) {
         trail_step step{names[k], kkval(""), kkval("")};
         append_html_escaped(step.name, step.name_html, scratch_);
         for (std::size_t up = k + 1; up < names.size(); ++up) step.url.concat("../");
         step.url.concat(link);
         trail_.push_back(std::move(step));
     }
+    return link;
 }
 
 listing_rows::~listing_rows() = default;

@@ -65,7 +65,7 @@ private:
     void time_text(const kkfile_node& n, kkval& out) const;
     void escape_for(int member, kkval& text) const;
     void describe_listed(kkval& name, kkval& path) const;
-    void make_trail();
+    kkval make_trail();
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkval& out) const;
     void size_text(std::uint64_t size, kkval& out) const;

@@ -238,12 +238,12 @@ TEST_F(TemplateVariables, SingleListingNamesWhatItLists) {
     EXPECT_EQ(v["folder_depth"], strings{"0"});
     EXPECT_EQ(v["parent_url"], strings{""});
     EXPECT_EQ(v["folder_listing"], strings{""});
-    EXPECT_EQ(v["trail_name"], strings{"src"});
-    EXPECT_EQ(v["trail_url"], strings{"out.html"});
+    EXPECT_TRUE(v["trail"].empty());
 }
 
 // One listing per folder: each page knows its depth, its way up and the
-// folders above it, with links to their listings.
+// folders above it, with links to their listings; a folder links to the
+// listing inside it.
 TEST_F(TemplateVariables, PerFolderPagesHaveTheirTrail) {
     make_file(tmp.path() / "src" / "a & b" / "c" / "f.txt", 1);
     project.subfolders = 1;
@@ -255,16 +255,17 @@ TEST_F(TemplateVariables, PerFolderPagesHaveTheirTrail) {
     EXPECT_EQ(top["folder_depth"], strings{"0"});
     EXPECT_EQ(top["parent_url"], strings{""});
     EXPECT_EQ(top["folder_listing"], strings{"list%20me.html"});
-    EXPECT_EQ(top["trail_url"], strings{"list%20me.html"});
+    EXPECT_TRUE(top["trail"].empty());
 
     variables deep = vars(tmp / "src/a & b/c/list me.html");
     EXPECT_EQ(deep["listed_name"], strings{"c"});
     EXPECT_EQ(deep["listed_path"], strings{(fs::path(source()) / "a & b" / "c").string()});
     EXPECT_EQ(deep["folder_depth"], strings{"2"});
     EXPECT_EQ(deep["parent_url"], strings{"../list%20me.html"});
-    EXPECT_EQ(deep["trail_name"], (strings{"src", "a & b", "c"}));
-    EXPECT_EQ(deep["trail_name_html"], (strings{"src", "a &amp; b", "c"}));
-    EXPECT_EQ(deep["trail_url"], (strings{"../../list%20me.html", "../list%20me.html", "list%20me.html"}));
+    EXPECT_EQ(deep["trail"], strings(2, ""));
+    EXPECT_EQ(deep["trail_name"], (strings{"src", "a & b"}));
+    EXPECT_EQ(deep["trail_name_html"], (strings{"src", "a &amp; b"}));
+    EXPECT_EQ(deep["trail_url"], (strings{"../../list%20me.html", "../list%20me.html"}));
 
     project.url_html_escape = 1;
     ASSERT_EQ(build(), build_ok);
