@@ -108,7 +108,7 @@ std::string settings_failure(const std::string& path) {
     std::string reason = file_read_failure(path);
     if (!reason.empty()) return reason;
     kkcgi probe;
-    (void)probe.read(kkval(path.c_str()));  // only its message is wanted
+    (void)probe.read_first_values(kkval(path.c_str()), {});  // only its message is wanted
     reason = probe.message().text();
     for (std::size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, " ");
     while (!reason.empty() && reason.back() == ' ') reason.pop_back();

@@ -27,6 +27,8 @@ const failure_row rows[] = {
      "it cannot be entered"},
     {build_source_unreadable, 1, "cannot read archive", subject_part::source, file_read_failure,
      "not a valid tar archive"},
+    {build_archive_unreadable, -1, "cannot read archive", subject_part::source, file_read_failure,
+     "a read of the file failed"},
     {build_output_failed, -1, "cannot create output file", subject_part::output,
      file_create_failure, "it cannot be created"},
     {build_output_unwritable, -1, "cannot write output file", subject_part::output, nullptr,

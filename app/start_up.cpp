@@ -14,6 +14,8 @@
 #include "platform/library_file_access.h"
 #include "platform/program_start.h"
 #include "platform/regex_library.h"
+#include "setup/setup_programs.h"
+#include "setup/system_install.h"
 #include "ui/forms/native_toolkit.h"
 #include "ui/shell_open.h"
 #include "ui/windowed_mode.h"
@@ -39,6 +41,22 @@ bool is_listing_program(const kkval& name) {
     return name.compare("kbrv20.exe") == 0 || name.compare("kbrv20") == 0;
 }
 
+// Under the name setup.exe (in any case) the program installs itself.
+bool is_setup_program(const kkval& name) { return name.compare("setup.exe") == 0; }
+
+// The installer reads the distribution from the folder it was started in.
+// The wizard ends with 0 whatever happened, as a windowed program does;
+// the unattended form answers its status.
+int run_setup(const std::vector<std::string>& args) {
+    kkval folder("");
+    current_directory(folder);
+    std::unique_ptr<forms::toolkit> kit;
+    if (args.empty()) kit = forms::make_native_toolkit();
+    system_install system;
+    const int status = run_setup_program(kit.get(), system, args, folder.text());
+    return kit ? exit_listing_written : status;
+}
+
 // The start-up failure goes to the standard error stream, and on Windows
 // into a box as well.
 int fatal_error(const std::string& library_file) {
@@ -53,6 +71,11 @@ int start_program(int argc, char** argv) {
     ignore_broken_pipe();
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
+    if (is_setup_program(name)) {
+        const int status = run_setup(std::vector<std::string>(argv + 1, argv + argc));
+        free_regex_library();
+        return status;
+    }
     if (!is_listing_program(name)) return exit_listing_written;
 
     if (!bind_compression_library()) {

@@ -3,6 +3,10 @@
 #include "files/file_io.h"
 #include "markup/kkxml.h"
 
+#include <algorithm>
+#include <new>
+#include <string_view>
+
 namespace brevano {
 namespace {
 
@@ -43,40 +47,89 @@ int parse_file(file_handle h, kkxml& xml) {
     return xml.parse();
 }
 
+// Every element with text or without content gives one value, nested ones
+// included, in the order of the elements; an element whose content starts
+// with an element, and everything that is not an element, gives none. With
+// keys, only the first value of each of those keys is kept.
+class element_values : public xml_listener {
+public:
+    element_values(kkhash_array& out, const std::vector<std::string>* keys) : out_(out), keys_(keys) {}
+
+    void placed(const xml_node& node) override {
+        if (waiting_) {
+            // the first child of the element placed before it
+            waiting_ = false;
+            if (node.type == kkxml::text_node || node.type == -1) keep(waiting_name_, node.value);
+        }
+        if (node.type == kkxml::empty_element_tag) keep(node.name, kkval(""));
+        if (node.type == kkxml::start_tag) {
+            waiting_ = true;
+            waiting_name_ = node.name;
+        }
+    }
+
+    void emptied(const kkval& name) override {
+        waiting_ = false;
+        keep(name, kkval(""));
+    }
+
+private:
+    void keep(const kkval& key, const kkval& value) {
+        if (keys_) {
+            const std::string_view name(key.text(), static_cast<std::size_t>(key.length()));
+            if (std::find(keys_->begin(), keys_->end(), name) == keys_->end() || out_.find_array(key)) return;
+        }
+        kkval copy = value;
+        out_.add(key, copy);
+    }
+
+    kkhash_array& out_;
+    const std::vector<std::string>* keys_;
+    bool waiting_ = false;
+    kkval waiting_name_;
+};
+
 }  // namespace
 
-bool kkcgi::read(const kkval& path) {
+bool kkcgi::read(const kkval& path) { return read(path, nullptr); }
+
+bool kkcgi::read_first_values(const kkval& path, const std::vector<std::string>& keys) {
+    return read(path, &keys);
+}
+
+bool kkcgi::read(const kkval& path, const std::vector<std::string>* keys) {
     const file_handle h = open_file(path, kkval("r"));
     if (h == invalid_file_handle) {
         message_ = "Can't open file ";
         message_.concat(path);
         return false;
     }
-    xml_tree tree;
     kkxml xml;
-    xml.set_tree(&tree);
     xml.set_lower_case_names(true);
     int result;
-    {
+    // The values wait apart until the whole file has proved well-formed:
+    // a failed read adds nothing.
+    kkhash_array found;
+    try {
+        element_values values(found, keys);
+        xml.set_listener(&values);
         open_file_guard guard(h);
         result = parse_file(h, xml);
+    } catch (const std::bad_alloc&) {
+        // a file too large for the memory left fails like one the reader
+        // cannot take in
+        result = kkxml::node_not_created;
     }
     if (result != kkxml::input_ended) {
         xml.error_text(result, message_);
         return false;
     }
-    // Every element with text or without content gives one value, nested
-    // ones included; an element whose content starts with an element, and
-    // everything that is not an element, gives none.
-    for (xml_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        if (n->type != kkxml::start_tag && n->type != kkxml::empty_element_tag) continue;
-        const xml_node* child = n->first_child();
-        if (!child) {
-            add(n->name, kkval(""));
-        } else if (child->type == kkxml::text_node || child->type == -1) {
-            kkval value = child->value;
-            add(n->name, value);
-        }
+    found.rewind();
+    kkval key;
+    kkarr* values = nullptr;
+    while (found.next(key, values)) {
+        if (!values) continue;
+        for (kkarrnode* node = values->head(); node; node = node->next()) add(key, node->value);
     }
     return true;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/kkhash_array.h"
 #include "core/kkval.h"
 
@@ -19,7 +22,14 @@ public:
     // references decoded, line ends read as LF). On failure answers false,
     // sets message() and leaves the map as it was: "Can't open file " and the
     // path, or the reader's "Line: ..., column: ...\r\nError: ..." text.
+    // The file is parsed as it is read: memory holds the values and the
+    // names of the open elements, never the whole document, and running out
+    // of it fails the read like a file the reader cannot take in.
     [[nodiscard]] bool read(const kkval& path);
+
+    // The same, keeping only the first value of each of keys (lower case)
+    // and nothing else, so that a file of anything else costs no memory.
+    [[nodiscard]] bool read_first_values(const kkval& path, const std::vector<std::string>& keys);
 
     // Replaces the file at path with the whole map: keys in byte order, one
     // element per value, values escaped (a CR as "&#13;", so that CR LF
@@ -31,6 +41,8 @@ public:
     const kkval& message() const { return message_; }
 
 private:
+    bool read(const kkval& path, const std::vector<std::string>* keys);
+
     kkval message_;
 };
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <new>
 #include <cstring>
 #include <functional>
 
@@ -15,13 +16,15 @@ namespace brevano {
 
 namespace {
 
-// Out of memory (or a length beyond the 32-bit counts) cannot be absorbed
-// without losing text silently, so it ends the process.
+// A length beyond the 32-bit counts cannot be absorbed without losing text
+// silently, so it ends the process.
 [[noreturn]] void out_of_memory() { std::abort(); }
 
+// Running out of memory is reported as operator new reports it, so that a
+// reader that can fail cleanly catches it; the buffer stays as it was.
 char* reallocate(char* buffer, int capacity) {
     char* p = static_cast<char*>(std::realloc(buffer, static_cast<std::size_t>(capacity)));
-    if (p == nullptr) out_of_memory();
+    if (p == nullptr) throw std::bad_alloc();
     return p;
 }
 

@@ -55,6 +55,11 @@ bool delete_file(kkval& path) {
     return os::delete_file(text_of(path));
 }
 
+bool remove_directory(kkval& path) {
+    normalise_path(path);
+    return os::remove_directory(text_of(path));
+}
+
 bool copy_file(kkval& from, kkval& to, bool overwrite) {
     normalise_path(from);
     normalise_path(to);

@@ -28,6 +28,8 @@ int temp_file_name(kkval& out);
 // Normalise path(s) in place; true on success.
 bool create_directory(kkval& path);
 bool delete_file(kkval& path);
+// Removes the folder at path when it is empty; false otherwise.
+bool remove_directory(kkval& path);
 // Without overwrite an existing target makes it fail.
 bool copy_file(kkval& from, kkval& to, bool overwrite);
 // out = the free bytes of the volume holding path, as a real; on failure

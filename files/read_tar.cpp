@@ -138,10 +138,10 @@ struct gzip_closer {
 
 }  // namespace
 
-bool read_tar(const kkval& path, kkfile_tree& tree) {
+tar_result read_tar(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     file_handle h = open_file(path, "r");
-    if (h == invalid_file_handle) return false;
+    if (h == invalid_file_handle) return tar_not_tar;
     bool read_failed;
     dated_folders dated;
     outcome state = read_tar_stream(
@@ -149,7 +149,8 @@ bool read_tar(const kkval& path, kkfile_tree& tree) {
         [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_failed);
     close_file(h);
     date_folders_by_contents(tree, dated);
-    return state == outcome::done;
+    if (read_failed) return tar_unreadable;
+    return state == outcome::done ? tar_read : tar_not_tar;
 }
 
 int read_tar_gz(const kkval& path, kkfile_tree& tree) {
@@ -160,6 +161,15 @@ int read_tar_gz(const kkval& path, kkfile_tree& tree) {
     bool first = true, not_gzip = false, system_error = false;
     auto read = [&](char* buffer, int n) {
         int got = gzread(in.file, buffer, static_cast<unsigned>(n));
+        int code = Z_OK;
+        if (got < 0) gzerror(in.file, &code);
+        // A failed read of the file is a read error, whatever it may be
+        // taken for below (a read that fails at once leaves the file looking
+        // like plain data).
+        if (code == Z_ERRNO) {
+            system_error = true;
+            return -9;
+        }
         // zlib passes anything that is not gzip through unchanged; an empty
         // file counts as such
         if (first && gzdirect(in.file)) {
@@ -167,23 +177,16 @@ int read_tar_gz(const kkval& path, kkfile_tree& tree) {
             return 0;
         }
         first = false;
-        if (got >= 0) return got;
-        int code = Z_OK;
-        gzerror(in.file, &code);
         // Damaged or cut-off compressed data ends the archive where it stops
-        // making sense, and the tar reader judges what came before; a failed
-        // read of the file is a read error.
-        if (code == Z_ERRNO) {
-            system_error = true;
-            return -9;
-        }
-        return 0;
+        // making sense, and the tar reader judges what came before.
+        return got >= 0 ? got : 0;
     };
     bool read_failed;
     dated_folders dated;
     outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
     date_folders_by_contents(tree, dated);
-    if (not_gzip || system_error) return tar_gz_not_gzip;
+    if (system_error) return tar_gz_unreadable;
+    if (not_gzip) return tar_gz_not_gzip;
     return state == outcome::done ? tar_gz_read : tar_gz_not_tar;
 }
 

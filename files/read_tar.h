@@ -5,19 +5,25 @@ namespace brevano {
 class kkval;
 class kkfile_tree;
 
+// Results of read_tar.
+enum tar_result : int {
+    tar_read = 0,        // the members are in the tree
+    tar_not_tar = 1,     // the file cannot be opened, or ends inside a header or a member's data
+    tar_unreadable = 2,  // a read of the file failed
+};
 // Empties tree and fills it with the members of the tar file at path, each
 // under the folders its path names (made where the archive stores none, and
-// one node for a folder however often it is named). False when the file cannot be
-// opened or ends inside a header or inside a member's data; the members read
-// until then stay in the tree. A member with a bad header checksum is kept
-// with valid = 0.
-[[nodiscard]] bool read_tar(const kkval& path, kkfile_tree& tree);
+// one node for a folder however often it is named). On failure the members
+// read until then stay in the tree. A member with a bad header checksum is
+// kept with valid = 0.
+[[nodiscard]] tar_result read_tar(const kkval& path, kkfile_tree& tree);
 
 // Results of read_tar_gz.
 enum tar_gz_result : int {
     tar_gz_read = 0,      // the members are in the tree
     tar_gz_not_tar = 1,   // the data ends inside a header or a member's data
-    tar_gz_not_gzip = 2,  // not gzip data, or the file cannot be opened or read
+    tar_gz_not_gzip = 2,  // not gzip data, or the file cannot be opened
+    tar_gz_unreadable = 3,  // a read of the file failed
 };
 // As read_tar for a gzip-compressed tar, decompressed as it is read: no
 // copy of the tar is ever made. Compressed data that is damaged or cut short

@@ -4,6 +4,7 @@
 #include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
+#include "files/memory_zip_io.h"
 #include "platform/library_file_access.h"
 #include "files/time_utils.h"
 
@@ -109,16 +110,20 @@ std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) 
 // An archive of no entries is its end record alone, which the zip reader
 // cannot find at the very start of a file: without this check such an
 // archive would count as no zip at all.
+bool is_entryless_archive(std::string_view b) {
+    constexpr std::size_t end_record = 22;
+    // entries on this disk, entries in all, comment length
+    return b.size() >= end_record && b.substr(0, 4) == "PK\5\6" && little_endian(b, 8, 2) == 0 &&
+           little_endian(b, 10, 2) == 0 && little_endian(b, 20, 2) == b.size() - end_record;
+}
+
 bool is_entryless_archive(const kkval& path) {
     constexpr std::int64_t end_record = 22;
     std::int64_t size = file_size(path);
     kkval bytes;
     if (size < end_record || size > end_record + 0xffff || !read_file(path, bytes)) return false;
     std::string_view b = bytes.bytes().view();
-    // entries on this disk, entries in all, comment length
-    return b.size() == static_cast<std::size_t>(size) && b.substr(0, 4) == "PK\5\6" &&
-           little_endian(b, 8, 2) == 0 && little_endian(b, 10, 2) == 0 &&
-           little_endian(b, 20, 2) == static_cast<std::uint64_t>(size - end_record);
+    return b.size() == static_cast<std::size_t>(size) && is_entryless_archive(b);
 }
 
 // A folder entry of the archive: its path (with "\\" separators) and date.
@@ -175,13 +180,8 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
     date_folders_by_contents(tree, dated);
 }
 
-}  // namespace
-
-zip_result read_zip(const kkval& path, kkfile_tree& tree) {
-    tree.clear();
-    cached_zip_io io;
-    unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
-    if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
+// Reads the entries of an open archive (closing it) into the emptied tree.
+zip_result read_opened(unzFile zip, kkfile_tree& tree) {
     zip_result result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
@@ -197,6 +197,24 @@ zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     unzClose(zip);
     date_folders(tree, stored);
     return result;
+}
+
+}  // namespace
+
+zip_result read_zip(const kkval& path, kkfile_tree& tree) {
+    tree.clear();
+    cached_zip_io io;
+    unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
+    if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
+    return read_opened(zip, tree);
+}
+
+zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
+    tree.clear();
+    memory_zip_io io(bytes);
+    unzFile zip = unzOpen2_64("", io.functions());
+    if (!zip) return is_entryless_archive(bytes) ? zip_unreadable : zip_not_opened;
+    return read_opened(zip, tree);
 }
 
 }  // namespace brevano

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string_view>
+
 namespace brevano {
 
 class kkval;
@@ -17,5 +19,8 @@ enum zip_result : int {
 // the time of reading. Answers zip_read, zip_not_opened or zip_unreadable;
 // in the last case the entries read until then stay in the tree.
 [[nodiscard]] zip_result read_zip(const kkval& path, kkfile_tree& tree);
+
+// The same for an archive whose bytes are in memory, read in place.
+[[nodiscard]] zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree);
 
 }  // namespace brevano

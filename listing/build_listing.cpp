@@ -204,9 +204,12 @@ build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set
     } else if (is(".gz") || is(".tgz") || is(".tar_gz")) {
         int result = read_tar_gz(path, tree);
         if (result == tar_gz_not_gzip) return build_gunzip_failed;
+        if (result == tar_gz_unreadable) return build_archive_unreadable;
         readable = result == tar_gz_read;
     } else if (is(".tar")) {
-        readable = read_tar(path, tree);
+        const tar_result result = read_tar(path, tree);
+        if (result == tar_unreadable) return build_archive_unreadable;
+        readable = result == tar_read;
     } else {
         return build_unknown_extension;
     }

@@ -9,6 +9,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_source_unreadable:
         message = source_kind == 0 ? "Directory is empty." : "File is not valid tar archive.";
         break;
+    case build_archive_unreadable: message = "Can't read archive file."; break;
     case build_output_failed: message = "Can't create output file."; break;
     case build_output_unwritable: message = "Can't write output file."; break;
     case build_output_is_link: message = "Output file is a symbolic link: nothing written through it."; break;

@@ -9,6 +9,7 @@ namespace brevano {
 enum build_result : int {
     build_ok = 0,
     build_source_unreadable = 100,  // folder cannot be entered, or no valid tar data
+    build_archive_unreadable = 110,  // a read of a tar or gzip archive failed
     build_output_failed = 200,      // output file cannot be created
     build_output_unwritable = 210,  // writing, closing or renaming the output failed
     build_output_is_link = 220,     // the output name is a symbolic link

@@ -70,7 +70,8 @@ bool html_list_project::load_file(const kkval& file, std::vector<std::string>& m
     reset();
     missing_keys.clear();
     kkcgi settings;
-    if (!settings.read(file)) return false;
+    // only the record's own keys are kept, whatever else the file holds
+    if (!settings.read_first_values(file, keys())) return false;
     for (const field_key& f : field_keys) {
         if (!settings.find_array(f.key)) missing_keys.push_back(f.key);
         // a missing key empties its field: the defaults are not filled in

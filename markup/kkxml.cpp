@@ -1,6 +1,7 @@
 #include "markup/kkxml.h"
 
 #include <new>
+#include <string_view>
 #include <utility>
 
 #include "markup/entity_decoding.h"
@@ -57,14 +58,51 @@ void kkxml::error_text(int code, kkval& out) const {
 
 void kkxml::decode(kkval& text) { decode_entities(text, entity_map(), lower_case_entity_names()); }
 
+bool kkxml::is_named(std::size_t entry, const kkval& name) const {
+    const std::size_t start = path_[entry].name_start;
+    const std::size_t end = entry + 1 < path_.size() ? path_[entry + 1].name_start : path_names_.size();
+    return std::string_view(path_names_).substr(start, end - start) ==
+           std::string_view(name.text(), static_cast<std::size_t>(name.length()));
+}
+
+void kkxml::pop_path() {
+    path_names_.resize(path_.back().name_start);
+    path_.pop_back();
+    if (tree_) path_nodes_.pop_back();
+}
+
 bool kkxml::attach(xml_node* node) {
-    if (!tree_) return false;
-    if (!last_) return tree_->add_root(node);
-    switch (attach_mode_) {
-        case as_last_child: return tree_->add_child(node, last_);
-        case after_parent: return tree_->add_after(node, last_->parent());
-        default: return tree_->add_after(node, last_);
+    if (!tree_ && !listener_) {
+        delete node;
+        return false;
     }
+    const std::size_t depth = path_.size();
+    // the node it goes after, which is then complete and leaves the path
+    std::size_t done = depth;
+    if (depth > 0 && attach_mode_ == after_last) done = depth - 1;
+    if (attach_mode_ == after_parent) {
+        if (depth < 2) {
+            delete node;
+            return false;
+        }
+        done = depth - 2;
+    }
+    if (tree_) {
+        const bool attached = depth == 0                      ? tree_->add_root(node)
+                              : attach_mode_ == as_last_child ? tree_->add_child(node, path_nodes_.back())
+                                                              : tree_->add_after(node, path_nodes_[done]);
+        if (!attached) {
+            delete node;
+            return false;
+        }
+    }
+    while (path_.size() > done) pop_path();
+    path_.push_back({static_cast<uint32_t>(path_names_.size()), node->type, node->closed});
+    if (tree_) path_nodes_.push_back(node);
+    path_names_.append(node->name.text(), static_cast<std::size_t>(node->name.length()));
+    if (listener_) listener_->placed(*node);
+    if (!tree_) delete node;
+    return true;
 }
 
 int kkxml::on_text() {
@@ -76,12 +114,8 @@ int kkxml::on_text() {
     node->raw = text;
     node->value = text;
     decode(node->value);
-    if (!attach(node)) {
-        delete node;
-        return node_not_created;
-    }
+    if (!attach(node)) return node_not_created;
     attach_mode_ = after_last;
-    last_ = node;
     return 0;
 }
 
@@ -115,18 +149,26 @@ int kkxml::on_token() {
     node->closed = type != start_tag && type != end_tag;
 
     if (type == end_tag) {
-        xml_node* parent = last_ ? last_->parent() : nullptr;
-        if (last_ && last_->type == start_tag && !last_->closed && last_->name.compare(node->name) == 0) {
+        const std::size_t depth = path_.size();
+        if (depth > 0 && path_.back().type == start_tag && !path_.back().closed && is_named(depth - 1, node->name)) {
             // an element without content is kept like an empty element
-            last_->closed = true;
-            last_->type = empty_element_tag;
+            path_entry& last = path_.back();
+            last.closed = true;
+            last.type = empty_element_tag;
+            if (tree_) {
+                path_nodes_.back()->closed = true;
+                path_nodes_.back()->type = empty_element_tag;
+            }
             --open_elements_;
+            if (listener_) listener_->emptied(node->name);
             delete node;
             attach_mode_ = after_last;
             return 0;
         }
-        if (parent && !parent->closed && parent->name.compare(node->name) == 0) {
-            parent->closed = true;
+        if (depth > 1 && !path_[depth - 2].closed && is_named(depth - 2, node->name)) {
+            path_entry& parent = path_[depth - 2];
+            parent.closed = true;
+            if (tree_) path_nodes_[depth - 2]->closed = true;
             node->closed = true;
             --open_elements_;
         }
@@ -137,13 +179,9 @@ int kkxml::on_token() {
             return misplaced_end_tag;
         }
     }
-    if (!attach(node)) {
-        delete node;
-        return node_not_created;
-    }
+    if (!attach(node)) return node_not_created;
     if (type == start_tag) ++open_elements_;
     attach_mode_ = type == start_tag ? as_last_child : type == end_tag ? after_parent : after_last;
-    last_ = node;
     return 0;
 }
 

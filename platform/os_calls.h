@@ -61,6 +61,11 @@ bool temp_folder(std::string& out);
 bool create_temp_file(std::string& out);
 bool create_directory(const std::string& path);
 bool delete_file(const std::string& path);
+// Removes a folder, only when it is empty.
+bool remove_directory(const std::string& path);
+// Has the system delete a file, or an empty folder, when it next starts: for
+// a program that must go while it runs. False where the system cannot.
+bool delete_at_restart(const std::string& path);
 // Copies contents, permissions and last-write time. Without overwrite an
 // existing target fails; a file is never copied onto itself.
 bool copy_file(const std::string& from, const std::string& to, bool overwrite);

@@ -34,6 +34,14 @@ bool reg_create_key(registry_root root, const kkval& key_path);
 // True when the key exists and can be opened for reading.
 bool reg_key_exists(registry_root root, const kkval& key_path);
 
+// Deletes the value name of the key at key_path. True when the value is
+// gone, also when it or its key was not there.
+bool reg_delete_value(registry_root root, const kkval& key_path, const kkval& name);
+
+// Deletes the key at key_path when it holds neither values nor keys, so that
+// what others keep there stays. True when the key was deleted.
+bool reg_delete_empty_key(registry_root root, const kkval& key_path);
+
 // 1 when the key already existed; 0 when it was created one level at a time,
 // from the top; -1 when a level could not be created (the levels above it
 // stay).

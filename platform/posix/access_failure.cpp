@@ -36,8 +36,11 @@ std::string file_read_failure(const std::string& path) {
     if (S_ISDIR(info.st_mode)) return error_text(EISDIR);
     int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return error_text(errno);
+    // a file that opens may still fail to read (an I/O error)
+    char byte;
+    const int failure = S_ISREG(info.st_mode) && read(fd, &byte, 1) < 0 ? errno : 0;
     close(fd);
-    return "";
+    return failure ? error_text(failure) : "";
 }
 
 std::string file_create_failure(const std::string& path) {

@@ -1,6 +1,7 @@
 #include "platform/folder_access.h"
 
 #include "platform/posix/native_path.h"
+#include "platform/posix/split_work.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -47,7 +48,6 @@ void fill_identity(const struct stat& st, file_identity& out) {
 void describe(const char* name, const struct stat& own, const struct stat* target,
               entry_info& out) {
     const struct stat& st = target ? *target : own;
-    out.name = name;
     out.is_folder = S_ISDIR(st.st_mode);
     out.size = out.is_folder ? 0 : static_cast<std::uint64_t>(st.st_size);
     out.time = static_cast<std::int64_t>(st.st_mtim.tv_sec);
@@ -59,6 +59,26 @@ void describe(const char* name, const struct stat& own, const struct stat* targe
     if (out.attributes == 0) out.attributes = file_attribute_normal;
     out.volume = static_cast<std::uint64_t>(own.st_dev);
     out.file_number = static_cast<std::uint64_t>(own.st_ino);
+}
+
+// Fills in the entry called info.name in folder fd; false when it is gone.
+bool describe_at(int fd, entry_info& info) {
+    const char* name = info.name.c_str();
+    struct stat own;
+    if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    struct stat target;
+    if (!S_ISLNK(own.st_mode)) {
+        describe(name, own, nullptr, info);
+    } else if (fstatat(fd, name, &target, 0) == 0) {
+        describe(name, own, &target, info);
+    } else {
+        // a link whose target is missing: an empty file
+        struct stat as_file = own;
+        as_file.st_mode = S_IFREG | (own.st_mode & 07777);
+        as_file.st_size = 0;
+        describe(name, own, &as_file, info);
+    }
+    return true;
 }
 
 }  // namespace
@@ -91,26 +111,28 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
         ::close(fd);
         return false;
     }
+    std::size_t first = out.size();
     while (struct dirent* e = readdir(dir)) {
         const char* name = e->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        struct stat own;
-        if (fstatat(fd, name, &own, AT_SYMLINK_NOFOLLOW) != 0) continue;  // gone meanwhile
-        entry_info info;
-        struct stat target;
-        if (!S_ISLNK(own.st_mode)) {
-            describe(name, own, nullptr, info);
-        } else if (fstatat(fd, name, &target, 0) == 0) {
-            describe(name, own, &target, info);
-        } else {
-            // a link whose target is missing: an empty file
-            struct stat as_file = own;
-            as_file.st_mode = S_IFREG | (own.st_mode & 07777);
-            as_file.st_size = 0;
-            describe(name, own, &as_file, info);
-        }
-        out.push_back(std::move(info));
+        out.emplace_back();
+        out.back().name = name;
     }
+    // The status calls are most of a walk's time; a large folder shares
+    // them with the second core. An entry gone meanwhile is marked and
+    // dropped afterwards, keeping the order the system gave.
+    std::vector<char> gone(out.size() - first, 0);
+    split_work(out.size() - first, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
+            if (!describe_at(fd, out[first + i])) gone[i] = 1;
+    });
+    std::size_t kept = first;
+    for (std::size_t i = first; i < out.size(); ++i)
+        if (!gone[i - first]) {
+            if (kept != i) out[kept] = std::move(out[i]);
+            ++kept;
+        }
+    out.resize(kept);
     closedir(dir);
     return true;
 }

@@ -173,6 +173,12 @@ bool delete_file(const std::string& path) {
     return !path.empty() && unlink(native_path(path).c_str()) == 0;
 }
 
+bool remove_directory(const std::string& path) { return !path.empty() && rmdir(native_path(path).c_str()) == 0; }
+
+// A running program's file can be deleted here at once; there is nothing to
+// put off.
+bool delete_at_restart(const std::string&) { return false; }
+
 bool copy_file(const std::string& from, const std::string& to, bool overwrite) {
     int in = ::open(native_path(from).c_str(), O_RDONLY | O_CLOEXEC);
     if (in < 0) return false;

@@ -51,6 +51,26 @@ bool reg_create_key(registry_root root, const kkval& key_path) {
     return store.save();
 }
 
+bool reg_delete_value(registry_root root, const kkval& key_path, const kkval& name) {
+    registry_store store;
+    if (!store.load()) return false;
+    registry_store::key* key = store.find(full_path(root, key_path));
+    const std::string value_name(name.text(), static_cast<std::size_t>(name.length()));
+    if (!key || !key->find(value_name)) return true;
+    key->remove(value_name);
+    return store.save();
+}
+
+bool reg_delete_empty_key(registry_root root, const kkval& key_path) {
+    registry_store store;
+    if (!store.load() || key_path.length() == 0) return false;
+    const std::string path = full_path(root, key_path);
+    registry_store::key* key = store.find(path);
+    if (!key || !key->values.empty() || store.has_subkeys(path)) return false;
+    store.erase(path);
+    return store.save();
+}
+
 bool reg_key_exists(registry_root root, const kkval& key_path) {
     registry_store store;
     if (!store.load()) return false;

@@ -166,6 +166,15 @@ registry_store::value* registry_store::key::find(const std::string& name) {
     return nullptr;
 }
 
+void registry_store::key::remove(const std::string& name) {
+    for (auto v = values.begin(); v != values.end(); ++v) {
+        if (folded(v->name) == folded(name)) {
+            values.erase(v);
+            return;
+        }
+    }
+}
+
 void registry_store::key::set(value v) {
     if (value* old = find(v.name)) {
         old->type = std::move(v.type);
@@ -236,6 +245,14 @@ registry_store::key* registry_store::find(const std::string& path) {
     auto found = keys_.find(folded(tidy_key_path(path)));
     return found == keys_.end() ? nullptr : &found->second;
 }
+
+bool registry_store::has_subkeys(const std::string& path) const {
+    const std::string prefix = folded(tidy_key_path(path)) + "\\";
+    auto next = keys_.lower_bound(prefix);
+    return next != keys_.end() && next->first.compare(0, prefix.size(), prefix) == 0;
+}
+
+void registry_store::erase(const std::string& path) { keys_.erase(folded(tidy_key_path(path))); }
 
 registry_store::key& registry_store::create(const std::string& path) {
     const std::string tidy = tidy_key_path(path);

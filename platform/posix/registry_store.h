@@ -36,6 +36,8 @@ public:
         std::vector<value> values;
 
         value* find(const std::string& name);
+        // Removes the value of that name, if there is one.
+        void remove(const std::string& name);
         // Replaces the value of that name, or adds it.
         void set(value v);
     };
@@ -54,6 +56,9 @@ public:
     key* find(const std::string& path);
     // The key, created together with every missing level above it.
     key& create(const std::string& path);
+    // Whether a key lies below path.
+    bool has_subkeys(const std::string& path) const;
+    void erase(const std::string& path);
 
 private:
     std::map<std::string, key> keys_;  // by the path folded to lower case

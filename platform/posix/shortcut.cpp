@@ -7,6 +7,7 @@
 
 #include "platform/posix/command_line_words.h"
 #include "platform/posix/desktop_entry.h"
+#include "platform/posix/native_path.h"
 #include "platform/shell.h"
 
 namespace brevano {
@@ -43,7 +44,10 @@ std::string display_name(const std::string& path) {
 
 bool create_shortcut(const kkval& path, const kkval& target, const kkval& arguments, const kkval& icon_file,
                      const kkval& icon_index, const kkval& show_command, const kkval& working_folder) {
-    const std::string file = text_of(path), program = text_of(target);
+    // paths may come in the system's form, with "\"; a web address stays
+    const std::string file = os::native_path(text_of(path));
+    std::string program = text_of(target);
+    if (program.find("://") == std::string::npos) program = os::native_path(program);
     if (file.empty() || program.empty()) return false;
     std::string entry = "[Desktop Entry]\nVersion=1.0\n";
     entry += "Name=" + posix::escape_entry_value(display_name(file)) + "\n";
@@ -56,8 +60,8 @@ bool create_shortcut(const kkval& path, const kkval& target, const kkval& argume
         const std::string url = program.find("://") != std::string::npos ? program : posix::file_url(absolute(program));
         entry += "Type=Link\nURL=" + posix::escape_entry_value(url) + "\n";
     }
-    if (working_folder.length() > 0) entry += "Path=" + posix::escape_entry_value(text_of(working_folder)) + "\n";
-    if (icon_file.length() > 0) entry += "Icon=" + posix::escape_entry_value(text_of(icon_file)) + "\n";
+    if (working_folder.length() > 0) entry += "Path=" + posix::escape_entry_value(os::native_path(text_of(working_folder))) + "\n";
+    if (icon_file.length() > 0) entry += "Icon=" + posix::escape_entry_value(os::native_path(text_of(icon_file))) + "\n";
     // Kept for the reader: a desktop entry has no place of its own for them.
     entry += "X-Brevano-Icon-Index=" + std::to_string(icon_index.as_int()) + "\n";
     entry += "X-Brevano-Show-Command=" + std::to_string(show_command.as_int()) + "\n";

@@ -158,6 +158,12 @@ bool delete_file(const std::string& path) {
     return !path.empty() && DeleteFileA(path.c_str()) != 0;
 }
 
+bool remove_directory(const std::string& path) { return !path.empty() && RemoveDirectoryA(path.c_str()) != 0; }
+
+bool delete_at_restart(const std::string& path) {
+    return !path.empty() && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+}
+
 namespace {
 
 // Both paths name the same file (a link, another spelling of the path).

@@ -105,6 +105,28 @@ bool reg_create_key(registry_root root, const kkval& key_path) {
     return true;
 }
 
+bool reg_delete_value(registry_root root, const kkval& key_path, const kkval& name) {
+    HKEY key;
+    const LONG opened = RegOpenKeyExA(root_key(root), key_path.text(), 0, KEY_SET_VALUE, &key);
+    if (opened == ERROR_FILE_NOT_FOUND) return true;
+    if (opened != ERROR_SUCCESS) return false;
+    const LONG deleted = RegDeleteValueA(key, name.text());
+    RegCloseKey(key);
+    return deleted == ERROR_SUCCESS || deleted == ERROR_FILE_NOT_FOUND;
+}
+
+bool reg_delete_empty_key(registry_root root, const kkval& key_path) {
+    if (key_path.length() == 0) return false;
+    HKEY key;
+    if (RegOpenKeyExA(root_key(root), key_path.text(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    DWORD subkeys = 0, values = 0;
+    const LONG queried = RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                          nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(key);
+    if (queried != ERROR_SUCCESS || subkeys != 0 || values != 0) return false;
+    return RegDeleteKeyA(root_key(root), key_path.text()) == ERROR_SUCCESS;
+}
+
 bool reg_key_exists(registry_root root, const kkval& key_path) {
     HKEY key;
     if (RegOpenKeyExA(root_key(root), key_path.text(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;

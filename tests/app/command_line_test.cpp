@@ -136,6 +136,18 @@ TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {
     EXPECT_EQ(r.status, 3);
 }
 
+TEST_F(CommandLine, AnArchiveThatFailsToReadIsReportedAsUnreadable) {
+    // reading the process's memory at offset 0 fails with an I/O error
+    for (const char* name : {"broken.tar", "broken.tar.gz"}) {
+        fs::create_symlink("/proc/self/mem", tmp.path() / name);
+        program_result r = run({"-s", "list", "-o", "out.html", name});
+        EXPECT_EQ(r.out, "Brevano 2.1\nCan't read archive file.\n") << name;
+        EXPECT_EQ(r.err, std::string("kbrv20: cannot read archive '") + name + "': Input/output error\n");
+        EXPECT_EQ(r.status, 1) << name;
+        EXPECT_FALSE(fs::exists(tmp.path() / "out.html")) << name;
+    }
+}
+
 TEST_F(CommandLine, OutputThatCannotBeWrittenFailsWithoutASignal) {
     for (failing_output sink : {failing_output::full_device, failing_output::closed_pipe}) {
         EXPECT_EQ(run_with_failing_output(BREVANO_PROGRAM, "settings.txt", tmp.path().string(), sink),

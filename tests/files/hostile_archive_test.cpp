@@ -57,7 +57,7 @@ TEST(HostileArchives, TarOfThreeThousandNestedFolderEntries) {
     test::temp_folder dir;
     dir.write("deep.tar", archive);
     kkfile_tree tree;
-    ASSERT_TRUE(read_tar(kkval(dir.system_path("deep.tar").c_str()), tree));
+    ASSERT_EQ(read_tar(kkval(dir.system_path("deep.tar").c_str()), tree), tar_read);
     std::string name;
     EXPECT_EQ(chain_depth(tree, name), 3000);
     EXPECT_EQ(name, "leaf");

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -23,6 +25,11 @@ using test::zip_date;
 // Paths go in as the system writes them, with "\\" separators.
 int read_zip_in(const test::temp_folder& dir, const char* name, kkfile_tree& tree) {
     return read_zip(kkval(dir.system_path(name).c_str()), tree);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
@@ -51,6 +58,10 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
         kkfile_tree tree;
         EXPECT_EQ(read_zip_in(dir, "case.zip", tree), c.result) << c.label;
         EXPECT_EQ(test::outline(tree), c.outline) << c.label;
+        // the same archive read in place from memory
+        kkfile_tree in_memory;
+        EXPECT_EQ(read_zip_bytes(file_bytes(dir.path("case.zip")), in_memory), c.result) << c.label;
+        EXPECT_EQ(test::outline(in_memory), c.outline) << c.label;
     }
 }
 

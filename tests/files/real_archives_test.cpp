@@ -36,7 +36,7 @@ TEST(RealArchives, TarsOfGnuTarKeepLongAndUtf8NamesWhole) {
                             long_path + " 49", "tree/empty/", "tree/short.txt 6"};
     for (const char* name : {"gnu-long-names.tar", "pax.tar"}) {
         kkfile_tree tree;
-        ASSERT_TRUE(read_tar(archive(name), tree)) << name;
+        ASSERT_EQ(read_tar(archive(name), tree), tar_read) << name;
         EXPECT_EQ(test::outline(tree), expected) << name;
         for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
             // folders carry their own headers' dates

@@ -26,6 +26,7 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {100, 7, "File is not valid tar archive."},
         {200, 0, "Can't create output file."},
         {300, 1, "Can't create temporary file."},
+        {110, 1, "Can't read archive file."},
         {310, 1, "Can't decompress gz file."},
         {700, 1, "File needs to have an extension to determine its type."},
         {701, 1, "Extension is not recognized."},

@@ -127,8 +127,8 @@ TEST_F(HostileBuild, ArchivesThatFailToReadFailTheBuild) {
         const char* file;
         int code;
     } cases[] = {
-        {"mem.tar", build_source_unreadable},
-        {"mem.tar.gz", build_gunzip_failed},
+        {"mem.tar", build_archive_unreadable},
+        {"mem.tar.gz", build_archive_unreadable},
         {"mem.zip", build_zip_failed},
     };
     for (const expected& e : cases) {

@@ -57,5 +57,42 @@ inline void expect_values_round_trip(registry_root root, const kkval& key_path, 
 
 }
 
+// Under key (which must not exist yet): a value goes, a key goes only when
+// it holds neither values nor keys.
+inline void expect_only_empty_keys_deleted(registry_root root, const kkval& key) {
+    kkval below = key;
+    below.concat("\\Below");
+    ASSERT_EQ(reg_ensure_key_path(root, below), 0);
+    kkhash values;
+    values.set("inst_dir", "C:\\KOVA\\");
+    values.set("kept", "yes");
+    ASSERT_TRUE(reg_write_values(root, below, values));
+
+    EXPECT_TRUE(reg_delete_value(root, below, "INST_DIR"));
+    EXPECT_TRUE(reg_delete_value(root, below, "inst_dir"));  // gone already
+    kkval missing_key = key;
+    missing_key.concat("\\Missing");
+    EXPECT_TRUE(reg_delete_value(root, missing_key, "inst_dir"));
+    kkhash read;
+    read.set("inst_dir", "default");
+    read.set("kept", "default");
+    ASSERT_TRUE(reg_read_values(root, below, read));
+    kkval v;
+    read.get("inst_dir", v);
+    EXPECT_STREQ(v.text(), "default");
+    read.get("kept", v);
+    EXPECT_STREQ(v.text(), "yes");
+
+    EXPECT_FALSE(reg_delete_empty_key(root, key));    // holds a key
+    EXPECT_FALSE(reg_delete_empty_key(root, below));  // holds a value
+    EXPECT_TRUE(reg_key_exists(root, below));
+    EXPECT_TRUE(reg_delete_value(root, below, "kept"));
+    EXPECT_TRUE(reg_delete_empty_key(root, below));
+    EXPECT_FALSE(reg_key_exists(root, below));
+    EXPECT_TRUE(reg_delete_empty_key(root, key));
+    EXPECT_FALSE(reg_key_exists(root, key));
+    EXPECT_FALSE(reg_delete_empty_key(root, key));
+}
+
 }  // namespace test
 }  // namespace brevano

@@ -114,6 +114,19 @@ TEST_F(KkcgiTest, ReadingAppendsToWhatIsThere) {
     EXPECT_EQ(all_of(map), (contents{{"a", {"1", "1"}}, {"b", {"2", "2"}}}));
 }
 
+TEST_F(KkcgiTest, FirstValuesKeepOnlyTheFirstValueOfTheNamedKeys) {
+    kkcgi map;
+    ASSERT_TRUE(map.read_first_values(file_with("<a>1</a><b>2</b><A>3</A><r>\n<c/>\n</r><c>4</c>"), {"a", "c", "z"}))
+        << bytes(map.message());
+    EXPECT_EQ(all_of(map), (contents{{"a", {"1"}}, {"c", {""}}}));
+
+    kkcgi bad;
+    bad.set_value(kkval("a"), kkval("kept"));
+    EXPECT_FALSE(bad.read_first_values(file_with("<a>1</a>\r\n<b>2</b"), {"a"}));
+    EXPECT_EQ(bytes(bad.message()), "Line: 2, column: 7\r\nError: unclosed tag.\r\n");
+    EXPECT_EQ(all_of(bad), (contents{{"a", {"kept"}}}));
+}
+
 TEST_F(KkcgiTest, BadFilesFailAndLeaveTheMapAsItWas) {
     std::string deep;
     for (int i = 0; i < 100000; ++i) deep += "<a>";

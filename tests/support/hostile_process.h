@@ -24,6 +24,11 @@ int run_with_failing_output(const std::string& program, const std::string& argum
 // write past that fails as on a full disk); body's result, or -1.
 int run_with_file_size_limit(const std::function<int()>& body, std::uint64_t max_bytes);
 
+// Runs body in a child process that may map at most extra_bytes more memory
+// than it has at the start (an allocation past that fails); body's result,
+// or -1 when the child did not exit normally.
+int run_with_memory_limit(const std::function<int()>& body, std::uint64_t extra_bytes);
+
 // Whether file permissions bind this process (they do not for the superuser).
 bool permissions_bind();
 

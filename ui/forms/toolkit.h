@@ -85,7 +85,8 @@ struct control_request {
 enum class event { click, change, close };
 
 enum class box_icon { none, warning, error, exclamation, information };
-enum class box_buttons { ok };
+// ok_cancel answers ok or cancel (also when the box is closed).
+enum class box_buttons { ok, ok_cancel };
 // What a modal form or a message box ended with.
 enum class modal_result { none = 0, ok = 1, cancel = 2 };
 

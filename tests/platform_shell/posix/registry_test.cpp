@@ -42,6 +42,12 @@ TEST_F(Registry, AMissingKeyIsNeitherReadNorWritten) {
     EXPECT_FALSE(reg_key_exists(registry_root::local_machine, key_path));
 }
 
+TEST_F(Registry, DeletesValuesAndOnlyEmptyKeys) {
+    ASSERT_TRUE(reg_create_key(registry_root::local_machine, "Software\\Other"));
+    test::expect_only_empty_keys_deleted(registry_root::local_machine, "Software\\KOVA");
+    EXPECT_TRUE(reg_key_exists(registry_root::local_machine, "Software\\Other"));
+}
+
 TEST_F(Registry, AKeyPathIsMadeLevelByLevel) {
     ASSERT_TRUE(reg_create_key(registry_root::local_machine, "A"));
     EXPECT_FALSE(reg_key_exists(registry_root::local_machine, "A\\B"));

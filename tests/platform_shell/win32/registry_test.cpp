@@ -38,6 +38,10 @@ TEST(Registry, AMissingKeyIsNeitherReadNorWritten) {
     EXPECT_FALSE(reg_key_exists(registry_root::current_user, key));
 }
 
+TEST(Registry, DeletesValuesAndOnlyEmptyKeys) {
+    test::expect_only_empty_keys_deleted(registry_root::current_user, fresh_key("delete"));
+}
+
 TEST(Registry, AKeyPathIsMadeLevelByLevel) {
     kkval a = fresh_key("path"), b = a, c;
     b.concat("\\B");

@@ -1,6 +1,7 @@
 #include "tests/support/hostile_process.h"
 
 #include <fcntl.h>
+#include <cstdio>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -45,6 +46,22 @@ int run_with_file_size_limit(const std::function<int()>& body, std::uint64_t max
         signal(SIGXFSZ, SIG_IGN);  // the write fails instead
         struct rlimit limit = {max_bytes, max_bytes};
         setrlimit(RLIMIT_FSIZE, &limit);
+        _exit(body());
+    }
+    return exit_status_of(pid);
+}
+
+int run_with_memory_limit(const std::function<int()>& body, std::uint64_t extra_bytes) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        // the address space mapped now, in pages: the first field of statm
+        unsigned long pages = 0;
+        FILE* statm = std::fopen("/proc/self/statm", "r");
+        if (!statm || std::fscanf(statm, "%lu", &pages) != 1) _exit(127);
+        std::fclose(statm);
+        const rlim_t now = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        struct rlimit limit = {now + extra_bytes, now + extra_bytes};
+        if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(127);
         _exit(body());
     }
     return exit_status_of(pid);

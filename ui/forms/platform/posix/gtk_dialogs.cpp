@@ -84,14 +84,16 @@ GtkWindow* gtk_toolkit::window_for(handle owner) const {
 }
 
 modal_result gtk_toolkit::message_box(handle owner, const std::string& text, const std::string& caption,
-                                      box_icon icon, box_buttons) {
+                                      box_icon icon, box_buttons buttons) {
     auto flags = static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT);
     GtkWidget* box = gtk_message_dialog_new(window_for(owner), flags,
-                                            message_type_of(icon), GTK_BUTTONS_OK, "%s", text.c_str());
+                                            message_type_of(icon),
+                                            buttons == box_buttons::ok_cancel ? GTK_BUTTONS_OK_CANCEL : GTK_BUTTONS_OK,
+                                            "%s", text.c_str());
     gtk_window_set_title(GTK_WINDOW(box), caption.c_str());
-    gtk_dialog_run(GTK_DIALOG(box));
+    const gint answer = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
-    return modal_result::ok;
+    return answer == GTK_RESPONSE_OK || buttons == box_buttons::ok ? modal_result::ok : modal_result::cancel;
 }
 
 bool gtk_toolkit::run_file_dialog(file_dialog_request& request) {

@@ -838,9 +838,9 @@ void win32_toolkit::repaint(handle form) {
 bounds win32_toolkit::screen() const { return {0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)}; }
 
 modal_result win32_toolkit::message_box(handle owner, const std::string& text, const std::string& caption,
-                                        box_icon icon, box_buttons) {
+                                        box_icon icon, box_buttons buttons) {
     win32_control* c = record(owner);
-    UINT flags = MB_OK;
+    UINT flags = buttons == box_buttons::ok_cancel ? MB_OKCANCEL : MB_OK;
     switch (icon) {
     case box_icon::warning: flags |= MB_ICONWARNING; break;
     case box_icon::error: flags |= MB_ICONERROR; break;
@@ -848,8 +848,8 @@ modal_result win32_toolkit::message_box(handle owner, const std::string& text, c
     case box_icon::information: flags |= MB_ICONINFORMATION; break;
     case box_icon::none: break;
     }
-    MessageBoxA(c ? c->hwnd : nullptr, text.c_str(), caption.c_str(), flags);
-    return modal_result::ok;
+    const int answer = MessageBoxA(c ? c->hwnd : nullptr, text.c_str(), caption.c_str(), flags);
+    return answer == IDOK ? modal_result::ok : modal_result::cancel;
 }
 
 bool win32_toolkit::run_file_dialog(file_dialog_request& request) {
