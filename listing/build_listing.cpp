@@ -165,6 +165,9 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             listing_parameters folder_own = p;
             folder_own.path = folder_path(p.path, *n);
             folder_own.subfolders = 0;
+            std::vector<kkval> below;
+            for (const kkfile_node* a = n; a; a = a->parent()) below.push_back(a->name);
+            folder_own.folder_trail.insert(folder_own.folder_trail.end(), below.rbegin(), below.rend());
             kkfile_tree listed;
             copy_top_level(level, listed);
             build_result code = finish_listing(listed, folder_own,
@@ -349,6 +352,7 @@ build_result build_listing(listing_parameters p) {
     }
 
     normalise_folder(p.path);
+    if (per_folder) p.folder_trail.push_back(listed_name_of(p.path));
     os::folder_walk walk;
     if (!walk.start(path_text(p.path))) return build_source_unreadable;
     // relative paths (a relative output path) are taken from the source

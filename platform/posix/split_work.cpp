@@ -30,7 +30,8 @@ public:
     }
 
     // Runs job on the helper while the caller runs it too; returns when the
-    // helper's call has returned.
+    // helper's call has returned, or at once when the helper had not taken
+    // it up by the time the caller's own call returned.
     void run_beside(const std::function<void()>& job) {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -40,6 +41,13 @@ public:
         wake_.notify_one();
         job();
         std::unique_lock<std::mutex> lock(mutex_);
+        // All done here while the helper never got to run (a busy machine):
+        // take the job back rather than wait for the helper to be scheduled.
+        if (job_ != nullptr) {
+            job_ = nullptr;
+            done_ = true;
+            return;
+        }
         finished_.wait(lock, [this] { return done_; });
     }
 
