@@ -1,4 +1,4 @@
-// A settings file or data table as kkcgi reads it.
+// A settings file or data table as kkcgi reads it, whole and for a record.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,12 +7,16 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brevano;
+    const kkval file = fuzz_file("settings.xml", data, size);
     kkcgi settings;
-    if (settings.read(fuzz_file("settings.xml", data, size))) {
+    if (settings.read(file)) {
         kkval key;
         kkarr* values = nullptr;
         while (settings.next(key, values)) {
         }
     }
+    // as a settings record reads it: the first values of a few keys
+    kkcgi record;
+    (void)record.read_first_values(file, {"path", "mask", "format"});
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "files/path_names.h"
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
+#include "platform/library_file_access.h"
 
 namespace brevano {
 
@@ -57,6 +58,20 @@ listing_parameters listing_parameters_of(const html_list_project& project,
     p.number_format = &formatter.number_format;
     p.filters = &filters;
     return p;
+}
+
+kkval listed_name_of(const kkval& path) {
+    kkval name(path);
+    name.replace("/", "\\");
+    int n = name.length();
+    while (n > 1 && name.text()[n - 1] == '\\') --n;
+    name.set_length(n);
+    int slash = name.rfind("\\");
+    if (slash >= 0 && slash + 1 < name.length()) name.erase_prefix(slash + 1);
+    kkval native("");
+    const std::string text = native_file_name(name);
+    native.bytes().append(text.data(), static_cast<int>(text.size()));
+    return native;
 }
 
 }  // namespace brevano

@@ -49,7 +49,15 @@ struct listing_parameters {
     // Per-folder listings: each folder skipped, as "path: reason", for the
     // caller to report (none kept when null).
     std::vector<std::string>* skipped = nullptr;
+    // One listing per folder: the names of the folders from the source down
+    // to the one this listing shows (the source's name alone for its own
+    // listing); empty for a single listing.
+    std::vector<kkval> folder_trail;
 };
+
+// The name of a listed folder or archive: the last part of its path ("\\"
+// or "/" separated), as the system writes it ("/" for a POSIX root).
+kkval listed_name_of(const kkval& path);
 
 // The four wildcard lists of a settings record as patterns, with the filter
 // set that refers to them; both live as long as this object.

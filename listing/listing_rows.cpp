@@ -10,38 +10,55 @@
 #include "files/number_format.h"
 #include "files/time_utils.h"
 #include "listing/auto_size.h"
+#include "listing/text_escapes.h"
 #include "listing/url_encode.h"
 #include "platform/content_type.h"
+#include "platform/library_file_access.h"
 
 namespace brevano {
 
 namespace {
 
 // The variables of one family, in the order of their names below; the all
-// family has children as its last member.
+// family has children as its last member. The first 17 are the variables
+// every style has had; those after them escape for other kinds of output.
 enum member : int {
     m_row, m_counter, m_mod2, m_dir, m_name, m_ext, m_time, m_size, m_dir_dir, m_rel_path, m_url,
     m_size_units, m_dwld_time, m_media, m_image, m_name_html, m_media_html, m_rel_path_html,
+    m_ext_html, m_full_name_json, m_path_json, m_media_json, m_full_name_csv, m_path_csv, m_media_csv,
+    m_size_bytes, m_time_iso, m_after_first,
     family_size, m_children = family_size
 };
 enum family : int { all_family, files_family, folders_family };
 constexpr int all_base = 0;
 constexpr int files_base = family_size + 1;
 constexpr int folders_base = files_base + family_size;
+// The single values, then the trail of folders (a small family of its own).
 enum single : int {
     s_show_folders = folders_base + family_size, s_show_summary, s_image_dir, s_total_files,
-    s_total_folders, s_total_size, s_date_generated, variable_count
+    s_total_folders, s_total_size, s_date_generated,
+    s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
+    s_parent_url, s_folder_listing,
+    trail_base, t_name, t_name_html, t_url, variable_count
 };
-static_assert(variable_count == 62, "a listing hands 62 variables to its template");
+constexpr int first_single = s_show_folders;
 
 const char* const member_names[family_size] = {
     "", "counter", "mod2", "dir", "name", "ext", "time", "size", "dir_dir", "rel_path", "url",
-    "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html"};
+    "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html",
+    "ext_html", "full_name_json", "path_json", "media_json", "full_name_csv", "path_csv", "media_csv",
+    "size_bytes", "time_iso", "after_first"};
 const char* const single_names[] = {"show_folders", "show_summary", "image_dir", "total_files",
-                                    "total_folders", "total_size", "date_generated"};
+                                    "total_folders", "total_size", "date_generated",
+                                    "listed_name", "listed_name_html", "listed_path", "listed_path_html",
+                                    "folder_depth", "parent_url", "folder_listing",
+                                    "trail", "trail_name", "trail_name_html", "trail_url"};
+
+bool is_single(int v) { return v >= first_single && v < trail_base; }
+bool is_trail(int v) { return v >= trail_base; }
 
 std::string variable_name(int v) {
-    if (v >= s_show_folders) return single_names[v - s_show_folders];
+    if (v >= first_single) return single_names[v - first_single];
     if (v == all_base + m_children) return "children_all";
     const char* family = v < files_base ? "all" : v < folders_base ? "files" : "folders";
     int m = v < files_base ? v : v < folders_base ? v - files_base : v - folders_base;
@@ -158,20 +175,69 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
         rows_.push_back(r);
     }
 
-    singles_.resize(variable_count - s_show_folders);
-    singles_[s_show_folders - s_show_folders] = kkval(p.show_folders);
-    singles_[s_show_summary - s_show_folders] = kkval(p.show_summary);
-    singles_[s_image_dir - s_show_folders] = image_dir_;
-    singles_[s_total_files - s_show_folders] = kkval(static_cast<std::int64_t>(files_.size()));
-    singles_[s_total_folders - s_show_folders] = kkval(static_cast<std::int64_t>(folders_.size()));
+    singles_.resize(trail_base - first_single);
+    auto single = [this](int v) -> kkval& { return singles_[v - first_single]; };
+    single(s_show_folders) = kkval(p.show_folders);
+    single(s_show_summary) = kkval(p.show_summary);
+    single(s_image_dir) = image_dir_;
+    single(s_total_files) = kkval(static_cast<std::int64_t>(files_.size()));
+    single(s_total_folders) = kkval(static_cast<std::int64_t>(folders_.size()));
     kkval total("");
     number_text(total_size, total);
-    singles_[s_total_size - s_show_folders] = total;
+    single(s_total_size) = total;
     std::int64_t generated = now();
     if (local_times_) generated = utc_to_local(generated);
     kkval date;
     format_time(date, p.date_format, generated);
-    singles_[s_date_generated - s_show_folders] = date;
+    single(s_date_generated) = date;
+    describe_listed(single(s_listed_name), single(s_listed_path));
+    single(s_listed_name_html) = "";
+    append_html_escaped(single(s_listed_name), single(s_listed_name_html), scratch_);
+    single(s_listed_path_html) = "";
+    append_html_escaped(single(s_listed_path), single(s_listed_path_html), scratch_);
+    const kkval listing_link = make_trail();
+    const bool per_folder = !p.folder_trail.empty();
+    single(s_folder_depth) = kkval(static_cast<std::int64_t>(trail_.size()));
+    single(s_parent_url) = trail_.empty() ? kkval("") : trail_.back().url;
+    single(s_folder_listing) = per_folder ? listing_link : kkval("");
+}
+
+// The listed folder or archive: its name (the last part of its path, or the
+// folder's own name on a per-folder page) and its path as the system
+// writes it.
+void listing_rows::describe_listed(kkval& name, kkval& path) const {
+    kkval whole(p_.path);
+    whole.replace("/", "\\");
+    int n = whole.length();
+    while (n > 1 && whole.text()[n - 1] == '\\') --n;
+    whole.set_length(n);
+    const std::string native = native_file_name(whole);
+    set_text(path, native.c_str(), static_cast<int>(native.size()));
+    name = p_.folder_trail.empty() ? listed_name_of(p_.path) : p_.folder_trail.back();
+}
+
+// The folders above this page in a per-folder run, from the top down, each
+// with the link to its listing (none for a single listing or the top's own).
+// Gives the link to a listing of this run from inside its folder.
+kkval listing_rows::make_trail() {
+    kkval file_name(p_.save);
+    int slash = file_name.rfind("\\");
+    if (slash >= 0) file_name.erase_prefix(slash + 1);
+    kkval link("");
+    if (p_.html_links) {
+        append_html_escaped(file_name, link, scratch_);
+    } else {
+        append_link_encoded(file_name, link);
+    }
+    const std::vector<kkval>& names = p_.folder_trail;
+    for (std::size_t k = 0; k + 1 < names.size(); ++k) {
+        trail_step step{names[k], kkval(""), kkval("")};
+        append_html_escaped(step.name, step.name_html, scratch_);
+        for (std::size_t up = k + 1; up < names.size(); ++up) step.url.concat("../");
+        step.url.concat(link);
+        trail_.push_back(std::move(step));
+    }
+    return link;
 }
 
 listing_rows::~listing_rows() = default;
@@ -183,7 +249,8 @@ variable_source::variable listing_rows::find(const kkval& name) const {
 }
 
 std::int32_t listing_rows::count(variable v) const {
-    if (v >= s_show_folders) return 1;
+    if (is_single(v)) return 1;
+    if (is_trail(v)) return static_cast<std::int32_t>(trail_.size());
     if (member_of(v) == m_media_html) return 0;  // never filled
     switch (family_of(v)) {
     case all_family: return static_cast<std::int32_t>(rows_.size());
@@ -201,8 +268,10 @@ const listing_rows::row& listing_rows::row_of(variable v, std::int32_t i) const 
 }
 
 bool listing_rows::is_number(variable v) const {
-    if (v >= s_show_folders) return singles_[v - s_show_folders].type() != kkval::type_string;
+    if (is_single(v)) return singles_[v - first_single].type() != kkval::type_string;
+    if (is_trail(v)) return false;
     switch (member_of(v)) {
+    case m_after_first:
     case m_counter:
     case m_mod2:
     case m_dir:
@@ -213,9 +282,18 @@ bool listing_rows::is_number(variable v) const {
 }
 
 void listing_rows::text(variable v, std::int32_t i, kkval& out) const {
-    if (v >= s_show_folders) {
-        set_text(out, singles_[v - s_show_folders]);
+    if (is_single(v)) {
+        set_text(out, singles_[v - first_single]);
         return;
+    }
+    if (is_trail(v)) {
+        const trail_step& step = trail_[static_cast<std::size_t>(i)];
+        switch (v) {
+        case t_name: set_text(out, step.name); return;
+        case t_name_html: set_text(out, step.name_html); return;
+        case t_url: set_text(out, step.url); return;
+        default: set_text(out, "", 0); return;
+        }
     }
     if (is_number(v)) {
         set_number(out, number(v, i));
@@ -225,7 +303,7 @@ void listing_rows::text(variable v, std::int32_t i, kkval& out) const {
 }
 
 std::int64_t listing_rows::number(variable v, std::int32_t i) const {
-    if (v >= s_show_folders) return singles_[v - s_show_folders].as_int();
+    if (is_single(v)) return singles_[v - first_single].as_int();
     if (!is_number(v)) {
         kkval element("");
         text(v, i, element);
@@ -238,6 +316,7 @@ std::int64_t listing_rows::number(variable v, std::int32_t i) const {
     switch (member_of(v)) {
     case m_counter: return family_of(v) == all_family ? r.counter : r.own_counter;
     case m_mod2: return (family_of(v) == all_family ? r.counter : r.own_counter) % 2;
+    case m_after_first: return (family_of(v) == all_family ? r.counter : r.own_counter) > 1 ? 1 : 0;
     case m_dir: return n.is_folder ? 1 : 0;
     default: return marker ? 0 : n.valid;  // dir_dir
     }
@@ -267,6 +346,32 @@ void listing_rows::row_text(int member, const row& r, kkval& out) const {
         set_text(out, "", 0);
         append_html_escaped(n.name, out, scratch_);
         return;
+    case m_ext_html:
+        set_text(out, "", 0);
+        append_html_escaped(n.extension, out, scratch_);
+        return;
+    case m_full_name_json:
+    case m_full_name_csv:
+        set_text(out, n.name);
+        out.concat(n.extension);
+        escape_for(member, out);
+        return;
+    case m_path_json:
+    case m_path_csv:
+        relative_path(n);
+        set_text(out, rel_path_);
+        out.concat(n.name);
+        out.concat(n.extension);
+        escape_for(member, out);
+        return;
+    case m_media_json:
+    case m_media_csv:
+        set_text(out, folder ? folder_media_.media : media_[r.media].media);
+        escape_for(member, out);
+        return;
+    case m_time_iso:
+        format_time(out, kkval("%Y-%m-%dT%H:%M:%SZ"), n.time);
+        return;
     case m_media: set_text(out, folder ? folder_media_.media : media_[r.media].media); return;
     case m_image: set_text(out, folder ? folder_media_.image : media_[r.media].image); return;
     default: break;
@@ -286,8 +391,28 @@ void listing_rows::row_text(int member, const row& r, kkval& out) const {
         set_text(out, unit_text_);
         return;
     case m_dwld_time: download_time_text(n.size, out); return;
+    case m_size_bytes: {
+        const std::string digits = std::to_string(n.size);
+        set_text(out, digits.c_str(), static_cast<int>(digits.size()));
+        return;
+    }
     default: set_text(out, "", 0); return;
     }
+}
+
+// Replaces text with its escaped form for the member's kind of output: the
+// inside of a JSON string or a whole CSV field.
+void listing_rows::escape_for(int member, kkval& text) const {
+    kkchar& escaped = scratch_.bytes();
+    escaped.set_length(0);
+    const std::string_view raw(text.text(), static_cast<std::size_t>(text.length()));
+    const bool json = member == m_full_name_json || member == m_path_json || member == m_media_json;
+    if (json) {
+        append_json_escaped(raw, scratch_);
+    } else {
+        append_csv_field(raw, scratch_);
+    }
+    set_text(text, scratch_);
 }
 
 // Entries often share a time (files unpacked or copied together), so the

@@ -14,7 +14,8 @@
 
 namespace brevano {
 
-// The 62 template variables of a listing, answered from one small record
+// The template variables of a listing (the 62 of every style and those
+// beside them: other escapes, the listed folder, the trail), answered from one small record
 // per row of the ordered tree: the all, files and folders families of
 // parallel lists, the three row lists and the single values. An element's
 // text is made only when the template asks for it, so a listing costs the
@@ -46,6 +47,12 @@ private:
         std::int32_t own_counter;  // within the files or folders family
         std::int32_t media;        // a file's kind: its place in media_
     };
+    // One folder of the trail: its name and the link to its listing.
+    struct trail_step {
+        kkval name;
+        kkval name_html;
+        kkval url;
+    };
     // Description and icon of one kind of file.
     struct media_entry {
         kkval media;
@@ -56,6 +63,9 @@ private:
     bool is_number(variable v) const;
     void row_text(int member, const row& r, kkval& out) const;
     void time_text(const kkfile_node& n, kkval& out) const;
+    void escape_for(int member, kkval& text) const;
+    void describe_listed(kkval& name, kkval& path) const;
+    kkval make_trail();
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkval& out) const;
     void size_text(std::uint64_t size, kkval& out) const;
@@ -69,6 +79,7 @@ private:
     std::vector<row> rows_;
     std::vector<std::int32_t> files_, folders_;  // their rows
     std::vector<kkval> singles_;
+    std::vector<trail_step> trail_;
     std::vector<media_entry> media_;
     std::unordered_map<std::string, std::int32_t> media_by_extension_;
     media_entry folder_media_;

@@ -1,5 +1,6 @@
 #include "markup/kkxml.h"
 
+#include <memory>
 #include <new>
 #include <string_view>
 #include <utility>
@@ -72,49 +73,41 @@ void kkxml::pop_path() {
 }
 
 bool kkxml::attach(xml_node* node) {
-    if (!tree_ && !listener_) {
-        delete node;
-        return false;
-    }
+    std::unique_ptr<xml_node> owned(node);  // freed here unless the tree takes it
+    if (!tree_ && !listener_) return false;
     const std::size_t depth = path_.size();
     // the node it goes after, which is then complete and leaves the path
     std::size_t done = depth;
     if (depth > 0 && attach_mode_ == after_last) done = depth - 1;
     if (attach_mode_ == after_parent) {
-        if (depth < 2) {
-            delete node;
-            return false;
-        }
+        if (depth < 2) return false;
         done = depth - 2;
     }
     if (tree_) {
         const bool attached = depth == 0                      ? tree_->add_root(node)
                               : attach_mode_ == as_last_child ? tree_->add_child(node, path_nodes_.back())
                                                               : tree_->add_after(node, path_nodes_[done]);
-        if (!attached) {
-            delete node;
-            return false;
-        }
+        if (!attached) return false;
+        owned.release();
     }
     while (path_.size() > done) pop_path();
     path_.push_back({static_cast<uint32_t>(path_names_.size()), node->type, node->closed});
     if (tree_) path_nodes_.push_back(node);
     path_names_.append(node->name.text(), static_cast<std::size_t>(node->name.length()));
     if (listener_) listener_->placed(*node);
-    if (!tree_) delete node;
     return true;
 }
 
 int kkxml::on_text() {
     kkval& text = token_text();
     if (text.length() == 0) return 0;
-    xml_node* node = new (std::nothrow) xml_node;
+    std::unique_ptr<xml_node> node(new (std::nothrow) xml_node);
     if (!node) return node_not_created;
     node->type = text_node;
     node->raw = text;
     node->value = text;
     decode(node->value);
-    if (!attach(node)) return node_not_created;
+    if (!attach(node.release())) return node_not_created;
     attach_mode_ = after_last;
     return 0;
 }
@@ -125,7 +118,7 @@ int kkxml::on_token() {
     const int length = token.length();
     int type = token_type();
 
-    xml_node* node = new (std::nothrow) xml_node;
+    std::unique_ptr<xml_node> node(new (std::nothrow) xml_node);
     if (!node) return node_not_created;
     // the token without its "<" and its ">"
     const char* inner = text + 1;
@@ -161,7 +154,6 @@ int kkxml::on_token() {
             }
             --open_elements_;
             if (listener_) listener_->emptied(node->name);
-            delete node;
             attach_mode_ = after_last;
             return 0;
         }
@@ -174,12 +166,9 @@ int kkxml::on_token() {
         }
         // An end tag that closes nothing, the first node of a document
         // included, is misplaced.
-        if (!node->closed) {
-            delete node;
-            return misplaced_end_tag;
-        }
+        if (!node->closed) return misplaced_end_tag;
     }
-    if (!attach(node)) return node_not_created;
+    if (!attach(node.release())) return node_not_created;
     if (type == start_tag) ++open_elements_;
     attach_mode_ = type == start_tag ? as_last_child : type == end_tag ? after_parent : after_last;
     return 0;

@@ -1,22 +1,30 @@
 #!/usr/bin/env python3
 """Runs every style of the distribution through the command-line program and a real browser.
 
-For each style: a listing of a fixture folder (recursive, one file; names with blanks, an
+For each HTML and text style: a listing of a fixture folder (recursive, one file; names with blanks, an
 ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it (unpacked
 beside it) is made by kbrv20, then loaded in headless Chromium. A page must log no console
 error, every link and image must lead to an existing file or folder, every edge name must
 appear whole in the rendered text, and tidy must report no error. The listing of the sample
 folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
-first command must give a listing whose links all work.
+first command must give a listing whose links all work. The JSON and CSV styles list the
+fixture with names that hold quotes, commas, line breaks and bytes that are not UTF-8; Python's
+json and csv modules must read every path and name back to its exact bytes.
 
 Usage: check_styles.py DIST_DIR            (exit 77 when Chromium or tidy is missing)
        check_styles.py DIST_DIR --bench N  (times the searchable style over N rows)
 """
-import base64, fcntl, json, os, queue, shutil, subprocess, sys, tempfile, threading, time, urllib.parse, zipfile
+import base64, csv, datetime, fcntl, io, json, os, queue, shutil, subprocess, sys, tempfile, threading, time, urllib.parse, zipfile
 
 SKIP = 77
 STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
-          ("gallery.txt", "gallery.png"), ("text.txt", "text.png")]
+          ("gallery.txt", "gallery.png"), ("text.txt", "text.png"), ("json.txt", "json.png"),
+          ("csv.txt", "csv.png")]
+# The extension of each style's output that is not HTML.
+TEXT_OUTPUTS = {"text.txt": ".txt", "json.txt": ".json", "csv.txt": ".csv"}
+# Names that machine-readable listings must carry whole, beside the edge names.
+MACHINE_FILES = [b"comma, in it.txt", b"line\nbreak.txt", b'quote "and", more\r\n.csv', b"latin-1 \xe9t\xe9.txt",
+                 b"tab\tand \\ backslash"]
 # Names whose whole text must show in every listing.
 EDGE_FILES = ["top file.txt", "R&D notes.md", 'say "hi".txt', "a<b.txt", "odd.<b>", "100% done.txt",
               "Zoë's photo.svg", "README", ".hidden", "naïve café/résumé.pdf",
@@ -226,9 +234,61 @@ def check_tidy(page):
         fail("%s: tidy reports errors:\n%s" % (page, done.stderr))
 
 
+def check_machine_readable(work, dist, style):
+    """The JSON or CSV listing of the fixture with the machine-only names, read by Python's own parser."""
+    folder = os.path.join(work, "machine")
+    if not os.path.exists(folder):
+        shutil.copytree(os.path.join(work, "fixture"), folder)
+        for name in MACHINE_FILES:
+            with open(os.path.join(os.fsencode(folder), name), "wb") as f:
+                f.write(b"x" * len(name))
+    expected = {}
+    for top, dirs, files in os.walk(os.fsencode(folder)):
+        for name in dirs + files:
+            if name.startswith(b"listing-"):  # the listings of the other styles, which the settings skip
+                continue
+            path = os.path.join(top, name)
+            expected[os.path.relpath(path, os.fsencode(folder))] = (name, os.path.isdir(path),
+                                                                    None if os.path.isdir(path) else os.path.getsize(path))
+    out = "listing-" + style[:-4] + TEXT_OUTPUTS[style]
+    settings = os.path.join(work, out + ".settings.txt")
+    settings_file(settings, path=folder, save=out, format=style)
+    if not run_program(dist, settings):
+        return
+    page = os.path.join(folder, out)
+    with open(page, "rb") as f:
+        text = f.read().decode("utf-8", "surrogateescape")
+    back = lambda value: value.encode("utf-8", "surrogateescape")
+    try:
+        if style == "json.txt":
+            entries = json.loads(text)
+            got = {back(e["path"]): (back(e["name"]), e["folder"], e["size"]) for e in entries}
+            times = [e["time"] for e in entries]
+        else:
+            rows = list(csv.reader(io.StringIO(text, newline="")))
+            if rows[0] != ["path", "name", "kind", "size", "time", "folder"]:
+                fail("%s: header %r" % (page, rows[0]))
+            got = {back(r[0]): (back(r[1]), r[5] == "1", None if r[5] == "1" else int(r[3])) for r in rows[1:]}
+            times = [r[4] for r in rows[1:]]
+    except (ValueError, IndexError, KeyError) as e:
+        fail("%s: not read by Python's parser: %s" % (page, e))
+        return
+    for path in sorted(set(expected) | set(got)):
+        if expected.get(path) != got.get(path):
+            fail("%s: %r is %r, expected %r" % (page, path, got.get(path), expected.get(path)))
+    for t in times:
+        try:
+            datetime.datetime.strptime(t, "%Y-%m-%dT%H:%M:%SZ")
+        except ValueError:
+            fail("%s: time %r is not ISO 8601 in UTC" % (page, t))
+
+
 def check_style(browser, work, dist, style, image_dir):
-    html = style != "text.txt"
-    ext = ".html" if html else ".txt"
+    if style in ("json.txt", "csv.txt"):
+        check_machine_readable(work, dist, style)
+        return
+    html = style not in TEXT_OUTPUTS
+    ext = TEXT_OUTPUTS.get(style, ".html")
     folder, archive = os.path.join(work, "fixture"), os.path.join(work, "archive", "fixture.zip")
     base_names = [os.path.basename(n) for n in EDGE_FILES] + [os.path.basename(n) for n in EDGE_FOLDERS]
     runs = [("folder", "0", folder, EDGE_FILES + EDGE_FOLDERS, "0"), ("zip", "1", archive, EDGE_FILES, "0")]
@@ -259,7 +319,8 @@ def check_style(browser, work, dist, style, image_dir):
 
 def photograph_sample(browser, work, dist, style, picture, image_dir):
     sample = os.path.join(work, "sample")
-    out = "listing-" + style[:-4] + (".txt" if style == "text.txt" else ".html")
+    # a browser saves a .csv rather than showing it: its picture is taken as text
+    out = "listing-" + style[:-4] + (".txt" if style == "csv.txt" else TEXT_OUTPUTS.get(style, ".html"))
     settings = os.path.join(work, "sample-" + style)
     settings_file(settings, path=sample, save=out, format=style, image_dir=image_dir)
     if not run_program(dist, settings):
@@ -267,7 +328,7 @@ def photograph_sample(browser, work, dist, style, picture, image_dir):
     page = os.path.join(sample, out)
     for error in browser.load("file://" + urllib.parse.quote(page), settle=1.0):
         fail("%s: console error: %s" % (page, error))
-    if style != "text.txt":
+    if style not in TEXT_OUTPUTS:
         check_links(page, browser.evaluate(LINKS_JS))
     browser.screenshot(os.path.join(dist, "kkdata", picture))
 

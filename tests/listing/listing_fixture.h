@@ -36,11 +36,31 @@ inline const std::vector<std::string>& listing_variable_names() {
     return names;
 }
 
+// The variables beside the 62: other escapes of each row, the listed folder
+// or archive, and the trail of folders.
+inline const std::vector<std::string>& added_variable_names() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> v;
+        for (const char* family : {"all", "files", "folders"})
+            for (const char* m : {"ext_html", "full_name_json", "path_json", "media_json", "full_name_csv",
+                                  "path_csv", "media_csv", "size_bytes", "time_iso", "after_first"})
+                v.push_back(std::string(m) + "_" + family);
+        for (const char* s : {"listed_name", "listed_name_html", "listed_path", "listed_path_html",
+                              "folder_depth", "parent_url", "folder_listing", "trail", "trail_name",
+                              "trail_name_html", "trail_url"})
+            v.push_back(s);
+        return v;
+    }();
+    return names;
+}
+
 // A template that writes one line per variable: its name, "=", and every
 // element followed by the byte 0x1E.
 inline std::string dump_template() {
     std::string t;
-    for (const std::string& name : listing_variable_names()) {
+    std::vector<std::string> every = listing_variable_names();
+    every.insert(every.end(), added_variable_names().begin(), added_variable_names().end());
+    for (const std::string& name : every) {
         t += name + "=<!--#for var=\"" + name + "\"--><!--#echo var=\"" + name +
              "\"-->\x1e<!--#endfor-->\n";
     }

@@ -3,6 +3,7 @@
 
 #include "listing_test_base.h"
 #include "platform/text_encoding.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/content_types.h"
 
 namespace brevano::test {
@@ -189,6 +190,98 @@ TEST_F(TemplateVariables, FolderWithOneFileGivesRowsAndEndMarker) {
     EXPECT_EQ(v["children_all"], (strings{"1", "0", "0"}));
     EXPECT_EQ(v["counter_all"], (strings{"1", "2", "0"}));
     EXPECT_EQ(v["total_folders"], strings{"1"});
+}
+
+// The variables beside the 62, row by row: the extension escaped for HTML,
+// names, paths and kinds as JSON string contents and as CSV fields, sizes in
+// plain bytes, times in ISO 8601.
+TEST_F(TemplateVariables, EscapesForOtherOutputs) {
+    if (!text_is_utf8) GTEST_SKIP() << "names with quotes, a backslash and a tab: not on this system";
+    table("type2descr.txt", {{"folder", "Folder \"f\""}, {"other", "a, b"}});
+    make_file(tmp.path() / "src" / "d,r" / "it's \"q\" & <b>.t&t", 1500, -1);
+    make_file(tmp.path() / "src" / "z\\x.a\tb", 7, 2208988800);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["ext_html_all"], (strings{"", ".t&amp;t", "", ".a\tb"}));
+    EXPECT_EQ(v["full_name_json_all"], (strings{"d,r", "it's \\\"q\\\" & <b>.t&t", "", "z\\\\x.a\\tb"}));
+    EXPECT_EQ(v["path_json_all"], (strings{"d,r", "d,r/it's \\\"q\\\" & <b>.t&t", "", "z\\\\x.a\\tb"}));
+    EXPECT_EQ(v["media_json_all"], (strings{"Folder \\\"f\\\"", "a, b", "", "a, b"}));
+    EXPECT_EQ(v["full_name_csv_all"], (strings{"\"d,r\"", "\"it's \"\"q\"\" & <b>.t&t\"", "", "\"z\\x.a\tb\""}));
+    EXPECT_EQ(v["path_csv_all"], (strings{"\"d,r\"", "\"d,r/it's \"\"q\"\" & <b>.t&t\"", "", "\"z\\x.a\tb\""}));
+    EXPECT_EQ(v["media_csv_all"], (strings{"\"Folder \"\"f\"\"\"", "\"a, b\"", "", "\"a, b\""}));
+    EXPECT_EQ(v["size_bytes_all"], (strings{"", "1500", "", "7"}));
+    EXPECT_EQ(v["time_iso_files"], (strings{"1969-12-31T23:59:59Z", "2040-01-01T00:00:00Z"}));
+    EXPECT_EQ(v["after_first_all"], (strings{"0", "1", "0", "1"}));
+    EXPECT_EQ(v["after_first_files"], (strings{"0", "1"}));
+    EXPECT_EQ(v["after_first_folders"], (strings{"0"}));
+    for (const std::string& name : added_variable_names()) EXPECT_EQ(v.count(name), 1u) << name;
+}
+
+// Bytes that are not UTF-8 reach a JSON string as escapes that a reader
+// can turn back into the same bytes; control characters are escaped too.
+TEST_F(TemplateVariables, JsonEscapesControlsAndBytesThatAreNotUtf8) {
+    if (!text_is_utf8) GTEST_SKIP() << "names are read in an ANSI code page";
+    make_file(tmp.path() / "src" / "\x01\x7f\xff\xc3\xa9\xe2\x9c\x93", 1);
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["full_name_json_files"], strings{"\\u0001\\u007f\\udcff\xc3\xa9\xe2\x9c\x93"});
+}
+
+TEST_F(TemplateVariables, SingleListingNamesWhatItLists) {
+    make_file(tmp.path() / "src" / "a.txt", 1);
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["listed_name"], strings{"src"});
+    EXPECT_EQ(v["listed_path"], strings{fs::path(source()).string()});
+    EXPECT_EQ(v["folder_depth"], strings{"0"});
+    EXPECT_EQ(v["parent_url"], strings{""});
+    EXPECT_EQ(v["folder_listing"], strings{""});
+    EXPECT_TRUE(v["trail"].empty());
+}
+
+// One listing per folder: each page knows its depth, its way up and the
+// folders above it, with links to their listings; a folder links to the
+// listing inside it.
+TEST_F(TemplateVariables, PerFolderPagesHaveTheirTrail) {
+    make_file(tmp.path() / "src" / "a & b" / "c" / "f.txt", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 0;
+    project.save = "list me.html";
+    ASSERT_EQ(build(), build_ok);
+    variables top = vars(tmp / "src/list me.html");
+    EXPECT_EQ(top["listed_name"], strings{"src"});
+    EXPECT_EQ(top["folder_depth"], strings{"0"});
+    EXPECT_EQ(top["parent_url"], strings{""});
+    EXPECT_EQ(top["folder_listing"], strings{"list%20me.html"});
+    EXPECT_TRUE(top["trail"].empty());
+
+    variables deep = vars(tmp / "src/a & b/c/list me.html");
+    EXPECT_EQ(deep["listed_name"], strings{"c"});
+    EXPECT_EQ(deep["listed_path"], strings{(fs::path(source()) / "a & b" / "c").string()});
+    EXPECT_EQ(deep["folder_depth"], strings{"2"});
+    EXPECT_EQ(deep["parent_url"], strings{"../list%20me.html"});
+    EXPECT_EQ(deep["trail"], strings(2, ""));
+    EXPECT_EQ(deep["trail_name"], (strings{"src", "a & b"}));
+    EXPECT_EQ(deep["trail_name_html"], (strings{"src", "a &amp; b"}));
+    EXPECT_EQ(deep["trail_url"], (strings{"../../list%20me.html", "../list%20me.html"}));
+
+    project.url_html_escape = 1;
+    ASSERT_EQ(build(), build_ok);
+    deep = vars(tmp / "src/a & b/c/list me.html");
+    EXPECT_EQ(deep["parent_url"], strings{"../list me.html"});
+}
+
+TEST_F(TemplateVariables, ArchiveListingNamesTheArchive) {
+    ASSERT_TRUE(write_zip(tmp / "pack.whl.zip", {{"a.txt", "x"}}));
+    project.source = 1;
+    project.path = (tmp / "pack.whl.zip").c_str();
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["listed_name"], strings{"pack.whl.zip"});
+    EXPECT_EQ(v["listed_name_html"], strings{"pack.whl.zip"});
+    EXPECT_EQ(v["folder_depth"], strings{"0"});
 }
 
 }  // namespace

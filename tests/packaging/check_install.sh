@@ -27,7 +27,8 @@ echo two > "$work/src/sub/two.csv"
 cd "$work/elsewhere"
 out=$("$work/prefix/bin/kbrv20" -o l.html ../src)
 [ "$out" = $'Brevano 2.1\nBuild is successful.' ] || fail "report: $out"
-grep -q '<title>File listing</title>' l.html || fail "not the default style"
+grep -q 'Download at 56k' l.html || fail "not the default style"
+grep -q '<title>src</title>' l.html || fail "the title does not name the listed folder"
 grep -q 'one.txt' l.html || fail "entry missing from the listing"
 
 "$work/prefix/bin/kbrv20" --help |

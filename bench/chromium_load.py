@@ -1,0 +1,211 @@
+#!/usr/bin/env python3
+"""Loads a 100,000-row listing in every bundled HTML style in headless Chromium
+and prints, per style, the time to the page's load event, the time until the
+page answers a script call after it (work a style defers past the load event
+shows there) and the peak memory of the browser (the proportional set size of
+all its processes, and of its renderers alone, sampled every 50 ms from the
+start of the navigation to one second after the load event). A blank page
+comes first, for what the browser takes by itself.
+
+The tree: 100 folders of 1,000 files each (names with blanks, several
+extensions), listed recursively into one file, folders shown, with the summary.
+Chromium is driven through its DevTools protocol on a pipe (no network port).
+Needs the built program (cmake --build build) and Debian's chromium.
+
+Usage: bench/chromium_load.py [dist folder, default build/dist] [rows, default 100000] [styles, default
+download,tree,search,gallery]
+Goal: each style <= 3 s to its load event and <= 300 MB.
+"""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+# The program itself: Debian's launcher script reads files that may take
+# descriptors 3 and 4 for themselves.
+CHROMIUM = "/usr/lib/chromium/chromium" if os.path.exists("/usr/lib/chromium/chromium") else "chromium"
+STYLES = ["download", "tree", "search", "gallery"]
+EXTENSIONS = [".txt", ".jpg", ".pdf", ".tar.gz", ".c", ".mp3", ".html", ""]
+
+
+def make_tree(top, rows):
+    folders = max(1, rows // 1000)
+    per_folder = rows // folders
+    for d in range(folders):
+        folder = os.path.join(top, "folder %04d" % d)
+        os.makedirs(folder)
+        for i in range(per_folder - 1):  # the folder's own row counts too
+            name = "file %05d%s" % (i, EXTENSIONS[i % len(EXTENSIONS)])
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(b"x" * (i % 3000))
+
+
+def process_tree_pss_kb(root_pid):
+    """The summed proportional set size of root_pid and its descendants, and
+    that of its renderers (the processes that hold the pages) alone."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                ppid = int(f.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, IndexError, ValueError):
+            continue
+        children.setdefault(ppid, []).append(int(entry))
+    total, renderers, todo = 0, 0, [root_pid]
+    while todo:
+        pid = todo.pop()
+        todo.extend(children.get(pid, []))
+        try:
+            with open("/proc/%d/cmdline" % pid, "rb") as f:
+                renderer = b"--type=renderer" in f.read()
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+                        if renderer:
+                            renderers += int(line.split()[1])
+                        break
+        except OSError:
+            pass
+    return total, renderers
+
+
+class Browser:
+    def __init__(self, profile):
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+        # Chromium reads the protocol from descriptor 3 and writes it to 4.
+        redirect = 'exec "$0" "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w)
+        self.proc = subprocess.Popen(
+            ["/bin/bash", "-c", redirect, CHROMIUM, "--headless=new", "--no-sandbox", "--disable-gpu",
+             "--no-first-run", "--disable-extensions", "--remote-debugging-pipe",
+             "--user-data-dir=" + profile, "about:blank"],
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(to_browser_r, from_browser_w))
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        self.buffer = b""
+        self.next_id = 0
+        self.events = []
+
+    def send(self, method, params=None, session=None):
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        os.write(self.to_browser, json.dumps(message).encode() + b"\0")
+        return self.next_id
+
+    def receive(self):
+        while b"\0" not in self.buffer:
+            chunk = os.read(self.from_browser, 1 << 20)
+            if not chunk:
+                raise RuntimeError("chromium closed its pipe")
+            self.buffer += chunk
+        message, self.buffer = self.buffer.split(b"\0", 1)
+        return json.loads(message)
+
+    def call(self, method, params=None, session=None):
+        wanted = self.send(method, params, session)
+        while True:
+            message = self.receive()
+            if message.get("id") == wanted:
+                if "error" in message:
+                    raise RuntimeError("%s: %s" % (method, message["error"]))
+                return message.get("result", {})
+            self.events.append(message)
+
+    def wait_for(self, method):
+        for i, message in enumerate(self.events):
+            if message.get("method") == method:
+                del self.events[i]
+                return message
+        while True:
+            message = self.receive()
+            if message.get("method") == method:
+                return message
+            self.events.append(message)
+
+    def close(self):
+        try:
+            self.send("Browser.close")
+            self.proc.wait(timeout=10)
+        except Exception:
+            self.proc.kill()
+            self.proc.wait()
+
+
+def measure(page):
+    with tempfile.TemporaryDirectory() as profile:
+        browser = Browser(profile)
+        try:
+            target = browser.call("Target.createTarget", {"url": "about:blank"})["targetId"]
+            session = browser.call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+            browser.call("Page.enable", session=session)
+            peak = [0, 0]
+            sampling = [True]
+
+            def sample():
+                while sampling[0]:
+                    total, renderers = process_tree_pss_kb(browser.proc.pid)
+                    peak[0] = max(peak[0], total)
+                    peak[1] = max(peak[1], renderers)
+                    time.sleep(0.05)
+
+            sampler = threading.Thread(target=sample)
+            sampler.start()
+            start = time.monotonic()
+            browser.call("Page.navigate", {"url": "file://" + page}, session=session)
+            browser.wait_for("Page.loadEventFired")
+            loaded = time.monotonic() - start
+            browser.call("Runtime.evaluate", {"expression": "1"}, session=session)
+            answered = time.monotonic() - start
+            timing = browser.call(
+                "Runtime.evaluate",
+                {"expression": "performance.timing.loadEventStart - performance.timing.navigationStart",
+                 "returnByValue": True}, session=session)["result"]["value"]
+            time.sleep(1)
+            sampling[0] = False
+            sampler.join()
+            return loaded, timing / 1000.0, answered, peak[0] / 1024.0, peak[1] / 1024.0
+        finally:
+            browser.close()
+
+
+def main():
+    if len(sys.argv) == 2 and sys.argv[1].endswith(".html"):  # one page made elsewhere
+        print("%-10s %8s %9.2f %9.2f %9.2f %12.0f %12.0f" % (("page", "-") + measure(os.path.abspath(sys.argv[1]))))
+        return
+    root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "dist"))
+    rows = int(sys.argv[2]) if len(sys.argv) > 2 else 100000
+    styles = sys.argv[3].split(",") if len(sys.argv) > 3 else STYLES
+    program = os.path.join(dist, "kbrv20")
+    if not os.access(program, os.X_OK):
+        sys.exit("missing: %s (build first)" % program)
+    with tempfile.TemporaryDirectory() as work:
+        source = os.path.join(work, "big tree")
+        make_tree(source, rows)
+        print("%-10s %8s %9s %9s %9s %12s %12s" % ("style", "rows", "load s", "page s", "answers",
+                                                 "browser MB", "renderer MB"))
+        blank = os.path.join(work, "blank.html")
+        with open(blank, "w") as f:
+            f.write("<!DOCTYPE html><title>blank</title>")
+        print("%-10s %8d %9.2f %9.2f %9.2f %12.0f %12.0f" % (("(blank)", 0) + measure(blank)), flush=True)
+        for style in styles:
+            page = os.path.join(work, style + ".html")
+            subprocess.run([program, "-q", "-r", "--one-file", "-s", style, "--sort=name",
+                            "--set=show_folders=1", "--set=show_summary=1", "--set=image_dir=images",
+                            "--date-format=%Y-%m-%d %H:%M", "-o", page, source],
+                           cwd=dist, check=True)
+            print("%-10s %8d %9.2f %9.2f %9.2f %12.0f %12.0f" % ((style, rows) + measure(page)), flush=True)
+
+
+if __name__ == "__main__":
+    main()
