@@ -10,6 +10,7 @@
 #include "app/failure_report.h"
 #include "app/progress_line.h"
 #include "app/usage_text.h"
+#include "files/archive_kind.h"
 #include "core/kkcgi.h"
 #include "core/product.h"
 #include "files/file_io.h"
@@ -48,25 +49,15 @@ std::string lower(std::string s) {
     return s;
 }
 
-bool ends_with(const std::string& s, const std::string& end) {
-    return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// The archive kinds the build reads, by the extensions it knows.
-bool has_archive_extension(const std::string& path) {
-    std::string name = lower(path);
-    for (const char* ext : {".tar", ".gz", ".tgz", ".tar_gz", ".zip"})
-        if (ends_with(name, ext)) return true;
-    return false;
-}
-
-// A word the option form takes as the source: a folder, or a file name with
-// an archive's extension.
+// A word the option form takes as the source: a folder, a file name with an
+// archive's extension, or a file that starts as an archive (a settings file
+// never does: it is text that starts with "<").
 bool is_source(const std::string& word, bool* folder = nullptr) {
     std::error_code error;
     bool is_folder = fs::is_directory(word, error);
     if (folder) *folder = is_folder;
-    return is_folder || has_archive_extension(word);
+    return is_folder || archive_kind_by_name(word) != archive_kind::unknown ||
+           (fs::is_regular_file(word, error) && archive_kind_of(kkval(word.c_str())) != archive_kind::unknown);
 }
 
 std::string absolute(const std::string& path) {
@@ -148,7 +139,7 @@ public:
             }
             if (request_.options_given && missing.size() == html_list_project::keys().size())
                 return usage_error("'" + settings_file_ +
-                                   "' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
+                                   "' is no folder, no archive (" + std::string(known_archive_kinds) + ") and no "
                                    "settings file");
             if (!missing.empty())
                 print_error("warning: settings file '" + settings_file_ + "' lacks " +

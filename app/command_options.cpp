@@ -12,7 +12,7 @@ namespace {
 const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"},
                                        {"size", "3"}, {"date", "4"},  {nullptr, nullptr}};
 const option_choice unit_choices[] = {
-    {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {nullptr, nullptr}};
+    {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {"auto", "3"}, {nullptr, nullptr}};
 
 using k = option_kind;
 
@@ -45,7 +45,7 @@ const std::vector<option_row> rows = {
     {"utc", 0, nullptr, "is_gmt_date", k::flag, "1", nullptr,
      "show dates in UTC rather than local time"},
     {"units", 0, "UNIT", "size_units", k::choice, nullptr, unit_choices,
-     "write sizes in bytes (default), kilobytes or megabytes"},
+     "write sizes in bytes (default), kilobytes, megabytes or auto (B, KB, MB, GB or TB for each, as ls -h)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

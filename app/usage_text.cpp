@@ -43,13 +43,14 @@ std::string help_text(const data_folder_search& data) {
         "Usage: kbrv20 [OPTION]... SOURCE\n"
         "  or:  kbrv20 [OPTION]... --settings=FILE [SOURCE]\n"
         "  or:  kbrv20 SETTINGS-FILE\n"
-        "Write a listing of SOURCE, a folder or a .tar, .tar.gz, .tgz or .zip archive,\n"
+        "Write a listing of SOURCE, a folder or an archive (.tar, .tar.gz, .tgz, .tar.bz2,\n"
+        ".tar.xz, .tar.zst, .zip, or a zip under another name such as .whl or .jar),\n"
         "into an HTML page (or any text) through a style.\n"
         "\n"
-        "A word that is neither a folder nor a file with an archive's extension names a\n"
-        "settings file (as saved by the window); without any option, the first word is\n"
-        "always a settings file and later words are ignored. Options start from the\n"
-        "defaults, or from the settings file, and change them in the order given.\n"
+        "A word that is neither a folder nor an archive (by its extension or its first\n"
+        "bytes) names a settings file (as saved by the window); without any option, the\n"
+        "first word is always a settings file and later words are ignored. Options start\n"
+        "from the defaults, or from the settings file, and change them in the order given.\n"
         "\n";
     for (const option_row& r : option_rows()) text += option_line(r);
     std::string keys;

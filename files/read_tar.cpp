@@ -7,6 +7,7 @@
 #include "files/file_tree.h"
 #include "files/tar_header.h"
 #include "files/tar_scanner.h"
+#include "files/stream_decoder.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -188,6 +189,57 @@ int read_tar_gz(const kkval& path, kkfile_tree& tree) {
     if (system_error) return tar_gz_unreadable;
     if (not_gzip) return tar_gz_not_gzip;
     return state == outcome::done ? tar_gz_read : tar_gz_not_tar;
+}
+
+compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
+                                          std::unique_ptr<stream_decoder> decoder) {
+    tree.clear();
+    if (!decoder) return compressed_tar_unavailable;
+    file_handle h = open_file(path, "r");
+    if (h == invalid_file_handle) return compressed_tar_not_packed;
+    std::string input(1 << 16, '\0');
+    std::size_t in_at = 0, in_end = 0;
+    bool file_ended = false, data_ended = false, produced = false, not_packed = false, system_error = false;
+    auto read = [&](char* buffer, int n) {
+        std::size_t given = 0;
+        while (given == 0 && !data_ended) {
+            if (in_at == in_end && !file_ended) {
+                const int got = os::read_file(h, &input[0], static_cast<int>(input.size()));
+                if (got < 0) {
+                    system_error = true;
+                    return -9;
+                }
+                file_ended = got == 0;
+                in_at = 0;
+                in_end = static_cast<std::size_t>(got);
+            }
+            std::size_t used = 0;
+            const auto status = decoder->decode(input.data() + in_at, in_end - in_at, used, buffer,
+                                                static_cast<std::size_t>(n), given);
+            in_at += used;
+            // Damaged or cut-off data ends the archive where it stops making
+            // sense, and the tar reader judges what came before; data that
+            // never made sense is not of this kind at all.
+            // The file ending before the compressed data does is the same.
+            const bool stuck = used == 0 && given == 0 && (file_ended || in_at < in_end);
+            if (status == stream_decoder::status::bad_data || (status == stream_decoder::status::going_on && stuck)) {
+                not_packed = !produced && given == 0;
+                data_ended = true;
+            } else if (status == stream_decoder::status::end) {
+                data_ended = true;
+            }
+        }
+        produced = produced || given > 0;
+        return static_cast<int>(given);
+    };
+    bool read_failed;
+    dated_folders dated;
+    outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+    close_file(h);
+    date_folders_by_contents(tree, dated);
+    if (system_error) return compressed_tar_unreadable;
+    if (not_packed) return compressed_tar_not_packed;
+    return state == outcome::done ? compressed_tar_read : compressed_tar_not_tar;
 }
 
 }  // namespace brevano

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 namespace brevano {
 
 class kkval;
@@ -30,5 +32,20 @@ enum tar_gz_result : int {
 // ends the tar where it stops; the members before stay, and whether they end
 // at a member boundary decides as for a tar that ends there.
 int read_tar_gz(const kkval& path, kkfile_tree& tree);
+
+class stream_decoder;
+
+// Results of read_compressed_tar.
+enum compressed_tar_result : int {
+    compressed_tar_read = 0,         // the members are in the tree
+    compressed_tar_not_tar = 1,      // the data ends inside a header or a member's data
+    compressed_tar_not_packed = 2,   // not data of the decoder's format, or the file cannot be opened
+    compressed_tar_unreadable = 3,   // a read of the file failed
+    compressed_tar_unavailable = 4,  // this build has no decoder for the format (null decoder)
+};
+// As read_tar_gz for a tar in another compression, decompressed by decoder
+// as it is read.
+[[nodiscard]] compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
+                                                        std::unique_ptr<stream_decoder> decoder);
 
 }  // namespace brevano

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <vector>
 
+#include "files/archive_kind.h"
 #include "files/read_tar.h"
+#include "files/stream_decoder.h"
 #include "files/read_zip.h"
 #include "files/folder_scan.h"
 #include "platform/library_file_access.h"
@@ -185,35 +187,48 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
     return up_to(nullptr);
 }
 
+// Reads a tar in a compression other than gzip into the tree.
+build_result read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder) {
+    switch (read_compressed_tar(path, tree, std::move(decoder))) {
+    case compressed_tar_read: return build_ok;
+    case compressed_tar_not_tar: return build_source_unreadable;
+    case compressed_tar_not_packed: return build_decompress_failed;
+    case compressed_tar_unreadable: return build_archive_unreadable;
+    default: return build_kind_unavailable;
+    }
+}
+
 // Reads an archive source into the tree; build_ok or the failure's code.
-// The kind comes from the last dot of the lower-cased path; the file itself
-// is opened under its own name, which a case-sensitive file system needs.
+// The kind comes from the last extension of the path, or from the file's
+// first bytes when the name tells none; the file itself is opened under its
+// own name, which a case-sensitive file system needs.
 build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
                           build_progress* progress) {
-    kkval extension(path);
-    extension.to_lower();
-    int dot = extension.rfind(".");
-    if (dot < 0) return build_no_extension;
-    extension.erase_prefix(dot);
-    const char* ext = extension.text();
-    auto is = [ext](const char* known) { return kkval(ext).compare(known) == 0; };
-    bool readable = false;
-    if (is(".zip")) {
+    build_result code = build_ok;
+    switch (archive_kind_of(path)) {
+    case archive_kind::zip:
         if (read_zip(path, tree) != zip_read) return build_zip_failed;
-        readable = true;
-    } else if (is(".gz") || is(".tgz") || is(".tar_gz")) {
-        int result = read_tar_gz(path, tree);
+        break;
+    case archive_kind::tar_gz: {
+        const int result = read_tar_gz(path, tree);
         if (result == tar_gz_not_gzip) return build_gunzip_failed;
         if (result == tar_gz_unreadable) return build_archive_unreadable;
-        readable = result == tar_gz_read;
-    } else if (is(".tar")) {
+        if (result != tar_gz_read) return build_source_unreadable;
+        break;
+    }
+    case archive_kind::tar: {
         const tar_result result = read_tar(path, tree);
         if (result == tar_unreadable) return build_archive_unreadable;
-        readable = result == tar_read;
-    } else {
-        return build_unknown_extension;
+        if (result != tar_read) return build_source_unreadable;
+        break;
     }
-    if (!readable) return build_source_unreadable;
+    case archive_kind::tar_bzip2: code = read_packed_tar(path, tree, make_bzip2_decoder()); break;
+    case archive_kind::tar_xz: code = read_packed_tar(path, tree, make_xz_decoder()); break;
+    case archive_kind::tar_zstd: code = read_packed_tar(path, tree, make_zstd_decoder()); break;
+    case archive_kind::unknown:
+        return path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
+    }
+    if (code != build_ok) return code;
     count_read(progress, tree, 0);
     prune(tree, filters);
     return build_ok;

@@ -1,5 +1,9 @@
 #include "listing/build_result.h"
 
+#include <string>
+
+#include "files/archive_kind.h"
+
 namespace brevano {
 
 void build_result_text(int code, kkval& text, int source_kind) {
@@ -22,9 +26,19 @@ void build_result_text(int code, kkval& text, int source_kind) {
         break;
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
-    case build_no_extension: message = "File needs to have an extension to determine its type."; break;
-    case build_unknown_extension: message = "Extension is not recognized."; break;
+    case build_decompress_failed: message = "Can't decompress archive file."; break;
+    case build_no_extension:
+    case build_unknown_extension: {
+        // the message says which kinds would do
+        std::string known = code == build_no_extension
+                                ? "File needs to have an extension to determine its type."
+                                : "Extension is not recognized.";
+        known += std::string(" Known kinds: ") + known_archive_kinds + ".";
+        text = known.c_str();
+        return;
+    }
     case build_zip_failed: message = "Can't decompress zip file."; break;
+    case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

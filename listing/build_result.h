@@ -18,9 +18,11 @@ enum build_result : int {
     build_folders_skipped = 250,    // per-folder listings: some folders were skipped
     build_no_temp_file = 300,       // no temporary file for a gzip source
     build_gunzip_failed = 310,      // gzip source cannot be decompressed
-    build_no_extension = 700,       // archive path has no dot
-    build_unknown_extension = 701,  // archive extension is none of the known ones
+    build_decompress_failed = 320,  // bzip2, xz or zstd source cannot be decompressed
+    build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
+    build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
+    build_kind_unavailable = 720,   // this build has no library for the archive's compression
     build_template_missing = 800,   // template file cannot be opened: no text of its own
     build_template_unreadable = 810,  // template file opened but a read failed part-way
     build_template_name_refused = 820,  // template name is not a file name of the data folder

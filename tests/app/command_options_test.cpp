@@ -79,7 +79,7 @@ TEST(CommandOptions, ParseErrorsAndActions) {
          "'extension', 'size', 'date'"},
         {{"--units=9"}, command_action::usage_error,
          "invalid argument '9' for '--units'; valid arguments are 'bytes', 'kilobytes', "
-         "'megabytes'"},
+         "'megabytes', 'auto'"},
         {{"--set", "colour=red"}, command_action::usage_error,
          "unknown settings key 'colour' for '--set'"},
         {{"--set", "mask"}, command_action::usage_error, "'--set' needs KEY=VALUE, not 'mask'"},
@@ -149,8 +149,10 @@ TEST_F(CommandLineOptions, CommandLines) {
         {{"-s", "list", "-o", "out.html", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
          "kbrv20: cannot read settings file 'gone': No such file or directory\n", 3, ""},
         {{"-o", "out.html", "src/a b.txt"}, "",
-         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz, .tgz, .zip) and no "
-         "settings file\n" + hint, 2, ""},
+         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst "
+         "and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)) and no settings file\n" +
+             hint,
+         2, ""},
         {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
          "kbrv20: the settings name no folder or archive: their path is empty\n", 1, ""},
     };

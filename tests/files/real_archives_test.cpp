@@ -11,6 +11,7 @@
 #include "files/gunzip_to_file.h"
 #include "files/read_tar.h"
 #include "files/read_zip.h"
+#include "files/stream_decoder.h"
 #include "tests/files/tree_outline.h"
 #include "tests/support/temp_folder.h"
 
@@ -43,6 +44,45 @@ TEST(RealArchives, TarsOfGnuTarKeepLongAndUtf8NamesWhole) {
             EXPECT_EQ(n->time, tree_time) << name << " " << n->name.text();
             EXPECT_EQ(n->valid, 1) << name << " " << n->name.text();
         }
+    }
+}
+
+// The same pax tar compressed by tar --bzip2, --xz and --zstd, read as it
+// is decompressed. Cut in half, none reads as a whole (and never as an empty
+// tar): data that gives nothing is no data of the kind, data that stops
+// inside a member is a tar cut short.
+TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
+    const lines expected = {"tree/", std::string(utf8_name) + " 6", "tree/" + std::string(60, 'd') + "/",
+                            long_path + " 49", "tree/empty/", "tree/short.txt 6"};
+    const struct {
+        const char* file;
+        std::unique_ptr<stream_decoder> (*decoder)();
+    } cases[] = {{"pax.tar.bz2", make_bzip2_decoder}, {"pax.tar.xz", make_xz_decoder},
+                 {"pax.tar.zst", make_zstd_decoder}};
+    for (const auto& c : cases) {
+        if (!c.decoder()) {
+            kkfile_tree tree;
+            EXPECT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()), compressed_tar_unavailable);
+            continue;
+        }
+        kkfile_tree tree;
+        ASSERT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()), compressed_tar_read) << c.file;
+        EXPECT_EQ(test::outline(tree), expected) << c.file;
+        for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
+            EXPECT_EQ(n->time, tree_time) << c.file << " " << n->name.text();
+
+        // another kind's data, and the same data cut short
+        test::temp_folder dir;
+        const std::string whole =
+            test::read_text(std::string(BREVANO_SOURCE_DIR) + "/tests/data/archives/" + c.file);
+        dir.write("plain.tar", std::string(1024, '\0'));
+        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("plain.tar").c_str()), tree, c.decoder()),
+                  compressed_tar_not_packed) << c.file;
+        dir.write("cut", whole.substr(0, whole.size() / 2));
+        const compressed_tar_result cut = read_compressed_tar(kkval(dir.system_path("cut").c_str()), tree, c.decoder());
+        EXPECT_TRUE(cut == compressed_tar_not_packed || cut == compressed_tar_not_tar) << c.file << " " << cut;
+        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("missing").c_str()), tree, c.decoder()),
+                  compressed_tar_not_packed) << c.file;
     }
 }
 

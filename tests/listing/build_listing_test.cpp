@@ -1,5 +1,6 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
+#include "files/stream_decoder.h"
 #include "tests/support/archive_writer.h"
 #include "listing_test_base.h"
 
@@ -28,9 +29,15 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {300, 1, "Can't create temporary file."},
         {110, 1, "Can't read archive file."},
         {310, 1, "Can't decompress gz file."},
-        {700, 1, "File needs to have an extension to determine its type."},
-        {701, 1, "Extension is not recognized."},
+        {700, 1,
+         "File needs to have an extension to determine its type. Known kinds: .tar, .tar.gz (.tgz), "
+         ".tar.bz2, .tar.xz, .tar.zst and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)."},
+        {701, 1,
+         "Extension is not recognized. Known kinds: .tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst and "
+         ".zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)."},
+        {320, 1, "Can't decompress archive file."},
         {710, 1, "Can't decompress zip file."},
+        {720, 1, "This kind of archive cannot be read by this build."},
         {210, 0, "Can't write output file."},
         {230, 0, "Output file is the template or the settings file."},
         {800, 0, "as passed"},
@@ -50,12 +57,20 @@ TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
     write_text(tmp.path() / "not-gzip.gz", "plain text");
     write_zip(tmp / "empty.zip", {});
     write_text(tmp.path() / "backup.rar", "x");
+    write_text(tmp.path() / "notes", "plain text, no archive");
+    for (const char* packed : {"not-bzip2.tar.bz2", "not-xz.txz", "not-zstd.tar.zst"})
+        write_text(tmp.path() / packed, std::string(600, 'x'));
     struct expected {
         const char* file;
         int code;
     } cases[] = {
         {"backup", build_no_extension},
         {"backup.rar", build_unknown_extension},
+        {"notes", build_no_extension},
+        // a build without the library says so
+        {"not-bzip2.tar.bz2", make_bzip2_decoder() ? build_decompress_failed : build_kind_unavailable},
+        {"not-xz.txz", make_xz_decoder() ? build_decompress_failed : build_kind_unavailable},
+        {"not-zstd.tar.zst", make_zstd_decoder() ? build_decompress_failed : build_kind_unavailable},
         {"missing.zip", build_zip_failed},
         {"empty.zip", build_zip_failed},
         {"missing.gz", build_gunzip_failed},
@@ -276,6 +291,32 @@ TEST_F(BuildListing, BareOutputNameGoesIntoTheSourceFolder) {
     project.path = (source() + "/").c_str();  // a trailing separator changes nothing
     ASSERT_EQ(build(), build_ok);
     EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], (strings{"f"}));
+}
+
+// A zip under another name (a wheel, a jar) or none, and a compressed tar
+// without its extension, are read as what their first bytes say.
+TEST_F(BuildListing, ArchivesAreKnownByTheirFirstBytesWhenTheNameTellsNone) {
+    const fs::path archives = fs::path(BREVANO_SOURCE_DIR) / "tests" / "data" / "archives";
+    const bool packed = make_bzip2_decoder() && make_xz_decoder() && make_zstd_decoder();
+    const struct {
+        const char* from;
+        const char* as;
+        int code;
+    } cases[] = {{"wheel.whl", "pkg-1.0-py3-none-any.whl", build_ok},
+                 {"wheel.whl", "app.jar", build_ok},
+                 {"wheel.whl", "zip-without-extension", build_ok},
+                 {"pax.tar", "plain-tar", build_ok},
+                 {"pax.tar.xz", "release.bin", packed ? build_ok : build_kind_unavailable},
+                 {"pax.tar.zst", "snapshot", packed ? build_ok : build_kind_unavailable},
+                 {"pax.tar.bz2", "backup.old", packed ? build_ok : build_kind_unavailable}};
+    for (const auto& c : cases) {
+        fs::copy_file(archives / c.from, tmp.path() / c.as, fs::copy_options::overwrite_existing);
+        archive_source(tmp / c.as);
+        ASSERT_EQ(build(), c.code) << c.as;
+        if (c.code == build_ok) {
+            EXPECT_EQ(vars()["name_files"].size(), 3u) << c.as;
+        }
+    }
 }
 
 }  // namespace

@@ -43,8 +43,15 @@ TEST_F(WindowTest, BuildsOnASecondThreadAndReportsEachResult) {
         {false, "src", "", 0, "Build is complete", forms::box_icon::none},
         {false, "src", "", 1, "Can't open template file", forms::box_icon::warning},
         {true, "bad.tar", "", 0, "File is not valid tar archive.", forms::box_icon::warning},
-        {true, "noext", "", 0, "File needs to have an extension to determine its type.", forms::box_icon::warning},
-        {true, "a.rar", "", 0, "Extension is not recognized.", forms::box_icon::warning},
+        // an archive of no known kind: the message names the kinds known
+        {true, "noext", "", 0,
+         "File needs to have an extension to determine its type. Known kinds: .tar, .tar.gz (.tgz), .tar.bz2, "
+         ".tar.xz, .tar.zst and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx).",
+         forms::box_icon::warning},
+        {true, "a.rar", "", 0,
+         "Extension is not recognized. Known kinds: .tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst and .zip, "
+         "also a zip under another name (.whl, .jar, .epub, .apk, .docx).",
+         forms::box_icon::warning},
         {true, "bad.zip", "", 0, "Can't decompress zip file.", forms::box_icon::warning},
     };
     for (const result_case& c : cases) {
