@@ -1,5 +1,7 @@
 #include "setup/install_actions.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/kkval.h"
@@ -74,6 +76,23 @@ shortcut link_to(const std::string& target, const std::string& icon_file, const 
     link.show_command = 5;
     link.working_folder = working_folder.c_str();
     return link;
+}
+
+// Adds the items of an earlier record of the same kind that items lacks:
+// a second installation into the same folder keeps what the first made for
+// the uninstaller.
+void keep_recorded(install_system& system, const char* name, std::vector<std::string>& items) {
+    std::string recorded;
+    system.read_value(product_key, name, recorded);
+    for (const std::string& item : split(recorded, list_separator))
+        if (!item.empty() && std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+}
+
+// Windows folder names compare without regard to case.
+bool same_folder(const std::string& a, const std::string& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
 }
 
 class installation {
@@ -171,9 +190,15 @@ install_outcome installation::run() {
     if (!ends_with_backslash(dest_)) dest_ += '\\';
     if (system_.ensure_key(product_key) < 0) return fail(registry_unwritable);
     show(p_ = 4);
-    if (!system_.write_values(product_key, {{inst_dir, dest_},
-                                            {installed_files, joined(files_to_install(system_, dist_))},
-                                            {created_folders, joined(created)}}))
+    std::vector<std::string> files = files_to_install(system_, dist_);
+    std::string previous;
+    system_.read_value(product_key, inst_dir, previous);
+    if (same_folder(normal_folder(previous), normal_folder(dest_))) {
+        keep_recorded(system_, installed_files, files);
+        keep_recorded(system_, created_folders, created);
+    }
+    if (!system_.write_values(product_key,
+                              {{inst_dir, dest_}, {installed_files, joined(files)}, {created_folders, joined(created)}}))
         return fail(registry_unwritable);
     show(p_ = 5);
     if (!copy_files()) return fail(copy_failed);

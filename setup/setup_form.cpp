@@ -1,5 +1,7 @@
 #include "setup/setup_form.h"
 
+#include <algorithm>
+
 #include "core/product.h"
 #include "files/path_names.h"
 #include "core/kkval.h"
@@ -16,26 +18,31 @@ using forms::style::word_wrap;
 
 constexpr int header_height = 57;
 constexpr int bar_height = 42;
-constexpr int page_width = 564;
+// The buttons at the right of the bar, 41 pixels from the edge; the welcome
+// text and 45 pixels below it between header and bar.
+constexpr forms::bounds cancel_button{416, 9, 107, 24};
+constexpr forms::bounds welcome_text{9, 150, 520, 40};
+constexpr int page_width = cancel_button.left + cancel_button.width + 41;
+constexpr int form_height = header_height + welcome_text.top + welcome_text.height + bar_height + 45;
 
 }  // namespace
 
 void TSetupForm::make_controls() {
     using namespace forms;
-    create(app_.toolkit(), "SetupForm", product_title, {0, 0, page_width, 334},
+    create(app_.toolkit(), "SetupForm", product_title, {0, 0, page_width, form_height},
            style::client_size | style::fixed_dialog, 13);
     Panel2.create(*this, "Panel2", "", {0, 0, page_width, header_height});
     Label1.create(Panel2, "Label1", "", {12, 10, 420, 36});
-    Panel1.create(*this, "Panel1", "", {0, 334 - bar_height, page_width, bar_height});
+    Panel1.create(*this, "Panel1", "", {0, form_height - bar_height, page_width, bar_height});
     Button3.create(Panel1, "Button3", "< Back", {192, 9, 107, 24});
     Button2.create(Panel1, "Button2", "Next >", {304, 9, 107, 24}, style::default_button);
-    Button1.create(Panel1, "Button1", "Cancel", {416, 9, 107, 24});
-    const forms::bounds pages{0, header_height, page_width, 334 - header_height - bar_height};
+    Button1.create(Panel1, "Button1", "Cancel", cancel_button);
+    const forms::bounds pages{0, header_height, page_width, form_height - header_height - bar_height};
 
     Panel3.create(*this, "Panel3", "", pages);
-    Label2.create(Panel3, "Label2", "", {9, 96, 540, 30});
+    Label2.create(Panel3, "Label2", "", {9, 96, 520, 30});
     Label3.create(Panel3, "Label3", "Click Cancel to quit Setup. Click Next to continue the Setup Program. ",
-                  {9, 150, 540, 40}, word_wrap);
+                  welcome_text, word_wrap);
 
     Panel4.create(*this, "Panel4", "", pages);
     Label4.create(Panel4, "Label4", "Please read the following License Agreement: ", {9, 8, 505, 16});
@@ -103,14 +110,16 @@ TSetupForm::TSetupForm(forms::application& app, install_system& system, const st
     Label7.set_text(space_requirement(dist.total_bytes));
     Label12.set_text(std::string(product_title) + " setup is complete.");
 
-    // Tall enough for the welcome text, wide enough for the buttons and the
-    // two header texts.
+    // The form was made tall enough for the welcome text and wide enough for
+    // the buttons (its client area); wider still if a header text needs it.
     forms::bounds box = bounds();
-    box.height = header_height + Label3.bounds().top + Label3.bounds().height + bar_height + 45;
-    box.width = Button1.bounds().left + Button1.bounds().width + 41;
+    int widest = page_width;
     for (const forms::label* l : {&Label1, &Label2})
-        if (l->bounds().left + l->bounds().width + 20 > box.width) box.width = l->bounds().left + l->bounds().width + 20;
-    set_bounds(box);
+        widest = std::max(widest, l->bounds().left + l->bounds().width + 20);
+    if (widest > page_width) {
+        box.width += widest - page_width;
+        set_bounds(box);
+    }
     UpdatePage();
     CenterOnScreen(*this);
 }

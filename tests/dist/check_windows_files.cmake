@@ -47,7 +47,7 @@ foreach(library kk_zlib kk_qv_regex)
   endif()
 endforeach()
 
-foreach(file kbrv20.exe kk_zlib.dll kk_qv_regex.dll)
+foreach(file kbrv20.exe setup.exe remove.exe kk_zlib.dll kk_qv_regex.dll)
   read_dump(${DIST}/${file} dump)
   string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
   foreach(import IN LISTS imports)

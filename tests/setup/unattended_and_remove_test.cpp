@@ -88,6 +88,16 @@ TEST_F(unattended, remove_takes_every_folder_it_made_when_nothing_else_is_there)
     EXPECT_FALSE(system.has_key("Software\\KOVA"));
 }
 
+TEST_F(unattended, a_second_installation_into_the_same_folder_keeps_the_first_ones_record) {
+    ASSERT_EQ(setup({"/S", "/D=E:\\Tools\\BRV2"}), setup_done);
+    system.add_file("D:\\dist\\kkdata\\new.txt", "a table the second version brings");
+    system.files.erase(system.key("D:\\dist\\kkdata\\download.txt"));
+    ASSERT_EQ(setup({"/S"}), setup_done);
+    EXPECT_EQ(remove({"/S"}), setup_done);
+    EXPECT_FALSE(system.has_folder("E:\\Tools"));  // made by the first
+    EXPECT_TRUE(system.below("E:").empty());
+}
+
 TEST_F(unattended, the_running_uninstaller_and_its_folder_go_at_the_next_start) {
     ASSERT_EQ(setup({"/S"}), setup_done);
     system.undeletable.insert(system.key(remover));
