@@ -16,7 +16,7 @@ TAboutBox::TAboutBox(forms::application& app) {
     Version.create(Panel1, "Version", "", {12, 36, 320, 17});
     Copyright.create(Panel1, "Copyright", maker::rights_notice, {12, 60, 320, 17});
     Label1.create(Panel1, "Label1", (std::string("Support email: ") + maker::support_address).c_str(),
-                  {12, 84, 320, 17});
+                  {12, 84, 330, 17});
     Comments.create(Panel1, "Comments", "Legal agreement is in license.txt file.", {12, 112, 317, 33},
                     style::word_wrap);
     OKButton.create(*this, "OKButton", "OK", {137, 174, 92, 30}, style::default_button);

@@ -88,11 +88,12 @@ void TkovaBRV::CreateControls() {
     GroupBox15.create(Panel8, "GroupBox15", "File time filter.", {0, 156, group_width, 74});
     CheckBox5.create(GroupBox15, "CheckBox5", "Process only files modified between", {12, 20, 300, 17});
     Label16.create(GroupBox15, "Label16", "Start", {12, 47, 34, 17});
-    DateTimePicker1.create(GroupBox15, "DateTimePicker1", {48, 43, 120, 21}, false);
-    DateTimePicker2.create(GroupBox15, "DateTimePicker2", {172, 43, 96, 21}, true);
-    Label17.create(GroupBox15, "Label17", "End", {288, 47, 30, 17});
-    DateTimePicker3.create(GroupBox15, "DateTimePicker3", {320, 43, 120, 21}, false);
-    DateTimePicker4.create(GroupBox15, "DateTimePicker4", {444, 43, 96, 21}, true);
+    // a time picker shows "12:59:59 PM" and its spin buttons
+    DateTimePicker1.create(GroupBox15, "DateTimePicker1", {48, 43, 112, 21}, false);
+    DateTimePicker2.create(GroupBox15, "DateTimePicker2", {164, 43, 112, 21}, true);
+    Label17.create(GroupBox15, "Label17", "End", {284, 47, 30, 17});
+    DateTimePicker3.create(GroupBox15, "DateTimePicker3", {316, 43, 112, 21}, false);
+    DateTimePicker4.create(GroupBox15, "DateTimePicker4", {432, 43, 112, 21}, true);
     GroupBox13.create(Panel8, "GroupBox13", "File size filter. ", {0, 234, group_width, 74});
     CheckBox6.create(GroupBox13, "CheckBox6", "Process only files with size between:", {12, 20, 300, 17});
     Edit9.create(GroupBox13, "Edit9", "0", {12, 44, 80, 21});

@@ -5,6 +5,7 @@
 #include <commdlg.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -38,6 +39,30 @@ struct win32_control {
 };
 
 namespace {
+
+// A group box's caption runs along its top edge and is cut where the frame
+// ends: a caption wider than that (with the form's font as the system draws
+// it) gets the same font narrowed to fit, the same height.
+HFONT caption_font(HWND box, HFONT font, int box_width) {
+    const int room = box_width - 16;  // the frame's corners and the caption's margins
+    int length = GetWindowTextLengthA(box);
+    if (length == 0 || room <= 0) return font;
+    std::string caption(static_cast<std::size_t>(length) + 1, '\0');
+    GetWindowTextA(box, &caption[0], length + 1);
+    HDC dc = GetDC(box);
+    HGDIOBJ old = SelectObject(dc, font);
+    SIZE extent{};
+    TEXTMETRICA metrics{};
+    bool measured = GetTextExtentPoint32A(dc, caption.c_str(), length, &extent) && GetTextMetricsA(dc, &metrics);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+    if (!measured || extent.cx <= room) return font;
+    LOGFONTA narrowed{};
+    if (!GetObjectA(font, sizeof narrowed, &narrowed)) return font;
+    narrowed.lfWidth = std::max<LONG>(1, metrics.tmAveCharWidth * room / extent.cx);
+    HFONT fitted = CreateFontIndirectA(&narrowed);
+    return fitted ? fitted : font;
+}
 
 const char* const control_property = "brevano.control";
 const char* const panel_class = "BrevanoPanel";
@@ -535,6 +560,8 @@ handle win32_toolkit::create(const control_request& request) {
     SetPropA(c->hwnd, control_property, c);
     if (c->form) {
         HFONT font = (c->look & style::link) && c->what == kind::label ? c->form->link_font : c->form->font;
+        if (c->what == kind::group_box) font = caption_font(c->hwnd, font, request.box.width);
+        if (font != c->form->font && font != c->form->link_font) c->font = font;
         SendMessageA(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (c->what == kind::group_box || c->what == kind::tab_control) SetWindowSubclass(c->hwnd, holder_proc, 1, 0);
