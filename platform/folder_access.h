@@ -32,6 +32,9 @@ void close_folder(folder_handle f);
 bool read_folder(folder_handle f, std::vector<entry_info>& out);
 // Makes the folder the process's current folder.
 bool enter_folder(folder_handle f);
+// The folder that holds f, opened anew; invalid_folder at the top or when it
+// cannot be opened.
+folder_handle open_parent(folder_handle f);
 
 // Which file an entry is: the same volume and file number is the same file,
 // whatever names lead to it.
@@ -52,6 +55,7 @@ entry_kind identify_at(folder_handle f, const std::string& name, file_identity& 
 // The file at path, following links; false when it does not exist.
 bool identify(const std::string& path, file_identity& out);
 bool identify(handle h, file_identity& out);
+bool identify_folder(folder_handle f, file_identity& out);
 
 // Opens the file name inside f for reading; a link does not open.
 handle open_at(folder_handle f, const std::string& name);

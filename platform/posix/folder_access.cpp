@@ -204,41 +204,14 @@ bool delete_at(folder_handle f, const std::string& name) {
     return unlinkat(fd_of(f), name.c_str(), 0) == 0;
 }
 
-folder_walk::~folder_walk() { close_folder(current_); }
-
-bool folder_walk::start(const std::string& path) {
-    close_folder(current_);
-    parents_.clear();
-    current_ = open_folder(path);
-    return current_ != invalid_folder;
+folder_handle open_parent(folder_handle f) {
+    if (f == invalid_folder) return invalid_folder;
+    int fd = open_retrying(fd_of(f), "..", folder_flags);
+    return fd < 0 ? invalid_folder : fd;
 }
 
-bool folder_walk::enter(const std::string& name) {
-    folder_handle child = open_subfolder(current_, name);
-    if (child == invalid_folder) return false;
-    file_identity here;
-    if (!identify(static_cast<handle>(current_), here)) {
-        close_folder(child);
-        return false;
-    }
-    parents_.push_back(here);
-    close_folder(current_);
-    current_ = child;
-    return true;
-}
-
-bool folder_walk::leave() {
-    if (parents_.empty()) return false;
-    int fd = open_retrying(fd_of(current_), "..", folder_flags);
-    file_identity found;
-    if (fd < 0 || !identify(static_cast<handle>(fd), found) || !found.same_file(parents_.back())) {
-        if (fd >= 0) ::close(fd);
-        return false;
-    }
-    close_folder(current_);
-    current_ = fd;
-    parents_.pop_back();
-    return true;
+bool identify_folder(folder_handle f, file_identity& out) {
+    return f != invalid_folder && identify(static_cast<handle>(f), out);
 }
 
 }  // namespace os

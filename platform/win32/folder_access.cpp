@@ -166,45 +166,17 @@ bool delete_at(folder_handle f, const std::string& name) {
     return f != invalid_folder && is_entry_name(name) && DeleteFileA(path_in(f, name).c_str()) != 0;
 }
 
-folder_walk::~folder_walk() { close_folder(current_); }
-
-bool folder_walk::start(const std::string& path) {
-    close_folder(current_);
-    parents_.clear();
-    current_ = open_folder(path);
-    return current_ != invalid_folder;
-}
-
-bool folder_walk::enter(const std::string& name) {
-    folder_handle child = open_subfolder(current_, name);
-    if (child == invalid_folder) return false;
-    file_identity here;
-    if (!describe(state_of(current_)->h, here)) {
-        close_folder(child);
-        return false;
-    }
-    parents_.push_back(here);
-    close_folder(current_);
-    current_ = child;
-    return true;
-}
-
-bool folder_walk::leave() {
-    if (parents_.empty()) return false;
-    std::string path = state_of(current_)->path;
+folder_handle open_parent(folder_handle f) {
+    if (f == invalid_folder) return invalid_folder;
+    const std::string& path = state_of(f)->path;
     std::string::size_type slash = path.find_last_of('\\');
-    if (slash == std::string::npos) return false;
-    folder_handle parent = open_folder(path.substr(0, slash + (slash == 2 ? 1 : 0)));
-    file_identity found;
-    if (parent == invalid_folder || !describe(state_of(parent)->h, found) ||
-        !found.same_file(parents_.back())) {
-        close_folder(parent);
-        return false;
-    }
-    close_folder(current_);
-    current_ = parent;
-    parents_.pop_back();
-    return true;
+    if (slash == std::string::npos) return invalid_folder;
+    // a drive's root keeps its backslash: "C:\"
+    return open_folder(path.substr(0, slash + (slash == 2 ? 1 : 0)));
+}
+
+bool identify_folder(folder_handle f, file_identity& out) {
+    return f != invalid_folder && describe(state_of(f)->h, out);
 }
 
 }  // namespace os
