@@ -96,6 +96,52 @@ void rebuild(kkchar& s, std::int64_t n, Fill fill) {
     s.take(out);
 }
 
+// How many bytes html_escape() adds to n bytes of text.
+std::int64_t html_escape_extra(const char* text, int n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + n;
+    std::int64_t extra = 0;
+    while (p < end) {
+        if (*p < 0x80 && *p != '"' && *p != '&' && *p != '<' && *p != '>') {
+            ++p;  // most text is plain ASCII
+            continue;
+        }
+        int kept = kept_sequence_length(p, end);
+        if (kept == 1) extra += escape_extra(*p);
+        p += kept;
+    }
+    return extra;
+}
+
+// Writes the escaped form of n bytes of text at w, which has room for it.
+void write_html_escaped(const char* text, int n, char* w) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = p + n;
+    while (p < end) {
+        int kept = kept_sequence_length(p, end);
+        unsigned char c = *p;
+        if (kept > 1 || escape_extra(c) == 0) {
+            std::memcpy(w, p, static_cast<std::size_t>(kept));
+            w += kept;
+            p += kept;
+            continue;
+        }
+        if (const char* entity = named_entity(c)) {
+            std::size_t len = std::strlen(entity);
+            std::memcpy(w, entity, len);
+            w += len;
+        } else {
+            *w++ = '&';
+            *w++ = '#';
+            *w++ = static_cast<char>('0' + c / 100);
+            *w++ = static_cast<char>('0' + c / 10 % 10);
+            *w++ = static_cast<char>('0' + c % 10);
+            *w++ = ';';
+        }
+        ++p;
+    }
+}
+
 }  // namespace
 
 kkchar::~kkchar() { std::free(data_); }
@@ -359,41 +405,25 @@ void kkchar::fix_line_ends() {
 }
 
 void kkchar::html_escape() {
-    if (length_ == 0) return;
-    const auto* begin = reinterpret_cast<const unsigned char*>(data_);
-    const auto* end = begin + length_;
-    std::int64_t extra = 0;
-    for (const unsigned char* p = begin; p < end;) {
-        int kept = kept_sequence_length(p, end);
-        if (kept == 1) extra += escape_extra(*p);
-        p += kept;
-    }
+    const std::int64_t extra = html_escape_extra(data_, length_);
     if (extra == 0) return;
-    rebuild(*this, length_ + extra, [&](char* w) {
-        for (const unsigned char* p = begin; p < end;) {
-            int kept = kept_sequence_length(p, end);
-            unsigned char c = *p;
-            if (kept > 1 || escape_extra(c) == 0) {
-                std::memcpy(w, p, static_cast<std::size_t>(kept));
-                w += kept;
-                p += kept;
-                continue;
-            }
-            if (const char* entity = named_entity(c)) {
-                std::size_t len = std::strlen(entity);
-                std::memcpy(w, entity, len);
-                w += len;
-            } else {
-                *w++ = '&';
-                *w++ = '#';
-                *w++ = static_cast<char>('0' + c / 100);
-                *w++ = static_cast<char>('0' + c / 10 % 10);
-                *w++ = static_cast<char>('0' + c % 10);
-                *w++ = ';';
-            }
-            ++p;
-        }
-    });
+    const char* old = data_;
+    rebuild(*this, length_ + extra, [&](char* w) { write_html_escaped(old, length_, w); });
+}
+
+void kkchar::append_html_escaped(const char* bytes, int n) {
+    if (bytes == nullptr || n <= 0) return;
+    const std::int64_t extra = html_escape_extra(bytes, n);
+    const int old_length = length_;
+    if (extra == 0) {
+        append(bytes, n);
+        return;
+    }
+    // the source may lie in this buffer, which can move while it grows
+    const std::ptrdiff_t offset = owns(bytes) ? bytes - data_ : -1;
+    set_length(checked_length(std::int64_t{old_length} + n + extra));
+    if (offset >= 0) bytes = data_ + offset;
+    write_html_escaped(bytes, n, data_ + old_length);
 }
 
 std::uint32_t kkchar::parse_hex() const {

@@ -67,6 +67,8 @@ public:
     // Text operations.
     void fix_line_ends();  // every line end becomes CR LF; a lone CR is dropped
     void html_escape();
+    // Appends n bytes of text escaped as html_escape() escapes.
+    void append_html_escaped(const char* bytes, int n);
     std::uint32_t parse_hex() const;  // 0 for any byte that is not a hex digit
 
     // The length of a block of NUL-terminated strings ended by an empty one,

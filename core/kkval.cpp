@@ -231,11 +231,6 @@ const char* kkval::text() const {
     return text_.c_str();
 }
 
-int kkval::length() const {
-    render();
-    return text_.length();
-}
-
 bool kkval::as_bool() const {
     switch (type_) {
     case type_string: return parse_decimal(text_.view()) != 0;

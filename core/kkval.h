@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <type_traits>
 
 #include "core/kkchar.h"
@@ -74,7 +75,16 @@ public:
     std::uint16_t type() const { return type_; }
     void render() const;      // refreshes the text cache of a non-string
     const char* text() const;  // the NUL-terminated textual form
-    int length() const;        // length of the textual form
+    int length() const {       // length of the textual form
+        if (type_ != type_string) render();
+        return text_.length();
+    }
+    // The textual form without a terminator: for reading, until the value
+    // changes.
+    std::string_view view() const {
+        if (type_ != type_string) render();
+        return text_.view();
+    }
     bool as_bool() const;
     std::int64_t as_int() const;
     double as_real() const;  // the real form: a string by the strtod rule

@@ -1,6 +1,6 @@
 #include "listing/listing_rows.h"
 
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -85,27 +85,38 @@ void set_text(kkval& out, const char* text, int n) {
     bytes.set_length(0);
     bytes.append(text, n);
 }
-void set_text(kkval& out, const kkval& value) { set_text(out, value.text(), value.length()); }
-void set_number(kkval& out, std::int64_t n) {
+void append(kkchar& out, const kkval& value) {
+    const std::string_view text = value.view();
+    out.append(text.data(), static_cast<int>(text.size()));
+}
+void append(kkchar& out, const char* text) { out.append(text, static_cast<int>(std::strlen(text))); }
+void append_html_escaped(kkchar& out, const kkval& value) {
+    const std::string_view text = value.view();
+    out.append_html_escaped(text.data(), static_cast<int>(text.size()));
+}
+template <class Integer>
+void append_decimal(kkchar& out, Integer n) {
     char digits[24];
-    int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
-    set_text(out, digits, length);
+    const auto end = std::to_chars(digits, digits + sizeof digits, n).ptr;
+    out.append(digits, static_cast<int>(end - digits));
 }
 
 // The estimated download time of size bytes at 7,000 bytes per second:
 // "N sec", "N min" or "H h M min".
-void download_time_text(std::uint64_t size, kkval& out) {
-    const unsigned long long t = size / 7000;
-    char text[64];
-    int n;
+void append_download_time(kkchar& out, std::uint64_t size) {
+    const std::uint64_t t = size / 7000;
     if (t < 60) {
-        n = std::snprintf(text, sizeof text, "%llu sec", t + 1);
+        append_decimal(out, t + 1);
+        append(out, " sec");
     } else if (t < 3600) {
-        n = std::snprintf(text, sizeof text, "%llu min", t / 60 + 1);
+        append_decimal(out, t / 60 + 1);
+        append(out, " min");
     } else {
-        n = std::snprintf(text, sizeof text, "%llu h %llu min", t / 3600, t % 3600 / 60 + 1);
+        append_decimal(out, t / 3600);
+        append(out, " h ");
+        append_decimal(out, t % 3600 / 60 + 1);
+        append(out, " min");
     }
-    set_text(out, text, n);
 }
 
 bool is_end_marker(const kkfile_node& n) { return n.is_folder && !n.valid; }
@@ -132,14 +143,8 @@ void append_link_encoded(const kkval& text, kkval& out) {
     append_url_encoded(text.text(), text.length(), out.bytes(), true);
 }
 
-// Escapes text onto the end of out through scratch, whose buffer is reused.
-void append_html_escaped(const kkval& text, kkval& out, kkval& scratch) {
-    kkchar& escaped = scratch.bytes();
-    escaped.set_length(0);
-    escaped.append(text.text(), text.length());
-    escaped.html_escape();
-    out.bytes().append(escaped.data(), escaped.length());
-}
+// Escapes text onto the end of out.
+void append_html_escaped(const kkval& text, kkval& out) { append_html_escaped(out.bytes(), text); }
 
 }  // namespace
 
@@ -192,9 +197,9 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     single(s_date_generated) = date;
     describe_listed(single(s_listed_name), single(s_listed_path));
     single(s_listed_name_html) = "";
-    append_html_escaped(single(s_listed_name), single(s_listed_name_html), scratch_);
+    append_html_escaped(single(s_listed_name), single(s_listed_name_html));
     single(s_listed_path_html) = "";
-    append_html_escaped(single(s_listed_path), single(s_listed_path_html), scratch_);
+    append_html_escaped(single(s_listed_path), single(s_listed_path_html));
     const kkval listing_link = make_trail();
     const bool per_folder = !p.folder_trail.empty();
     single(s_folder_depth) = kkval(static_cast<std::int64_t>(trail_.size()));
@@ -225,14 +230,14 @@ kkval listing_rows::make_trail() {
     if (slash >= 0) file_name.erase_prefix(slash + 1);
     kkval link("");
     if (p_.html_links) {
-        append_html_escaped(file_name, link, scratch_);
+        append_html_escaped(file_name, link);
     } else {
         append_link_encoded(file_name, link);
     }
     const std::vector<kkval>& names = p_.folder_trail;
     for (std::size_t k = 0; k + 1 < names.size(); ++k) {
         trail_step step{names[k], kkval(""), kkval("")};
-        append_html_escaped(step.name, step.name_html, scratch_);
+        append_html_escaped(step.name, step.name_html);
         for (std::size_t up = k + 1; up < names.size(); ++up) step.url.concat("../");
         step.url.concat(link);
         trail_.push_back(std::move(step));
@@ -281,22 +286,22 @@ bool listing_rows::is_number(variable v) const {
     }
 }
 
-void listing_rows::text(variable v, std::int32_t i, kkval& out) const {
+void listing_rows::append_text(variable v, std::int32_t i, kkchar& out) const {
     if (is_single(v)) {
-        set_text(out, singles_[v - first_single]);
+        append(out, singles_[v - first_single]);
         return;
     }
     if (is_trail(v)) {
         const trail_step& step = trail_[static_cast<std::size_t>(i)];
         switch (v) {
-        case t_name: set_text(out, step.name); return;
-        case t_name_html: set_text(out, step.name_html); return;
-        case t_url: set_text(out, step.url); return;
-        default: set_text(out, "", 0); return;
+        case t_name: append(out, step.name); return;
+        case t_name_html: append(out, step.name_html); return;
+        case t_url: append(out, step.url); return;
+        default: return;
         }
     }
     if (is_number(v)) {
-        set_number(out, number(v, i));
+        append_decimal(out, number(v, i));
         return;
     }
     row_text(member_of(v), row_of(v, i), out);
@@ -322,108 +327,93 @@ std::int64_t listing_rows::number(variable v, std::int32_t i) const {
     }
 }
 
-void listing_rows::row_text(int member, const row& r, kkval& out) const {
+void listing_rows::row_text(int member, const row& r, kkchar& out) const {
     const kkfile_node& n = *r.node;
-    if (member == m_row || is_end_marker(n)) {
-        set_text(out, "", 0);
-        return;
-    }
+    if (member == m_row || is_end_marker(n)) return;
     const bool folder = n.is_folder != 0;
     switch (member) {
-    case m_name: set_text(out, n.name); return;
-    case m_ext: set_text(out, n.extension); return;
+    case m_name: append(out, n.name); return;
+    case m_ext: append(out, n.extension); return;
     case m_time: time_text(n, out); return;
     case m_rel_path:
         relative_path(n);
-        set_text(out, rel_path_);
+        append(out, rel_path_);
         return;
     case m_rel_path_html:
         relative_path(n);
-        set_text(out, rel_path_html_);
+        append(out, rel_path_html_);
         return;
     case m_url: link_of(n, out); return;
-    case m_name_html:
-        set_text(out, "", 0);
-        append_html_escaped(n.name, out, scratch_);
-        return;
-    case m_ext_html:
-        set_text(out, "", 0);
-        append_html_escaped(n.extension, out, scratch_);
-        return;
+    case m_name_html: append_html_escaped(out, n.name); return;
+    case m_ext_html: append_html_escaped(out, n.extension); return;
     case m_full_name_json:
     case m_full_name_csv:
-        set_text(out, n.name);
-        out.concat(n.extension);
-        escape_for(member, out);
+        set_text(scratch_, n.name.text(), n.name.length());
+        scratch_.concat(n.extension);
+        append_escaped_for(member, scratch_, out);
         return;
     case m_path_json:
     case m_path_csv:
         relative_path(n);
-        set_text(out, rel_path_);
-        out.concat(n.name);
-        out.concat(n.extension);
-        escape_for(member, out);
+        set_text(scratch_, rel_path_.text(), rel_path_.length());
+        scratch_.concat(n.name);
+        scratch_.concat(n.extension);
+        append_escaped_for(member, scratch_, out);
         return;
     case m_media_json:
     case m_media_csv:
-        set_text(out, folder ? folder_media_.media : media_[r.media].media);
-        escape_for(member, out);
+        append_escaped_for(member, folder ? folder_media_.media : media_[r.media].media, out);
         return;
-    case m_time_iso:
-        format_time(out, kkval("%Y-%m-%dT%H:%M:%SZ"), n.time);
+    case m_time_iso: {
+        kkval iso("");
+        format_time(iso, kkval("%Y-%m-%dT%H:%M:%SZ"), n.time);
+        append(out, iso);
         return;
-    case m_media: set_text(out, folder ? folder_media_.media : media_[r.media].media); return;
-    case m_image: set_text(out, folder ? folder_media_.image : media_[r.media].image); return;
+    }
+    case m_media: append(out, folder ? folder_media_.media : media_[r.media].media); return;
+    case m_image: append(out, folder ? folder_media_.image : media_[r.media].image); return;
     default: break;
     }
-    if (folder) {  // size, units and download time are for files
-        set_text(out, "", 0);
-        return;
-    }
+    if (folder) return;  // size, units and download time are for files
     switch (member) {
     case m_size: size_text(n.size, out); return;
     case m_size_units:
         if (p_.size_units == automatic_size_unit) {
-            kkval number("");
-            auto_size(n.size, decimal_point(), number, out);
+            kkval number(""), unit("");
+            auto_size(n.size, decimal_point(), number, unit);
+            append(out, unit);
             return;
         }
-        set_text(out, unit_text_);
+        append(out, unit_text_);
         return;
-    case m_dwld_time: download_time_text(n.size, out); return;
-    case m_size_bytes: {
-        const std::string digits = std::to_string(n.size);
-        set_text(out, digits.c_str(), static_cast<int>(digits.size()));
-        return;
-    }
-    default: set_text(out, "", 0); return;
+    case m_dwld_time: append_download_time(out, n.size); return;
+    case m_size_bytes: append_decimal(out, static_cast<std::uint64_t>(n.size)); return;
+    default: return;
     }
 }
 
-// Replaces text with its escaped form for the member's kind of output: the
-// inside of a JSON string or a whole CSV field.
-void listing_rows::escape_for(int member, kkval& text) const {
-    kkchar& escaped = scratch_.bytes();
-    escaped.set_length(0);
-    const std::string_view raw(text.text(), static_cast<std::size_t>(text.length()));
+// Appends text escaped for the member's kind of output: the inside of a
+// JSON string or a whole CSV field.
+void listing_rows::append_escaped_for(int member, const kkval& text, kkchar& out) const {
+    kkval escaped("");
     const bool json = member == m_full_name_json || member == m_path_json || member == m_media_json;
     if (json) {
-        append_json_escaped(raw, scratch_);
+        append_json_escaped(text.view(), escaped);
     } else {
-        append_csv_field(raw, scratch_);
+        append_csv_field(text.view(), escaped);
     }
-    set_text(text, scratch_);
+    append(out, escaped);
 }
 
 // Entries often share a time (files unpacked or copied together), so the
 // last conversion is remembered.
-void listing_rows::time_text(const kkfile_node& n, kkval& out) const {
+void listing_rows::time_text(const kkfile_node& n, kkchar& out) const {
     if (!last_time_known_ || n.time != last_time_) {
         last_time_known_ = true;
         last_time_ = n.time;
         format_time(last_time_text_, p_.date_format, local_times_ ? utc_to_local(n.time) : n.time);
     }
-    set_text(out, last_time_text_);
+    append(out, last_time_text_);
 }
 
 // The names of the node's ancestors from the top down, each with "/", and
@@ -441,10 +431,10 @@ void listing_rows::relative_path(const kkfile_node& n) const {
         rel_path_.concat("/");
     }
     rel_path_html_ = "";
-    append_html_escaped(rel_path_, rel_path_html_, scratch_);
+    append_html_escaped(rel_path_, rel_path_html_);
     rel_path_link_ = "";
     if (p_.html_links) {
-        append_html_escaped(rel_path_, rel_path_link_, scratch_);
+        append_html_escaped(rel_path_, rel_path_link_);
     } else {
         append_link_encoded(rel_path_, rel_path_link_);
     }
@@ -453,17 +443,18 @@ void listing_rows::relative_path(const kkfile_node& n) const {
 // rel_path, name, extension and "/" for a folder, HTML-escaped or
 // percent-encoded with the separators kept; both work byte by byte (a
 // path's parts end in ASCII), so the parts are encoded one by one.
-void listing_rows::link_of(const kkfile_node& n, kkval& out) const {
+void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     relative_path(n);
-    set_text(out, rel_path_link_);
+    append(out, rel_path_link_);
     if (p_.html_links) {
-        append_html_escaped(n.name, out, scratch_);
-        append_html_escaped(n.extension, out, scratch_);
+        append_html_escaped(out, n.name);
+        append_html_escaped(out, n.extension);
     } else {
-        append_link_encoded(n.name, out);
-        append_link_encoded(n.extension, out);
+        const std::string_view name = n.name.view(), extension = n.extension.view();
+        append_url_encoded(name.data(), static_cast<int>(name.size()), out, true);
+        append_url_encoded(extension.data(), static_cast<int>(extension.size()), out, true);
     }
-    if (n.is_folder) out.bytes().append("/", 1);
+    if (n.is_folder) out.append("/", 1);
 }
 
 void listing_rows::number_text(std::uint64_t n, kkval& out) const {
@@ -485,21 +476,24 @@ std::string_view listing_rows::decimal_point() const {
     return ".";
 }
 
-void listing_rows::size_text(std::uint64_t size, kkval& out) const {
+void listing_rows::size_text(std::uint64_t size, kkchar& out) const {
     if (p_.size_units == automatic_size_unit) {
-        kkval unit("");
-        auto_size(size, decimal_point(), out, unit);
+        kkval number(""), unit("");
+        auto_size(size, decimal_point(), number, unit);
+        append(out, number);
         return;
     }
     for (int i = 0; i < divisions_; ++i) size /= 1024;
     if (p_.size_units != 0) size += 1;
     auto known = size_texts_.find(size);
     if (known != size_texts_.end()) {
-        set_text(out, known->second);
+        append(out, known->second);
         return;
     }
-    number_text(size, out);
-    if (size_texts_.size() < 4096) size_texts_.emplace(size, out);
+    kkval text("");
+    number_text(size, text);
+    append(out, text);
+    if (size_texts_.size() < 4096) size_texts_.emplace(size, std::move(text));
 }
 
 void listing_rows::normalise_image_dir() {

@@ -33,7 +33,7 @@ public:
 
     variable find(const kkval& name) const override;
     std::int32_t count(variable v) const override;
-    void text(variable v, std::int32_t i, kkval& out) const override;
+    void append_text(variable v, std::int32_t i, kkchar& out) const override;
     std::int64_t number(variable v, std::int32_t i) const override;
 
     // Every variable under its name as a list of values: counters, flags
@@ -61,14 +61,14 @@ private:
 
     const row& row_of(variable v, std::int32_t i) const;
     bool is_number(variable v) const;
-    void row_text(int member, const row& r, kkval& out) const;
-    void time_text(const kkfile_node& n, kkval& out) const;
-    void escape_for(int member, kkval& text) const;
+    void row_text(int member, const row& r, kkchar& out) const;
+    void time_text(const kkfile_node& n, kkchar& out) const;
+    void append_escaped_for(int member, const kkval& text, kkchar& out) const;
     void describe_listed(kkval& name, kkval& path) const;
     kkval make_trail();
     void relative_path(const kkfile_node& n) const;
-    void link_of(const kkfile_node& n, kkval& out) const;
-    void size_text(std::uint64_t size, kkval& out) const;
+    void link_of(const kkfile_node& n, kkchar& out) const;
+    void size_text(std::uint64_t size, kkchar& out) const;
     std::string_view decimal_point() const;
     void number_text(std::uint64_t n, kkval& out) const;
     std::int32_t media_of(const kkval& extension);

@@ -21,21 +21,58 @@ void template_item::count_lines() {
 }
 
 void template_output::emit(kkval& chunk) {
-    if (chunk.length() == 0) return;
-    if (sink) {
-        sink(chunk);
-    } else {
+    const int n = chunk.length();
+    if (n == 0) return;
+    if (!sink) {
         list->push_back(chunk);
+    } else if (n >= pending_bytes) {
+        flush();
+        sink(chunk);  // long text goes on as it is
+    } else {
+        emit_bytes(chunk.view().data(), n);
     }
 }
 
 void template_output::emit_copy(const kkval& chunk) {
-    if (chunk.length() == 0) return;
-    if (sink) {
+    const int n = chunk.length();
+    if (n == 0) return;
+    if (!sink) {
+        list->push_back_copy(chunk);
+    } else if (n >= pending_bytes) {
+        flush();
         sink(chunk);
     } else {
-        list->push_back_copy(chunk);
+        emit_bytes(chunk.view().data(), n);
     }
+}
+
+void template_output::emit_bytes(const char* bytes, int n) {
+    if (n <= 0) return;
+    if (!sink) {
+        kkval chunk("");
+        chunk.bytes().append(bytes, n);
+        list->push_back(chunk);
+        return;
+    }
+    pending.bytes().append(bytes, n);
+    flush_if_full();
+}
+
+void template_output::emit_element(const variable_source& variables, variable_source::variable v,
+                                   int32_t i) {
+    if (!sink) {
+        variables.text(v, i, element);
+        emit(element);
+        return;
+    }
+    variables.append_text(v, i, pending.bytes());
+    flush_if_full();
+}
+
+void template_output::flush() {
+    if (pending.length() == 0) return;
+    sink(pending);
+    pending.bytes().set_length(0);
 }
 
 // The evaluation of one recorded block: its passes run one after another,
@@ -99,8 +136,7 @@ void directive_runner::run_directive(template_item& item, int32_t index) {
             route(item, index);
         } else if (const auto v = look_up(item);
                    v != variable_source::missing && variables_->count(v) > 0) {
-            variables_->text(v, variables_->current(v, loop_index_), out_->element);
-            out_->emit(out_->element);
+            out_->emit_element(*variables_, v, variables_->current(v, loop_index_));
         } else {
             out_->emit_copy(item.bytes);  // an unknown variable shows the directive itself
         }

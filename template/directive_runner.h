@@ -38,15 +38,32 @@ struct template_item {
     void count_lines();
 };
 
-// Where output goes: the output list, or a sink that sees each piece once.
+// Where output goes: the output list, one piece per chunk, or a sink. A
+// sink gets the output gathered into pieces of about pending_bytes, since
+// a listing's rows are made of many short texts and a call per text would
+// cost more than the text itself; flush() hands on what is gathered.
 struct template_output {
+    static constexpr int pending_bytes = 1 << 16;
+
     kkarr* list = nullptr;
     std::function<void(const kkval&)> sink;
 
     void emit(kkval& chunk);  // may take chunk's text
     void emit_copy(const kkval& chunk);
+    void emit_bytes(const char* bytes, int n);
+    // Element i of variable v; with a sink it is written straight into the
+    // gathered output.
+    void emit_element(const variable_source& variables, variable_source::variable v, int32_t i);
+    void flush();
+    // With a sink, text may be appended straight to this buffer; call
+    // flush_if_full() after.
+    kkchar& gathered() { return pending.bytes(); }
+    void flush_if_full() {
+        if (pending.length() >= pending_bytes) flush();
+    }
 
     kkval element = "";  // the text of the element being inserted
+    kkval pending = "";  // gathered for the sink
 };
 
 // Runs the directives of one level of a template: the whole template for

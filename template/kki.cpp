@@ -83,7 +83,10 @@ int kki::parse() {
             out_->emit(token_text());
             token_text().bytes().set_length(0);
         }
-        if (r != block_ready) return r;
+        if (r != block_ready) {
+            out_->flush();  // all output of this parse reaches the sink now
+            return r;
+        }
         runner_->evaluate_pending_block();
     }
 }

@@ -12,11 +12,9 @@ variable_source::variable store_variables::find(const kkval& name) const {
     return static_cast<variable>(found_.size() - 1);
 }
 
-void store_variables::text(variable v, std::int32_t i, kkval& out) const {
-    const kkval& element = found_[v]->at(i);
-    kkchar& bytes = out.bytes();
-    bytes.set_length(0);
-    bytes.append(element.text(), element.length());
+void store_variables::append_text(variable v, std::int32_t i, kkchar& out) const {
+    const std::string_view element = found_[v]->at(i).view();
+    out.append(element.data(), static_cast<int>(element.size()));
 }
 
 }  // namespace brevano

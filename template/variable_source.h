@@ -25,8 +25,15 @@ public:
     virtual variable find(const kkval& name) const = 0;
     // How many elements a found variable has.
     virtual std::int32_t count(variable v) const = 0;
-    // Element i (0 <= i < count) as text: out becomes that string.
-    virtual void text(variable v, std::int32_t i, kkval& out) const = 0;
+    // Appends the text of element i (0 <= i < count) to out: the
+    // interpreter has it written straight into its output.
+    virtual void append_text(variable v, std::int32_t i, kkchar& out) const = 0;
+    // Element i as text: out becomes that string.
+    void text(variable v, std::int32_t i, kkval& out) const {
+        kkchar& bytes = out.bytes();
+        bytes.set_length(0);
+        append_text(v, i, bytes);
+    }
     // Element i as an integer, read as kkval::as_int reads the element's
     // value: a text without a leading number gives 0.
     virtual std::int64_t number(variable v, std::int32_t i) const = 0;
@@ -47,7 +54,7 @@ public:
 
     variable find(const kkval& name) const override;
     std::int32_t count(variable v) const override { return found_[v]->count(); }
-    void text(variable v, std::int32_t i, kkval& out) const override;
+    void append_text(variable v, std::int32_t i, kkchar& out) const override;
     std::int64_t number(variable v, std::int32_t i) const override { return found_[v]->at(i).as_int(); }
 
 private:
