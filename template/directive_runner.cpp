@@ -269,6 +269,13 @@ void directive_runner::end_block() {
 }
 
 void directive_runner::evaluate_pending_block() {
+    block_plan plan;
+    if (variables_ && plan.compile(*items_, recorded_, variables_)) {
+        for (int32_t pass = 0; pass < pending_passes_; ++pass)
+            plan.run(pending_loop_ ? pass : loop_index_, *variables_, *out_);
+        end_block();
+        return;
+    }
     std::vector<std::unique_ptr<block_run>> runs;
     // Finished evaluations with their runners, reused for the next ones: a
     // loop over a big listing evaluates the blocks inside it once per pass.

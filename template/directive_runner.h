@@ -7,6 +7,7 @@
 
 #include "core/kkarr.h"
 #include "core/kkval.h"
+#include "template/block_plan.h"
 #include "template/variable_source.h"
 
 namespace brevano {
@@ -107,9 +108,6 @@ public:
     int32_t mode() const { return mode_; }
 
 private:
-    struct item_range {
-        int32_t begin, end;
-    };
     struct block_run;
 
     void run_directive(template_item& item, int32_t index);
