@@ -237,7 +237,7 @@ void kkchar::append(const char* text) {
     append(text, checked_length(static_cast<std::int64_t>(std::strlen(text))));
 }
 
-void kkchar::append(const char* bytes, int n) {
+void kkchar::append_growing(const char* bytes, int n) {
     if (bytes == nullptr || n <= 0) return;
     int old_length = length_;
     if (owns(bytes)) {

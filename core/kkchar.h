@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace brevano {
@@ -44,7 +45,16 @@ public:
     void assign(const char* text);  // null or "" leave an empty string with no buffer
     void assign(const kkchar& other);
     void append(const char* text);
-    void append(const char* bytes, int n);
+    void append(const char* bytes, int n) {
+        // short texts appended to a buffer with room, the common case,
+        // take no call
+        if (n > 0 && n <= capacity_ - length_ && bytes != nullptr) {
+            std::memmove(data_ + length_, bytes, static_cast<std::size_t>(n));
+            length_ += n;
+            return;
+        }
+        append_growing(bytes, n);
+    }
     void append(const kkchar& other);
 
     // Searching and comparing.
@@ -76,6 +86,7 @@ public:
     static int multi_string_length(const char* p);
 
 private:
+    void append_growing(const char* bytes, int n);
     void grow_to(int n);                                  // capacity for n bytes, contents kept
     void adopt(char* buffer, int capacity, int length);  // frees the old buffer
     bool owns(const char* p) const;                      // p points into the buffer

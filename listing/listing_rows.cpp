@@ -1,6 +1,8 @@
 #include "listing/listing_rows.h"
 
+#include <algorithm>
 #include <charconv>
+#include <functional>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -89,7 +91,10 @@ void append(kkchar& out, const kkval& value) {
     const std::string_view text = value.view();
     out.append(text.data(), static_cast<int>(text.size()));
 }
-void append(kkchar& out, const char* text) { out.append(text, static_cast<int>(std::strlen(text))); }
+template <std::size_t N>
+void append(kkchar& out, const char (&text)[N]) {
+    out.append(text, static_cast<int>(N - 1));
+}
 void append_html_escaped(kkchar& out, const kkval& value) {
     const std::string_view text = value.view();
     out.append_html_escaped(text.data(), static_cast<int>(text.size()));
@@ -513,9 +518,14 @@ kkval listing_rows::icon_link(bool found, const kkval& file) const {
 
 // The description and icon of a file's kind, looked up once per extension.
 std::int32_t listing_rows::media_of(const kkval& extension) {
-    std::string ext(extension.text(), static_cast<std::size_t>(extension.length()));
-    auto cached = media_by_extension_.find(ext);
-    if (cached != media_by_extension_.end()) return cached->second;
+    const std::string_view ext = extension.view();
+    std::size_t mask = media_slots_.size() - 1;
+    std::size_t slot = std::hash<std::string_view>()(ext);
+    if (!media_slots_.empty()) {
+        for (slot &= mask; media_slots_[slot] >= 0; slot = (slot + 1) & mask) {
+            if (media_[static_cast<std::size_t>(media_slots_[slot])].extension == ext) return media_slots_[slot];
+        }
+    }
     kkval key(extension);
     key.erase_prefix(1);
     key.to_lower();
@@ -533,9 +543,22 @@ std::int32_t listing_rows::media_of(const kkval& extension) {
     kkval icon;
     bool found = look_up(p_.ext_images, p_.type_images, key, group, icon);
     e.image = icon_link(found, icon);
+    e.extension = std::string(ext);
     media_.push_back(std::move(e));
     const auto id = static_cast<std::int32_t>(media_.size() - 1);
-    media_by_extension_.emplace(std::move(ext), id);
+    if (media_.size() * 2 > media_slots_.size()) {
+        // at most half full: place every extension again in twice the room
+        media_slots_.assign(std::max<std::size_t>(64, media_slots_.size() * 2), -1);
+        mask = media_slots_.size() - 1;
+        for (std::int32_t known = 0; known <= id; ++known) {
+            std::size_t at = std::hash<std::string_view>()(media_[static_cast<std::size_t>(known)].extension);
+            for (at &= mask; media_slots_[at] >= 0; at = (at + 1) & mask) {
+            }
+            media_slots_[at] = known;
+        }
+    } else {
+        media_slots_[slot] = id;
+    }
     return id;
 }
 

@@ -57,6 +57,7 @@ private:
     struct media_entry {
         kkval media;
         kkval image;
+        std::string extension;  // as the file has it
     };
 
     const row& row_of(variable v, std::int32_t i) const;
@@ -81,7 +82,9 @@ private:
     std::vector<kkval> singles_;
     std::vector<trail_step> trail_;
     std::vector<media_entry> media_;
-    std::unordered_map<std::string, std::int32_t> media_by_extension_;
+    // media_ by extension: open addressing over the extension's hash, so that
+    // a row's look-up reads its extension in place
+    std::vector<std::int32_t> media_slots_;
     media_entry folder_media_;
     kkval image_dir_;
     kkval unit_text_ = kkval("");

@@ -54,7 +54,7 @@ void template_output::emit_bytes(const char* bytes, int n) {
         list->push_back(chunk);
         return;
     }
-    pending.bytes().append(bytes, n);
+    gathered_.append(bytes, n);
     flush_if_full();
 }
 
@@ -65,14 +65,14 @@ void template_output::emit_element(const variable_source& variables, variable_so
         emit(element);
         return;
     }
-    variables.append_text(v, i, pending.bytes());
+    variables.append_text(v, i, gathered_);
     flush_if_full();
 }
 
 void template_output::flush() {
-    if (pending.length() == 0) return;
-    sink(pending);
-    pending.bytes().set_length(0);
+    if (gathered_.length() == 0) return;
+    sink(pending_);
+    gathered_.set_length(0);
 }
 
 // The evaluation of one recorded block: its passes run one after another,

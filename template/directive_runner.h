@@ -46,6 +46,10 @@ struct template_item {
 struct template_output {
     static constexpr int pending_bytes = 1 << 16;
 
+    template_output() = default;
+    template_output(const template_output&) = delete;
+    template_output& operator=(const template_output&) = delete;
+
     kkarr* list = nullptr;
     std::function<void(const kkval&)> sink;
 
@@ -56,15 +60,16 @@ struct template_output {
     // gathered output.
     void emit_element(const variable_source& variables, variable_source::variable v, int32_t i);
     void flush();
-    // With a sink, text may be appended straight to this buffer; call
-    // flush_if_full() after.
-    kkchar& gathered() { return pending.bytes(); }
-    void flush_if_full() {
-        if (pending.length() >= pending_bytes) flush();
-    }
 
     kkval element = "";  // the text of the element being inserted
-    kkval pending = "";  // gathered for the sink
+
+private:
+    void flush_if_full() {
+        if (gathered_.length() >= pending_bytes) flush();
+    }
+
+    kkval pending_ = "";  // gathered for the sink
+    kkchar& gathered_ = pending_.bytes();
 };
 
 // Runs the directives of one level of a template: the whole template for
