@@ -115,7 +115,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
     strip_trailing_backslashes(path);
     path.concat("\\");
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        path.concat((*it)->name);
+        path.concat(value_of((*it)->name));
         path.concat("\\");
     }
     return path;
@@ -131,8 +131,7 @@ void report_skipped(const listing_parameters& p, const kkval& folder, build_resu
 // A copy of a tree's top level, for a folder's own listing.
 void copy_top_level(const kkfile_tree& from, kkfile_tree& to) {
     for (const kkfile_node* n = from.first(); n; n = n->next()) {
-        auto* copy = new kkfile_node;
-        copy->name = n->name;
+        kkfile_node* copy = to.make_node(n->name.view());
         copy->is_folder = n->is_folder;
         copy->size = n->size;
         copy->time = n->time;
@@ -168,7 +167,7 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             folder_own.path = folder_path(p.path, *n);
             folder_own.subfolders = 0;
             std::vector<kkval> below;
-            for (const kkfile_node* a = n; a; a = a->parent()) below.push_back(a->name);
+            for (const kkfile_node* a = n; a; a = a->parent()) below.push_back(value_of(a->name));
             folder_own.folder_trail.insert(folder_own.folder_trail.end(), below.rbegin(), below.rend());
             kkfile_tree listed;
             copy_top_level(level, listed);
@@ -179,10 +178,7 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
                 report_skipped(p, folder_own.path, code);
             }
         }
-        while (kkfile_node* child = level.first()) {
-            level.unlink(child);
-            tree.add_child(child, n);
-        }
+        tree.take_top_level(level, n);
     }
     return up_to(nullptr);
 }
@@ -238,12 +234,7 @@ build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set
 // extension; folders keep their names whole.
 void split_extensions(kkfile_tree& tree) {
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        if (n->is_folder) continue;
-        int dot = n->name.rfind(".");
-        if (dot <= 0) continue;
-        n->extension.set_text(n->name);
-        n->extension.erase_prefix(dot);
-        n->name.set_length(dot);
+        if (!n->is_folder) tree.split_extension(*n);
     }
 }
 
@@ -279,7 +270,7 @@ void order_siblings(kkfile_tree& tree, kkfile_node* parent, bool descending,
 void insert_end_markers(kkfile_tree& tree) {
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
         if (!n->first_child()) continue;
-        auto* marker = new kkfile_node;
+        kkfile_node* marker = tree.make_node();
         marker->is_folder = 1;
         marker->valid = 0;
         tree.insert_after(marker, n);
