@@ -87,7 +87,9 @@ void set_text(kkval& out, const char* text, int n) {
     bytes.set_length(0);
     bytes.append(text, n);
 }
-void append(kkchar& out, const kkval& value) {
+// Appends a text (a value, or a name or extension of the tree).
+template <class Text>
+void append(kkchar& out, const Text& value) {
     const std::string_view text = value.view();
     out.append(text.data(), static_cast<int>(text.size()));
 }
@@ -95,7 +97,8 @@ template <std::size_t N>
 void append(kkchar& out, const char (&text)[N]) {
     out.append(text, static_cast<int>(N - 1));
 }
-void append_html_escaped(kkchar& out, const kkval& value) {
+template <class Text>
+void append_html_escaped(kkchar& out, const Text& value) {
     const std::string_view text = value.view();
     out.append_html_escaped(text.data(), static_cast<int>(text.size()));
 }
@@ -144,12 +147,16 @@ bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, 
 
 // Percent-encodes text onto the end of out, leaving the path separators
 // readable.
-void append_link_encoded(const kkval& text, kkval& out) {
+template <class Text>
+void append_link_encoded(const Text& text, kkval& out) {
     append_url_encoded(text.text(), text.length(), out.bytes(), true);
 }
 
 // Escapes text onto the end of out.
-void append_html_escaped(const kkval& text, kkval& out) { append_html_escaped(out.bytes(), text); }
+template <class Text>
+void append_html_escaped(const Text& text, kkval& out) {
+    append_html_escaped(out.bytes(), text);
+}
 
 }  // namespace
 
@@ -179,7 +186,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
             r.own_counter = static_cast<std::int32_t>(family.size());
             if (!n->is_folder) {
                 total_size += n->size;
-                r.media = media_of(n->extension);
+                r.media = media_of(n->extension.view());
             }
         }
         rows_.push_back(r);
@@ -354,15 +361,15 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
     case m_full_name_json:
     case m_full_name_csv:
         set_text(scratch_, n.name.text(), n.name.length());
-        scratch_.concat(n.extension);
+        append(scratch_.bytes(), n.extension);
         append_escaped_for(member, scratch_, out);
         return;
     case m_path_json:
     case m_path_csv:
         relative_path(n);
         set_text(scratch_, rel_path_.text(), rel_path_.length());
-        scratch_.concat(n.name);
-        scratch_.concat(n.extension);
+        append(scratch_.bytes(), n.name);
+        append(scratch_.bytes(), n.extension);
         append_escaped_for(member, scratch_, out);
         return;
     case m_media_json:
@@ -432,7 +439,7 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     for (const kkfile_node* a = parent; a; a = a->parent()) chain.push_back(a);
     rel_path_ = "";
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        rel_path_.concat((*it)->name);
+        append(rel_path_.bytes(), (*it)->name);
         rel_path_.concat("/");
     }
     rel_path_html_ = "";
@@ -517,8 +524,8 @@ kkval listing_rows::icon_link(bool found, const kkval& file) const {
 }
 
 // The description and icon of a file's kind, looked up once per extension.
-std::int32_t listing_rows::media_of(const kkval& extension) {
-    const std::string_view ext = extension.view();
+std::int32_t listing_rows::media_of(std::string_view extension) {
+    const std::string_view ext = extension;
     std::size_t mask = media_slots_.size() - 1;
     std::size_t slot = std::hash<std::string_view>()(ext);
     if (!media_slots_.empty()) {
@@ -526,11 +533,13 @@ std::int32_t listing_rows::media_of(const kkval& extension) {
             if (media_[static_cast<std::size_t>(media_slots_[slot])].extension == ext) return media_slots_[slot];
         }
     }
-    kkval key(extension);
+    kkval key("");
+    key.bytes().append(extension.data(), static_cast<int>(extension.size()));
+    const kkval file_name(key);
     key.erase_prefix(1);
     key.to_lower();
     kkval type, group("");
-    if (content_type_of(extension, type)) {
+    if (content_type_of(file_name, type)) {
         int slash = type.find(kkval("/"), 0);
         if (slash >= 0) {
             group.left(type, slash);
