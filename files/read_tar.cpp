@@ -5,6 +5,7 @@
 #include "platform/library_file_access.h"
 #include "platform/os_calls.h"
 #include "files/file_tree.h"
+#include "files/read_ahead.h"
 #include "files/tar_header.h"
 #include "files/tar_scanner.h"
 #include "files/stream_decoder.h"
@@ -137,6 +138,23 @@ struct gzip_closer {
     }
 };
 
+// What a decompressing source gives besides bytes: a read error of the file
+// (which the tar reader takes as one), and data that is not of its kind.
+constexpr int source_read_error = -9;
+constexpr int source_not_packed = -2;
+
+// The tar reader's source over one read ahead: notes what the results say
+// and gives the end of the data for data that is not packed.
+int take_packed(read_ahead& ahead, char* buffer, int n, bool& not_packed, bool& read_error) {
+    const int got = ahead.read(buffer, n);
+    if (got == source_not_packed) {
+        not_packed = true;
+        return 0;
+    }
+    if (got == source_read_error) read_error = true;
+    return got;
+}
+
 }  // namespace
 
 tar_result read_tar(const kkval& path, kkfile_tree& tree) {
@@ -159,29 +177,27 @@ int read_tar_gz(const kkval& path, kkfile_tree& tree) {
     gzip_closer in{gzopen(native_file_name(path).c_str(), "rb")};
     if (!in.file) return tar_gz_not_gzip;
     gzbuffer(in.file, 1 << 16);
-    bool first = true, not_gzip = false, system_error = false;
-    auto read = [&](char* buffer, int n) {
+    // Inflates on the second thread: what it finds out travels in its
+    // results, so that only what the tar reader took counts.
+    auto inflate = [&in, first = true](char* buffer, int n) mutable {
         int got = gzread(in.file, buffer, static_cast<unsigned>(n));
         int code = Z_OK;
         if (got < 0) gzerror(in.file, &code);
         // A failed read of the file is a read error, whatever it may be
         // taken for below (a read that fails at once leaves the file looking
         // like plain data).
-        if (code == Z_ERRNO) {
-            system_error = true;
-            return -9;
-        }
+        if (code == Z_ERRNO) return source_read_error;
         // zlib passes anything that is not gzip through unchanged; an empty
         // file counts as such
-        if (first && gzdirect(in.file)) {
-            not_gzip = true;
-            return 0;
-        }
+        if (first && gzdirect(in.file)) return source_not_packed;
         first = false;
         // Damaged or cut-off compressed data ends the archive where it stops
         // making sense, and the tar reader judges what came before.
         return got >= 0 ? got : 0;
     };
+    read_ahead ahead(inflate);
+    bool not_gzip = false, system_error = false;
+    auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, not_gzip, system_error); };
     bool read_failed;
     dated_folders dated;
     outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
@@ -199,16 +215,16 @@ compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
     if (h == invalid_file_handle) return compressed_tar_not_packed;
     std::string input(1 << 16, '\0');
     std::size_t in_at = 0, in_end = 0;
-    bool file_ended = false, data_ended = false, produced = false, not_packed = false, system_error = false;
-    auto read = [&](char* buffer, int n) {
+    bool file_ended = false, data_ended = false, produced = false;
+    // Decodes on the second thread: what it finds out travels in its
+    // results, so that only what the tar reader took counts.
+    auto decode = [&](char* buffer, int n) {
         std::size_t given = 0;
+        bool not_packed = false;
         while (given == 0 && !data_ended) {
             if (in_at == in_end && !file_ended) {
                 const int got = os::read_file(h, &input[0], static_cast<int>(input.size()));
-                if (got < 0) {
-                    system_error = true;
-                    return -9;
-                }
+                if (got < 0) return source_read_error;
                 file_ended = got == 0;
                 in_at = 0;
                 in_end = static_cast<std::size_t>(got);
@@ -230,11 +246,16 @@ compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
             }
         }
         produced = produced || given > 0;
-        return static_cast<int>(given);
+        return not_packed ? source_not_packed : static_cast<int>(given);
     };
-    bool read_failed;
+    bool not_packed = false, system_error = false, read_failed;
     dated_folders dated;
-    outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+    outcome state;
+    {
+        read_ahead ahead(decode);
+        auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, not_packed, system_error); };
+        state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+    }
     close_file(h);
     date_folders_by_contents(tree, dated);
     if (system_error) return compressed_tar_unreadable;
