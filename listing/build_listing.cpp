@@ -77,10 +77,12 @@ struct own_files {
     bool output_exists = false;
 
     entry_filter filter_for(os::folder_handle folder) const {
+        // The file under the output name is left out whether the folder's
+        // record names it or not: a listing is written into the folder only
+        // when it does, and otherwise the folder is skipped.
         os::file_identity listing;
-        bool has_listing = false;
-        if (per_folder && os::identify_at(folder, output_name, listing) == os::entry_kind::file)
-            has_listing = recorded_as_written(folder, output_name, listing);
+        const bool has_listing =
+            per_folder && os::identify_at(folder, output_name, listing) == os::entry_kind::file;
         return [this, listing, has_listing](const os::entry_info& e) {
             if (output_exists && e.volume == output.volume && e.file_number == output.file)
                 return false;
@@ -128,9 +130,14 @@ void report_skipped(const listing_parameters& p, const kkval& folder, build_resu
     p.skipped->push_back(native_file_name(folder) + ": " + text_of(reason));
 }
 
-// A copy of a tree's top level, for a folder's own listing.
-void copy_top_level(const kkfile_tree& from, kkfile_tree& to) {
-    for (const kkfile_node* n = from.first(); n; n = n->next()) {
+// Whether the walk goes into n.
+bool walked_into(const kkfile_node& n) { return n.is_folder && !n.is_folder_link(); }
+
+// Copies of the folders of a level that the walk goes into, for the tree
+// the walk follows, as children of parent.
+void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_node* parent) {
+    for (const kkfile_node* n = level.first(); n; n = n->next()) {
+        if (!walked_into(*n)) continue;
         auto* copy = new kkfile_node;
         copy->name = n->name;
         copy->is_folder = n->is_folder;
@@ -138,50 +145,59 @@ void copy_top_level(const kkfile_tree& from, kkfile_tree& to) {
         copy->time = n->time;
         copy->attributes = n->attributes;
         copy->valid = n->valid;
-        to.append_top_level(copy);
+        tree.add_child(copy, parent);
     }
 }
 
-build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place);
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
+                            listing_template& tpl);
 
 // Reads every folder below the top of the tree into it, depth first, each
 // folder reached from its parent by its name. With one file per folder every
-// folder also gets its own listing. The walk ends back at the top; false
+// folder instead gets its own listing of what it holds, and the tree keeps
+// only the folders to walk into. The walk ends back at the top; false
 // (after starting it again there) when a folder moved away meanwhile.
 bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const own_files& own, int& failures) {
+                     const own_files& own, listing_template& tpl, int& failures) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at](const kkfile_node* target) {
         for (; at != target; at = at->parent())
             if (!walk.leave()) return false;
         return true;
     };
+    // one folder's listing at a time: the parameters of the last
+    listing_parameters folder_own;
+    if (!p.one_file) {
+        folder_own = p;
+        folder_own.subfolders = 0;
+    }
+    const std::size_t top_trail = p.folder_trail.size();
+    const std::string output_name = text_of(p.save);
     for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
-        if (!n->is_folder || n->is_folder_link()) continue;
+        if (!walked_into(*n)) continue;
         if (!up_to(n->parent())) return false;
         if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
         at = n;
         kkfile_tree level;
         read_folder_level(walk.current(), level, *p.filters, own, p.progress);
-        if (!p.one_file) {
-            listing_parameters folder_own = p;
-            folder_own.path = folder_path(p.path, *n);
-            folder_own.subfolders = 0;
-            std::vector<kkval> below;
-            for (const kkfile_node* a = n; a; a = a->parent()) below.push_back(a->name);
-            folder_own.folder_trail.insert(folder_own.folder_trail.end(), below.rbegin(), below.rend());
-            kkfile_tree listed;
-            copy_top_level(level, listed);
-            build_result code = finish_listing(listed, folder_own,
-                                               output_place{walk.current(), text_of(p.save), true});
-            if (code != build_ok) {
-                ++failures;  // the folder is skipped; the rest of the tree goes on
-                report_skipped(p, folder_own.path, code);
+        if (p.one_file) {
+            while (kkfile_node* child = level.first()) {
+                level.unlink(child);
+                tree.add_child(child, n);
             }
+            continue;
         }
-        while (kkfile_node* child = level.first()) {
-            level.unlink(child);
-            tree.add_child(child, n);
+        copy_walked_folders(level, tree, n);
+        folder_own.path = folder_path(p.path, *n);
+        folder_own.folder_trail.resize(top_trail);
+        for (const kkfile_node* a = n; a; a = a->parent()) folder_own.folder_trail.push_back(a->name);
+        std::reverse(folder_own.folder_trail.begin() + static_cast<std::ptrdiff_t>(top_trail),
+                     folder_own.folder_trail.end());
+        build_result code =
+            finish_listing(level, folder_own, output_place{walk.current(), output_name, true}, tpl);
+        if (code != build_ok) {
+            ++failures;  // the folder is skipped; the rest of the tree goes on
+            report_skipped(p, folder_own.path, code);
         }
     }
     return up_to(nullptr);
@@ -313,7 +329,8 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
-build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
+                            listing_template& tpl) {
     split_extensions(tree);
     if (p.order != 0) {
         // an order outside the known ones ties every entry (and its key is
@@ -323,15 +340,15 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
         order_siblings(tree, nullptr, p.descending != 0, scratch);
     }
     insert_end_markers(tree);
-    return write_listing(tree, p, place);
+    return write_listing(tree, p, place, tpl);
 }
 
 // Writes the single listing of tree to the placed output path.
-build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p) {
+build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p, listing_template& tpl) {
     os::folder_handle folder;
     std::string name;
     if (!open_output_folder(p.save, folder, name)) return build_output_failed;
-    build_result code = finish_listing(tree, p, output_place{folder, name, false});
+    build_result code = finish_listing(tree, p, output_place{folder, name, false}, tpl);
     os::close_folder(folder);
     return code;
 }
@@ -363,7 +380,8 @@ build_result build_listing(listing_parameters p) {
         if (code != build_ok) return code;
         if (cancelled(p)) return build_cancelled;
         place_output(p);
-        return finish_single_listing(tree, p);
+        listing_template tpl(p, false);
+        return finish_single_listing(tree, p, tpl);
     }
 
     normalise_folder(p.path);
@@ -373,6 +391,7 @@ build_result build_listing(listing_parameters p) {
     // relative paths (a relative output path) are taken from the source
     os::enter_folder(walk.current());
     if (!per_folder) place_output(p);
+    listing_template tpl(p, per_folder);
 
     own_files own;
     own.per_folder = per_folder;
@@ -381,19 +400,19 @@ build_result build_listing(listing_parameters p) {
 
     read_folder_level(walk.current(), tree, filters, own, p.progress);
     int failures = 0;
-    if (p.subfolders == 1 && !read_subfolders(tree, p, walk, own, failures)) {
+    if (p.subfolders == 1 && !read_subfolders(tree, p, walk, own, tpl, failures)) {
         // a folder moved away during the walk: the top is found again by its path
         ++failures;
         report_skipped(p, p.path, build_source_unreadable);
         if (!walk.start(path_text(p.path))) return build_source_unreadable;
     }
     if (cancelled(p)) return build_cancelled;
-    if (!per_folder) return finish_single_listing(tree, p);
+    if (!per_folder) return finish_single_listing(tree, p, tpl);
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
     read_folder_level(walk.current(), tree, filters, own, p.progress);
-    build_result code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true});
+    build_result code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true}, tpl);
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }

@@ -42,52 +42,45 @@ bool read_record(os::folder_handle f, std::string& text) {
 
 }  // namespace
 
-bool listing_record_usable(os::folder_handle f) {
+listing_record::listing_record(os::folder_handle f) : folder_(f) {
     os::file_identity id;
     switch (os::identify_at(f, listing_record_name, id)) {
-    case os::entry_kind::missing: return true;
-    case os::entry_kind::file: {
-        std::string text;
-        return read_record(f, text);
+    case os::entry_kind::missing: usable_ = true; break;
+    case os::entry_kind::file: usable_ = read_ = read_record(f, text_); break;
+    default: break;
     }
-    default: return false;
-    }
+    if (!read_) text_.clear();
 }
 
-bool recorded_as_written(os::folder_handle f, const std::string& name,
-                         const os::file_identity& found) {
-    std::string text;
-    if (!read_record(f, text)) return false;
+bool listing_record::names(const std::string& name, const os::file_identity& found) const {
     const std::string line = record_line(name, found);
-    for (std::size_t at = 0; at < text.size();) {
-        std::size_t end = text.find('\n', at);
+    for (std::size_t at = 0; at < text_.size();) {
+        std::size_t end = text_.find('\n', at);
         if (end == std::string::npos) break;
-        if (text.compare(at, end + 1 - at, line) == 0) return true;
+        if (text_.compare(at, end + 1 - at, line) == 0) return true;
         at = end + 1;
     }
     return false;
 }
 
-bool record_written(os::folder_handle f, const std::string& name, const os::file_identity& written) {
-    std::string old;
+bool listing_record::note_written(const std::string& name, const os::file_identity& written) {
     std::string text = record_heading;
-    if (read_record(f, old)) {
-        // keep the lines of listings under other names
-        std::size_t at = text.size();
-        while (at < old.size()) {
-            std::size_t end = old.find('\n', at);
-            if (end == std::string::npos) break;
-            std::string line = old.substr(at, end + 1 - at);
-            if (line.compare(0, name.size() + 1, name + '\t') != 0) text += line;
-            at = end + 1;
-        }
+    // keep the lines of listings under other names
+    for (std::size_t at = text.size(); at < text_.size();) {
+        std::size_t end = text_.find('\n', at);
+        if (end == std::string::npos) break;
+        if (text_.compare(at, name.size() + 1, name + '\t') != 0) text.append(text_, at, end + 1 - at);
+        at = end + 1;
     }
     text += record_line(name, written);
-    replacing_file record(f, listing_record_name);
+    replacing_file record(folder_, listing_record_name);
     if (!record.create()) return false;
     int n = static_cast<int>(text.size());
-    if (os::write_file(record.handle(), text.data(), n) != n) return false;
-    return record.commit(true);
+    // a record that was not there when read is not one to replace
+    if (os::write_file(record.handle(), text.data(), n) != n || !record.commit(read_)) return false;
+    text_.swap(text);
+    read_ = usable_ = true;
+    return true;
 }
 
 }  // namespace brevano

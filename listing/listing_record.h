@@ -16,14 +16,27 @@ namespace brevano {
 
 extern const char* const listing_record_name;
 
-// Whether the record in f may be written: there is none yet, or the file of
-// its name is a record.
-bool listing_record_usable(os::folder_handle f);
-// Whether the record in f names found as the listing written under name.
-bool recorded_as_written(os::folder_handle f, const std::string& name,
-                         const os::file_identity& found);
-// Notes in the record of f that the listing under name is now written; the
-// record is replaced whole. False when it cannot be written.
-bool record_written(os::folder_handle f, const std::string& name, const os::file_identity& written);
+// The record of one folder, read once when made.
+class listing_record {
+public:
+    // Reads the record in f (not owned: it must stay open while this is
+    // used).
+    explicit listing_record(os::folder_handle f);
+
+    // Whether the record may be written: there is none yet, or the file of
+    // its name is a record.
+    bool usable() const { return usable_; }
+    // Whether the record names found as the listing written under name.
+    bool names(const std::string& name, const os::file_identity& found) const;
+    // Notes in the record that the listing under name is now written; the
+    // record file is replaced whole. False when it cannot be written.
+    bool note_written(const std::string& name, const os::file_identity& written);
+
+private:
+    os::folder_handle folder_;
+    std::string text_;     // as read, when it is a record
+    bool read_ = false;    // the file of the record's name is a record
+    bool usable_ = false;
+};
 
 }  // namespace brevano

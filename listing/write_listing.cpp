@@ -30,78 +30,93 @@ file_handle open_template(kkval path) {
     return open_file(path, kkval("r"));
 }
 
-// Runs the template over the store, writing each piece of output as it
-// comes. False when the template could not be read to its end (the run then
-// ends rather than waiting for more input).
-bool run_template_file(file_handle in, const variable_source& variables, buffered_output& out,
-                       build_progress* progress) {
-    int result = run_template_copying(
-        variables,
-        [in, progress](kkval& piece, std::int32_t max_bytes) {
-            // a build asked to stop reads no more of its template
-            if (progress && progress->cancel_requested) {
-                piece = "";
-                return 0;
-            }
-            return read_bytes(piece, max_bytes, in);
-        },
-        [&out, progress](const kkval& chunk) {
-            if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
-            out.write(chunk.text(), chunk.length());
-        });
-    // errors inside the template show in the output, not as a result
-    return result != template_read_failed;
+// Reads the template file piece by piece; a build asked to stop reads no
+// more of it.
+template_reader reader_of(file_handle in, build_progress* progress) {
+    return [in, progress](kkval& piece, std::int32_t max_bytes) {
+        if (progress && progress->cancel_requested) {
+            piece = "";
+            return 0;
+        }
+        return read_bytes(piece, max_bytes, in);
+    };
 }
-
-class file_guard {
-public:
-    explicit file_guard(file_handle h) : h_(h) {}
-    ~file_guard() { close_file(h_); }
-    file_guard(const file_guard&) = delete;
-    file_guard& operator=(const file_guard&) = delete;
-    file_handle get() const { return h_; }
-
-private:
-    file_handle h_;
-};
 
 // Whether the file found under the output name may be replaced: never a
 // link, a folder or one of the build's own inputs; in a per-folder run only
 // a listing that the folder's record names.
 build_result check_existing(const output_place& place, const os::file_identity& found, os::entry_kind kind,
-                            const listing_parameters& p, file_handle template_file) {
+                            const listing_template& tpl, const listing_record* record) {
     switch (kind) {
     case os::entry_kind::missing: return build_ok;
     case os::entry_kind::link: return build_output_is_link;
     case os::entry_kind::file: break;
     default: return build_output_failed;
     }
-    os::file_identity input;
-    if (os::identify(template_file, input) && input.same_file(found)) return build_output_is_input;
-    if (p.settings_file.length() > 0 && os::identify(path_text(p.settings_file), input) &&
-        input.same_file(found))
-        return build_output_is_input;
-    if (place.per_folder && !recorded_as_written(place.folder, place.name, found))
-        return build_output_foreign;
+    if (tpl.is_input(found)) return build_output_is_input;
+    if (record && !record->names(place.name, found)) return build_output_foreign;
     return build_ok;
 }
 
 }  // namespace
+
+listing_template::listing_template(const listing_parameters& p, bool many_listings) : many_(many_listings) {
+    settings_known_ = p.settings_file.length() > 0 && os::identify(path_text(p.settings_file), settings_id_);
+    if (!is_plain_template_name(p.template_name)) {
+        status_ = build_template_name_refused;
+        return;
+    }
+    file_ = open_template(template_path(p));
+    if (file_ == invalid_file_handle) {
+        status_ = build_template_missing;
+        return;
+    }
+    template_known_ = os::identify(file_, template_id_);
+}
+
+listing_template::~listing_template() { close_file(file_); }
+
+bool listing_template::is_input(const os::file_identity& found) const {
+    return (template_known_ && template_id_.same_file(found)) || (settings_known_ && settings_id_.same_file(found));
+}
+
+bool listing_template::run(const variable_source& variables, buffered_output& out, build_progress* progress) {
+    auto copy = [&out, progress](const kkval& chunk) {
+        if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
+        out.write(chunk.text(), chunk.length());
+    };
+    if (many_ && !read_tried_) {
+        // read whole, whatever the build is asked meanwhile: a stop ends the
+        // listings, not the reading of the template
+        read_tried_ = true;
+        read_before_ = true;
+        parsed_.read(reader_of(file_, nullptr));
+    }
+    if (parsed_.ready()) {
+        parsed_.run(variables, copy);
+        return true;
+    }
+    if (read_before_ && seek(file_, 0, seek_origin::begin) != 0) return false;
+    read_before_ = true;
+    // errors inside the template show in the output, not as a result
+    return run_template_copying(variables, reader_of(file_, progress), copy) != template_read_failed;
+}
 
 bool is_plain_template_name(const kkval& name) {
     std::string text = text_of(name);
     return text.find_first_of("/\\:") == std::string::npos && text != "." && text != "..";
 }
 
-build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place) {
-    if (!is_plain_template_name(p.template_name)) return build_template_name_refused;
-    file_guard in(open_template(template_path(p)));
-    if (in.get() == invalid_file_handle) return build_template_missing;
+build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
+                           listing_template& tpl) {
+    if (build_result refused = tpl.status()) return refused;
 
     os::file_identity found;
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
-    if (build_result refused = check_existing(place, found, kind, p, in.get())) return refused;
-    if (place.per_folder && !listing_record_usable(place.folder)) return build_output_foreign;
+    std::unique_ptr<listing_record> record;
+    if (place.per_folder) record = std::make_unique<listing_record>(place.folder);
+    if (build_result refused = check_existing(place, found, kind, tpl, record.get())) return refused;
+    if (record && !record->usable()) return build_output_foreign;
 
     replacing_file output(place.folder, place.name);
     if (!output.create()) return build_output_failed;
@@ -109,7 +124,7 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     {
         const listing_rows rows(tree, p);
         buffered_output out(output.handle());
-        complete = run_template_file(in.get(), rows, out, p.progress);
+        complete = tpl.run(rows, out, p.progress);
         out.flush();
         written = !out.failed();
     }
@@ -118,10 +133,10 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     if (p.progress && p.progress->cancel_requested) return build_cancelled;
     if (!complete) return build_template_unreadable;
     if (!written || !output.commit(kind != os::entry_kind::missing)) return build_output_unwritable;
-    if (place.per_folder) {
+    if (record) {
         os::file_identity now_written;
         if (os::identify_at(place.folder, place.name, now_written) != os::entry_kind::file ||
-            !record_written(place.folder, place.name, now_written))
+            !record->note_written(place.name, now_written))
             return build_output_unwritable;
     }
     return build_ok;

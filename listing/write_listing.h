@@ -1,13 +1,18 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
+#include "files/file_io.h"
 #include "files/file_tree.h"
 #include "listing/build_result.h"
 #include "listing/listing_parameters.h"
 #include "platform/folder_access.h"
+#include "template/parsed_template.h"
 
 namespace brevano {
+
+class buffered_output;
 
 // Where a listing is written: a file name inside an open folder.
 struct output_place {
@@ -18,14 +23,45 @@ struct output_place {
     bool per_folder = false;
 };
 
+// The template of a build and the build's own input files, found once for
+// all the listings the build writes. The template is opened once; when the
+// build writes many listings (one per folder) it is also read and tokenized
+// once and run again for each (see parsed_template).
+class listing_template {
+public:
+    listing_template(const listing_parameters& p, bool many_listings);
+    ~listing_template();
+    listing_template(const listing_template&) = delete;
+    listing_template& operator=(const listing_template&) = delete;
+
+    // build_ok, or why no listing can be made with this template.
+    build_result status() const { return status_; }
+    // Whether found is one of the build's inputs (the template or the
+    // settings file), which its output never replaces.
+    bool is_input(const os::file_identity& found) const;
+    // Runs the template over variables into out. False when it could not be
+    // read to its end (the run then ends rather than waiting for more).
+    bool run(const variable_source& variables, buffered_output& out, build_progress* progress);
+
+private:
+    build_result status_ = build_ok;
+    file_handle file_ = invalid_file_handle;
+    bool many_;
+    bool read_tried_ = false;
+    bool read_before_ = false;  // a run has read the file: it starts again from its start
+    parsed_template parsed_;
+    os::file_identity template_id_, settings_id_;
+    bool template_known_ = false, settings_known_ = false;
+};
+
 // The second half of a build: turns the ordered tree into the template
-// variables, runs the template p.data_folder\p.template_name over them and
-// writes its output to place, whole or not at all (a temporary file beside
-// it, renamed into place once complete: a failed build leaves the earlier
-// file as it was). Gives build_ok or the failure's code. The tree is emptied
-// once the output is written.
+// variables, runs the build's template over them and writes its output to
+// place, whole or not at all (a temporary file beside it, renamed into place
+// once complete: a failed build leaves the earlier file as it was). Gives
+// build_ok or the failure's code. The tree is emptied once the output is
+// written.
 [[nodiscard]] build_result write_listing(kkfile_tree& tree, const listing_parameters& p,
-                                         const output_place& place);
+                                         const output_place& place, listing_template& tpl);
 
 // Whether a template name names a file of the data folder itself: no folder
 // part and no way out of it.

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "template/directive_runner.h"
+#include "template/parsed_template.h"
 
 namespace brevano {
 
@@ -79,7 +80,9 @@ int kki::parse() {
         if (r == need_more_input && !in_token() && runner_->mode() == output_mode &&
             token_text().length() >= long_text_bytes) {
             // A template may hold megabytes of text without a "<": pass it on
-            // rather than hold it until the next token.
+            // rather than hold it until the next token. Only a run as the
+            // template is read does this, and only where it is outputting.
+            if (recording_) recording_->whole = false;
             out_->emit(token_text());
             token_text().bytes().set_length(0);
         }
@@ -92,7 +95,11 @@ int kki::on_text() {
     if (token_text().length() > 0) {
         template_item item;
         item.bytes.take(token_text());
-        runner_->run(item, -1);
+        if (recording_) {
+            recording_->steps.push_back({std::move(item), false, 0, 0});
+        } else {
+            runner_->run(item, -1);
+        }
     }
     return 0;
 }
@@ -120,6 +127,10 @@ int kki::on_token() {
         }
     }
     item.bytes.take(token_text());
+    if (recording_) {
+        recording_->steps.push_back({std::move(item), true, line(), column()});
+        return 0;
+    }
     runner_->set_position(line(), column());
     if (runner_->run(item, -1)) {
         finish_token();

@@ -14,6 +14,7 @@ namespace brevano {
 
 class directive_runner;
 struct template_output;
+struct template_recording;
 
 // The KKI template interpreter. A template is text in which directives,
 // written as comments that begin with "<!--#", insert variable values
@@ -47,6 +48,10 @@ public:
     // Hands every piece of output to sink at once instead of keeping it in
     // the output list, so that a long loop needs no buffer for its output.
     void set_output_sink(output_sink sink);
+    // Keeps every piece the tokenizer makes in recording, in order, instead
+    // of running it (a template read once to be run many times); not owned.
+    // Only the text after the last token is output.
+    void set_recording(template_recording* recording) { recording_ = recording; }
 
     int parse();
 
@@ -60,6 +65,7 @@ private:
     std::unique_ptr<template_output> out_;
     std::unique_ptr<store_variables> store_;
     std::unique_ptr<directive_runner> runner_;
+    template_recording* recording_ = nullptr;
 };
 
 }  // namespace brevano

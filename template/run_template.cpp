@@ -29,6 +29,10 @@ int run_template_copying(const variable_source& variables, const template_reader
     kki interpreter;
     interpreter.set_variables(&variables);
     interpreter.set_output_sink(copy);
+    return feed_template(interpreter, read);
+}
+
+int feed_template(kki& interpreter, const template_reader& read) {
     bool read_failed = false;
     int result;
     do {

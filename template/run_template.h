@@ -9,6 +9,8 @@
 
 namespace brevano {
 
+class kki;
+
 // Templates are read in pieces of this many bytes.
 constexpr int32_t template_piece_bytes = 8092;
 
@@ -39,5 +41,8 @@ int run_template_copying(const variable_source& variables, const template_reader
 // The same over a store of lists.
 int run_template(const kkhash_array& store, const template_reader& read,
                  const template_writer& write);
+// Reads the whole template through read into an interpreter that is set
+// up, parsing each piece as it comes; answers as run_template does.
+int feed_template(kki& interpreter, const template_reader& read);
 
 }  // namespace brevano
