@@ -62,8 +62,10 @@ handle open_at(folder_handle f, const std::string& name);
 // Creates a new, empty file for writing in f with a unique name made from
 // name; temp_name gets that name. Never opens an existing file or a link.
 handle create_beside(folder_handle f, const std::string& name, std::string& temp_name);
-// Renames from to to inside f. Without replace, an existing to makes it
-// fail (and nothing changes).
+// Renames from to to inside f. With replace, an existing file to is
+// replaced in one step (to names the whole old file or the whole new one at
+// every moment); without, an existing to makes it fail (and nothing
+// changes).
 bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace);
 bool delete_at(folder_handle f, const std::string& name);
 
