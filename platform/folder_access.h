@@ -27,6 +27,9 @@ folder_handle open_folder(const std::string& path);
 // does not open.
 folder_handle open_subfolder(folder_handle parent, const std::string& name);
 void close_folder(folder_handle f);
+// A second handle of the same open folder, to be closed on its own (another
+// thread may then work in the folder after the first is closed).
+folder_handle duplicate_folder(folder_handle f);
 // The entries of the folder in the order the system delivers them, without
 // "." and "..". False when it cannot be read.
 bool read_folder(folder_handle f, std::vector<entry_info>& out);

@@ -101,6 +101,12 @@ void close_folder(folder_handle f) {
     if (f != invalid_folder) ::close(fd_of(f));
 }
 
+folder_handle duplicate_folder(folder_handle f) {
+    if (f == invalid_folder) return invalid_folder;
+    int fd = fcntl(fd_of(f), F_DUPFD_CLOEXEC, 0);
+    return fd < 0 ? invalid_folder : fd;
+}
+
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     if (f == invalid_folder) return false;
     // the listing gets its own descriptor: closedir closes it
