@@ -42,6 +42,9 @@ private:
 // every node given to it: remove, clear and the destructor free whole
 // subtrees. Operations that take a reference node do nothing and answer false
 // when the node or the reference is null; the caller then still owns n.
+// A tree that keeps its nodes in a store of its own frees them through
+// free_node, and clears itself in its own destructor (the base destructor
+// can no longer reach the override).
 template <class T>
 class kke_tree {
 public:
@@ -178,6 +181,10 @@ public:
         count_ = 0;
     }
 
+protected:
+    // Frees one node whose links are no longer followed.
+    virtual void free_node(T* n) { delete n; }
+
 private:
     // Links the detached node n into the children of p (the top level when p
     // is null) in front of `before`, or at the end when `before` is null.
@@ -207,7 +214,7 @@ private:
 
     // Frees n and everything below it without recursion, so that deep or
     // wide trees cannot exhaust the stack.
-    static void free_subtree(T* n) {
+    void free_subtree(T* n) {
         T* cur = n;
         for (;;) {
             if (T* c = cur->first_child_) {
@@ -216,7 +223,7 @@ private:
                 continue;
             }
             T* up = cur == n ? nullptr : cur->parent_;
-            delete cur;
+            free_node(cur);
             if (!up) return;
             cur = up;
         }

@@ -16,15 +16,58 @@ int three_way(T a, T b) {
     return (a > b) - (a < b);
 }
 
-std::string_view view_of(const kkval& v) {
-    return std::string_view(v.text(), static_cast<std::size_t>(v.length()));
-}
-
 }  // namespace
 
 kkfile_tree::kkfile_tree() : index_(std::make_unique<folder_index>()) {}
 
-kkfile_tree::~kkfile_tree() = default;
+kkfile_tree::~kkfile_tree() { clear(); }
+
+kkfile_node* kkfile_tree::make_node(std::string_view name) {
+    kkfile_node* n = store_.make_node();
+    if (!name.empty()) n->name.point_to(store_.keep(name), name.size());
+    return n;
+}
+
+void kkfile_tree::set_name(kkfile_node& n, std::string_view name) {
+    n.name.point_to(store_.keep(name), name.size());
+}
+
+void kkfile_tree::reserve(std::size_t nodes, std::size_t name_bytes) {
+    store_.reserve(nodes, name_bytes + nodes);  // each name ends in a NUL
+}
+
+void kkfile_tree::split_extension(kkfile_node& n) {
+    const std::string_view whole = n.name.view();
+    const std::size_t dot = whole.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return;
+    const std::string_view extension = whole.substr(dot);
+    if (n.stored_)
+        n.extension.point_to(store_.keep(extension), extension.size());
+    else
+        n.extension = extension;  // a node made alone keeps its own bytes
+    n.name.set_length(static_cast<int>(dot));
+}
+
+void kkfile_tree::take_top_level(kkfile_tree& from, kkfile_node* parent) {
+    if (&from == this) return;
+    store_.take(from.store_);
+    while (kkfile_node* n = from.first()) {
+        from.unlink(n);
+        if (parent)
+            add_child(n, parent);
+        else
+            append_top_level(n);
+    }
+}
+
+void kkfile_tree::clear() {
+    kke_tree::clear();
+    store_.clear();
+}
+
+void kkfile_tree::free_node(kkfile_node* n) {
+    if (!n->stored_) delete n;  // a stored node goes with the store
+}
 
 bool kkfile_tree::add_child(kkfile_node* n, kkfile_node* p) {
     const bool current = index_->describes(*this);
@@ -79,7 +122,7 @@ kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node) {
     kkfile_node* parent = nullptr;
     // one name at a time, each looked up among the children of the last:
     // the cost follows the length of the path, whatever its depth
-    std::string_view name = view_of(node.name);
+    std::string_view name = node.name.view();
     std::size_t start = 0;
     for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
         const folder_index::entry* e = index.find(parent, name.substr(start, cut - start));
@@ -108,13 +151,12 @@ kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t fo
             tree.append_top_level(n);
     };
     // past the first missing folder every folder of the path is missing
-    std::string_view name = view_of(node->name);
+    std::string_view name = node->name.view();
     std::size_t start = 0;
     for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
-        auto* folder = new kkfile_node;
+        kkfile_node* folder = tree.make_node(name.substr(start, cut - start));
         folder->is_folder = 1;
         folder->time = folder_time;
-        folder->name.bytes().append(name.data() + start, static_cast<int>(cut - start));
         append(folder, parent);
         parent = folder;
     }
@@ -122,8 +164,8 @@ kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t fo
     if (node->is_folder) {
         // a folder met before, as the folder of an earlier member or as an
         // entry of its own: one node stands for it
-        if (const folder_index::entry* e = tree.current_index().find(parent, view_of(node->name))) {
-            delete node;
+        if (const folder_index::entry* e = tree.current_index().find(parent, node->name.view())) {
+            tree.free_node(node);
             return e->folder;
         }
     }

@@ -6,10 +6,13 @@
 
 #include "core/kke_tree.h"
 #include "core/kkval.h"
+#include "files/file_text.h"
+#include "files/file_tree_store.h"
 #include "platform/file_attributes.h"
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <unordered_set>
 
 namespace brevano {
@@ -17,16 +20,18 @@ namespace brevano {
 class kkarr;
 class folder_index;
 
+// One entry of a kkfile_tree. The fields are laid out so that a node takes
+// as little room as they allow: a listing holds one per file.
 class kkfile_node : public kknode<kkfile_node> {
 public:
+    std::uint32_t attributes = 0;  // file_attribute_* as found
     // A scanned entry's bare name; an archive member's path below its parent
     // node, with "\" separators; for stat the whole path looked up.
-    kkval name = kkval("");
-    kkval extension = kkval("");  // filled by the listing
+    kkfile_text name;
+    kkfile_text extension;  // split from the name by the listing
+    std::uint64_t size = 0;  // bytes, files only
+    std::int64_t time = 0;   // last write, seconds since 1970 UTC
     std::int32_t is_folder = 0;
-    std::uint64_t size = 0;        // bytes, files only
-    std::int64_t time = 0;         // last write, seconds since 1970 UTC
-    std::uint32_t attributes = 0;  // file_attribute_* as found
     // 0 for a tar member whose header checksum did not match, and for the
     // entries the listing adds itself.
     std::int32_t valid = 1;
@@ -34,12 +39,40 @@ public:
     // A folder reached through a link: listed like any folder but never
     // descended into, or a link to a parent would make the walk endless.
     bool is_folder_link() const { return is_folder && (attributes & file_attribute_link); }
+
+private:
+    friend class file_tree_store;
+    friend class kkfile_tree;
+    bool stored_ = false;  // made by a tree's store, which frees it
 };
 
+// A tree takes nodes made alone (new kkfile_node) as well as its own; the
+// nodes it makes itself stay in its store, and so in its memory, until the
+// tree is cleared or destroyed, even when they are unlinked meanwhile.
 class kkfile_tree : public kke_tree<kkfile_node> {
 public:
     kkfile_tree();
     ~kkfile_tree() override;
+
+    // A new node of this tree's store, not linked yet, named name (the
+    // bytes kept in the store as well).
+    kkfile_node* make_node(std::string_view name = {});
+    // Gives n a name kept in this tree's store.
+    void set_name(kkfile_node& n, std::string_view name);
+    // Room for this many more nodes with names of this many bytes in all,
+    // for a reader that knows what comes.
+    void reserve(std::size_t nodes, std::size_t name_bytes);
+    // Splits a file's name at its last dot (not a leading one) into name
+    // and extension, the dot going with the extension; a name without such
+    // a dot stays whole.
+    void split_extension(kkfile_node& n);
+    // Moves the top-level nodes of from, with their subtrees and the store
+    // that holds them, to the end of parent's children (of the top level
+    // when parent is null); from is left empty.
+    void take_top_level(kkfile_tree& from, kkfile_node* parent);
+    // Frees every node and the store (hides the plain tree's clear, which
+    // would leave the store's memory in use until the tree goes).
+    void clear();
 
     enum : std::int32_t { by_name = 0, by_extension = 1, by_size = 2, by_time = 3 };
     std::int32_t sort_key = by_name;
@@ -56,11 +89,15 @@ public:
     bool add_child(kkfile_node* n, kkfile_node* p);
     bool append_top_level(kkfile_node* n);
 
+protected:
+    void free_node(kkfile_node* n) override;
+
 private:
     friend kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
     friend kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time);
     folder_index& current_index() const;
 
+    file_tree_store store_;
     std::unique_ptr<folder_index> index_;
 };
 

@@ -12,11 +12,13 @@ namespace {
 
 // Folders first, then files, each in the order the system gave them.
 void add_entries(std::vector<os::entry_info>& entries, kkfile_tree& tree, const entry_filter& keep) {
+    std::size_t name_bytes = 0;
+    for (const os::entry_info& e : entries) name_bytes += e.name.size();
+    tree.reserve(entries.size(), name_bytes);
     std::vector<kkfile_node*> files;
     for (os::entry_info& e : entries) {
         if (keep && !keep(e)) continue;
-        kkfile_node* node = new kkfile_node;
-        set_text(node->name, e.name);
+        kkfile_node* node = tree.make_node(e.name);
         node->is_folder = e.is_folder ? 1 : 0;
         node->size = e.is_folder ? 0 : e.size;
         node->time = e.time;

@@ -30,8 +30,8 @@ constexpr int read_size = 128 * tar_block_size;
 using dated_folders = std::unordered_set<const kkfile_node*>;
 
 void attach_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
-    auto* node = new kkfile_node;
-    node->name = m.name.c_str();
+    // the name ends at its first NUL, as the header's own field does
+    kkfile_node* node = tree.make_node(m.name.c_str());
     node->is_folder = m.is_folder ? 1 : 0;
     node->size = m.size;
     node->time = m.time;

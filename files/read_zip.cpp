@@ -153,10 +153,9 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_bu
         return true;
     }
     if (!named) return false;  // an unreadable name
-    auto* file = new kkfile_node;
+    kkfile_node* file = tree.make_node(entry_name(name, info.size_filename));
     file->size = info.uncompressed_size;
     file->time = entry_time(info);
-    file->name = entry_name(name, info.size_filename);
 
     // the folders its path names that are not there yet are made for it,
     // dated later by what they hold
@@ -172,7 +171,7 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
         kkfile_node probe;
         probe.name = (s.path + "\\x").c_str();
         kkfile_node* folder = find_parent_by_path(tree, probe);
-        if (folder && probe.name.compare(kkval("x")) == 0) {
+        if (folder && probe.name.view() == "x") {
             folder->time = s.time;
             dated.insert(folder);
         }

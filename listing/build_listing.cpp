@@ -118,7 +118,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
     strip_trailing_backslashes(path);
     path.concat("\\");
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        path.concat((*it)->name);
+        path.concat(value_of((*it)->name));
         path.concat("\\");
     }
     return path;
@@ -139,8 +139,7 @@ bool walked_into(const kkfile_node& n) { return n.is_folder && !n.is_folder_link
 void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_node* parent) {
     for (const kkfile_node* n = level.first(); n; n = n->next()) {
         if (!walked_into(*n)) continue;
-        auto* copy = new kkfile_node;
-        copy->name = n->name;
+        kkfile_node* copy = tree.make_node(n->name.view());
         copy->is_folder = n->is_folder;
         copy->size = n->size;
         copy->time = n->time;
@@ -182,16 +181,14 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
         kkfile_tree level;
         read_folder_level(walk.current(), level, *p.filters, own, p.progress);
         if (p.one_file) {
-            while (kkfile_node* child = level.first()) {
-                level.unlink(child);
-                tree.add_child(child, n);
-            }
+            tree.take_top_level(level, n);
             continue;
         }
         copy_walked_folders(level, tree, n);
         folder_own.path = folder_path(p.path, *n);
         folder_own.folder_trail.resize(top_trail);
-        for (const kkfile_node* a = n; a; a = a->parent()) folder_own.folder_trail.push_back(a->name);
+        for (const kkfile_node* a = n; a; a = a->parent())
+            folder_own.folder_trail.push_back(value_of(a->name));
         std::reverse(folder_own.folder_trail.begin() + static_cast<std::ptrdiff_t>(top_trail),
                      folder_own.folder_trail.end());
         std::function<build_result()> finish;
@@ -271,12 +268,7 @@ build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set
 // extension; folders keep their names whole.
 void split_extensions(kkfile_tree& tree) {
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        if (n->is_folder) continue;
-        int dot = n->name.rfind(".");
-        if (dot <= 0) continue;
-        n->extension.set_text(n->name);
-        n->extension.erase_prefix(dot);
-        n->name.set_length(dot);
+        if (!n->is_folder) tree.split_extension(*n);
     }
 }
 
@@ -312,7 +304,7 @@ void order_siblings(kkfile_tree& tree, kkfile_node* parent, bool descending,
 void insert_end_markers(kkfile_tree& tree) {
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
         if (!n->first_child()) continue;
-        auto* marker = new kkfile_node;
+        kkfile_node* marker = tree.make_node();
         marker->is_folder = 1;
         marker->valid = 0;
         tree.insert_after(marker, n);

@@ -86,6 +86,9 @@ void set_text(kkval& out, const char* text, int n) {
     bytes.append(text, n);
 }
 void set_text(kkval& out, const kkval& value) { set_text(out, value.text(), value.length()); }
+void set_text(kkval& out, const kkfile_text& value) { set_text(out, value.text(), value.length()); }
+// out is a string already
+void append_text(kkval& out, const kkfile_text& value) { out.bytes().append(value.text(), value.length()); }
 void set_number(kkval& out, std::int64_t n) {
     char digits[24];
     int length = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(n));
@@ -128,12 +131,14 @@ bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, 
 
 // Percent-encodes text onto the end of out, leaving the path separators
 // readable.
-void append_link_encoded(const kkval& text, kkval& out) {
+template <class Text>
+void append_link_encoded(const Text& text, kkval& out) {
     append_url_encoded(text.text(), text.length(), out.bytes(), true);
 }
 
 // Escapes text onto the end of out through scratch, whose buffer is reused.
-void append_html_escaped(const kkval& text, kkval& out, kkval& scratch) {
+template <class Text>
+void append_html_escaped(const Text& text, kkval& out, kkval& scratch) {
     kkchar& escaped = scratch.bytes();
     escaped.set_length(0);
     escaped.append(text.text(), text.length());
@@ -169,7 +174,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
             r.own_counter = static_cast<std::int32_t>(family.size());
             if (!n->is_folder) {
                 total_size += n->size;
-                r.media = media_of(n->extension);
+                r.media = media_of(n->extension.view());
             }
         }
         rows_.push_back(r);
@@ -353,15 +358,15 @@ void listing_rows::row_text(int member, const row& r, kkval& out) const {
     case m_full_name_json:
     case m_full_name_csv:
         set_text(out, n.name);
-        out.concat(n.extension);
+        append_text(out, n.extension);
         escape_for(member, out);
         return;
     case m_path_json:
     case m_path_csv:
         relative_path(n);
         set_text(out, rel_path_);
-        out.concat(n.name);
-        out.concat(n.extension);
+        append_text(out, n.name);
+        append_text(out, n.extension);
         escape_for(member, out);
         return;
     case m_media_json:
@@ -437,7 +442,7 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     for (const kkfile_node* a = parent; a; a = a->parent()) chain.push_back(a);
     rel_path_ = "";
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        rel_path_.concat((*it)->name);
+        append_text(rel_path_, (*it)->name);
         rel_path_.concat("/");
     }
     rel_path_html_ = "";
@@ -518,15 +523,17 @@ kkval listing_rows::icon_link(bool found, const kkval& file) const {
 }
 
 // The description and icon of a file's kind, looked up once per extension.
-std::int32_t listing_rows::media_of(const kkval& extension) {
-    std::string ext(extension.text(), static_cast<std::size_t>(extension.length()));
+std::int32_t listing_rows::media_of(std::string_view extension) {
+    std::string ext(extension);
     auto cached = media_by_extension_.find(ext);
     if (cached != media_by_extension_.end()) return cached->second;
-    kkval key(extension);
+    kkval key("");
+    key.bytes().append(extension.data(), static_cast<int>(extension.size()));
+    const kkval file_name(key);
     key.erase_prefix(1);
     key.to_lower();
     kkval type, group("");
-    if (content_type_of(extension, type)) {
+    if (content_type_of(file_name, type)) {
         int slash = type.find(kkval("/"), 0);
         if (slash >= 0) {
             group.left(type, slash);

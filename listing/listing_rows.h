@@ -71,7 +71,7 @@ private:
     void size_text(std::uint64_t size, kkval& out) const;
     std::string_view decimal_point() const;
     void number_text(std::uint64_t n, kkval& out) const;
-    std::int32_t media_of(const kkval& extension);
+    std::int32_t media_of(std::string_view extension);
     void normalise_image_dir();
     kkval icon_link(bool found, const kkval& file) const;
 

@@ -42,9 +42,9 @@ int sign(int x) { return (x > 0) - (x < 0); }
 
 TEST(FileNode, StartsEmpty) {
     kkfile_node n;
-    EXPECT_EQ(n.name.type(), kkval::type_string);
+    EXPECT_STREQ(n.name.text(), "");
     EXPECT_EQ(n.name.length(), 0);
-    EXPECT_EQ(n.extension.type(), kkval::type_string);
+    EXPECT_STREQ(n.extension.text(), "");
     EXPECT_EQ(n.is_folder, 0);
     EXPECT_EQ(n.size, 0u);
     EXPECT_EQ(n.time, 0);
