@@ -116,9 +116,13 @@ TEST(Styles, TreeClosesEveryFolderItOpens) {
     temp_folder tmp;
     make_tree(tmp);
     const std::string output = run_style("tree.txt", tmp).output;
-    EXPECT_EQ(occurrences(output, "<details"), 2u);
-    EXPECT_EQ(occurrences(output, "</details>"), 2u);
-    EXPECT_EQ(occurrences(output, "<ul"), occurrences(output, "</ul>"));
+    // the rows, without the script that reads them
+    const std::size_t from = output.find("<noscript id=\"rows\">"), to = output.find("</noscript>", from);
+    ASSERT_NE(to, std::string::npos) << output;
+    const std::string rows = output.substr(from, to - from);
+    EXPECT_EQ(occurrences(rows, "<details"), 2u);
+    EXPECT_EQ(occurrences(rows, "</details>"), 2u);
+    EXPECT_EQ(occurrences(rows, "<ul"), occurrences(rows, "</ul>"));
 }
 
 }  // namespace
