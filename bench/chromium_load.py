@@ -192,6 +192,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         source = os.path.join(work, "big tree")
         make_tree(source, rows)
+        # The machine's load, for reading the times: they grow with it.
+        print("load average before: %.2f %.2f %.2f" % os.getloadavg())
         print("%-10s %8s %9s %9s %9s %12s %12s" % ("style", "rows", "load s", "page s", "answers",
                                                  "browser MB", "renderer MB"))
         blank = os.path.join(work, "blank.html")
@@ -205,6 +207,7 @@ def main():
                             "--date-format=%Y-%m-%d %H:%M", "-o", page, source],
                            cwd=dist, check=True)
             print("%-10s %8d %9.2f %9.2f %9.2f %12.0f %12.0f" % ((style, rows) + measure(page)), flush=True)
+        print("load average after: %.2f %.2f %.2f" % os.getloadavg())
 
 
 if __name__ == "__main__":
