@@ -13,6 +13,7 @@
 #include "files/value_text.h"
 #include "listing/build_progress.h"
 #include "listing/build_result.h"
+#include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
 #include "listing/write_listing.h"
 
@@ -149,15 +150,15 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
 }
 
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                            listing_template& tpl);
+                            listing_template& tpl, std::function<build_result()>* later = nullptr);
 
 // Reads every folder below the top of the tree into it, depth first, each
 // folder reached from its parent by its name. With one file per folder every
-// folder instead gets its own listing of what it holds, and the tree keeps
-// only the folders to walk into. The walk ends back at the top; false
-// (after starting it again there) when a folder moved away meanwhile.
-bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const own_files& own, listing_template& tpl, int& failures) {
+// folder instead gets its own listing of what it holds (its outcome added to
+// outcomes), and the tree keeps only the folders to walk into. The walk ends
+// back at the top; false when a folder moved away meanwhile.
+bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+                     const own_files& own, listing_template& tpl, listing_outcomes& outcomes) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at](const kkfile_node* target) {
         for (; at != target; at = at->parent())
@@ -190,14 +191,30 @@ bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             folder_own.folder_trail.push_back(value_of(a->name));
         std::reverse(folder_own.folder_trail.begin() + static_cast<std::ptrdiff_t>(top_trail),
                      folder_own.folder_trail.end());
+        std::function<build_result()> finish;
         build_result code =
-            finish_listing(level, folder_own, output_place{walk.current(), output_name, true}, tpl);
-        if (code != build_ok) {
-            ++failures;  // the folder is skipped; the rest of the tree goes on
-            report_skipped(p, folder_own.path, code);
+            finish_listing(level, folder_own, output_place{walk.current(), output_name, true}, tpl, &finish);
+        if (finish) {
+            outcomes.add(folder_own.path, std::move(finish));
+        } else {
+            outcomes.add(folder_own.path, code);
         }
     }
     return up_to(nullptr);
+}
+
+// The walk of walk_subfolders, each folder that could not get its listing
+// counted in failures and reported in the order of the walk.
+bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+                     const own_files& own, listing_template& tpl, int& failures) {
+    listing_outcomes outcomes;
+    const bool whole = walk_subfolders(tree, p, walk, own, tpl, outcomes);
+    outcomes.take_all([&p, &failures](const kkval& folder, build_result code) {
+        if (code == build_ok) return;
+        ++failures;  // the folder is skipped; the rest of the tree goes on
+        report_skipped(p, folder, code);
+    });
+    return whole;
 }
 
 // Reads a tar in a compression other than gzip into the tree.
@@ -295,7 +312,7 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
 }
 
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                            listing_template& tpl) {
+                            listing_template& tpl, std::function<build_result()>* later) {
     split_extensions(tree);
     if (p.order != 0) {
         // an order outside the known ones ties every entry (and its key is
@@ -304,7 +321,7 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
         tree.sort_siblings(p.descending != 0);
     }
     insert_end_markers(tree);
-    return write_listing(tree, p, place, tpl);
+    return write_listing(tree, p, place, tpl, later);
 }
 
 // Writes the single listing of tree to the placed output path.

@@ -58,6 +58,46 @@ build_result check_existing(const output_place& place, const os::file_identity& 
     return build_ok;
 }
 
+// The last steps of a listing: the complete output renamed into place, and
+// in a per-folder run noted in the folder's record. Works in a folder handle
+// of its own when it is done later, after the walk has closed its own.
+class output_commit {
+public:
+    output_commit(os::folder_handle folder, bool own_folder, std::string name, bool replace, bool per_folder)
+        : folder_(folder), own_folder_(own_folder), name_(std::move(name)), replace_(replace),
+          output_(folder, name_) {
+        if (per_folder) record_ = std::make_unique<listing_record>(folder);
+    }
+    ~output_commit() {
+        output_.discard();
+        if (own_folder_) os::close_folder(folder_);
+    }
+    output_commit(const output_commit&) = delete;
+    output_commit& operator=(const output_commit&) = delete;
+
+    listing_record* record() { return record_.get(); }
+    replacing_file& output() { return output_; }
+
+    build_result operator()() {
+        if (!output_.commit(replace_)) return build_output_unwritable;
+        if (record_) {
+            os::file_identity now_written;
+            if (os::identify_at(folder_, name_, now_written) != os::entry_kind::file ||
+                !record_->note_written(name_, now_written))
+                return build_output_unwritable;
+        }
+        return build_ok;
+    }
+
+private:
+    os::folder_handle folder_;
+    bool own_folder_;
+    std::string name_;
+    bool replace_;
+    replacing_file output_;
+    std::unique_ptr<listing_record> record_;
+};
+
 }  // namespace
 
 listing_template::listing_template(const listing_parameters& p, bool many_listings) : many_(many_listings) {
@@ -108,17 +148,20 @@ bool is_plain_template_name(const kkval& name) {
 }
 
 build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                           listing_template& tpl) {
+                           listing_template& tpl, std::function<build_result()>* later) {
     if (build_result refused = tpl.status()) return refused;
 
     os::file_identity found;
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
-    std::unique_ptr<listing_record> record;
-    if (place.per_folder) record = std::make_unique<listing_record>(place.folder);
-    if (build_result refused = check_existing(place, found, kind, tpl, record.get())) return refused;
+    const os::folder_handle folder = later ? os::duplicate_folder(place.folder) : place.folder;
+    if (folder == os::invalid_folder) return build_output_failed;
+    auto commit = std::make_shared<output_commit>(folder, later != nullptr, place.name,
+                                                  kind != os::entry_kind::missing, place.per_folder);
+    listing_record* record = commit->record();
+    if (build_result refused = check_existing(place, found, kind, tpl, record)) return refused;
     if (record && !record->usable()) return build_output_foreign;
 
-    replacing_file output(place.folder, place.name);
+    replacing_file& output = commit->output();
     if (!output.create()) return build_output_failed;
     bool complete, written;
     {
@@ -132,13 +175,9 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     // stopped part-way: the temporary file goes, whatever had the name stays
     if (p.progress && p.progress->cancel_requested) return build_cancelled;
     if (!complete) return build_template_unreadable;
-    if (!written || !output.commit(kind != os::entry_kind::missing)) return build_output_unwritable;
-    if (record) {
-        os::file_identity now_written;
-        if (os::identify_at(place.folder, place.name, now_written) != os::entry_kind::file ||
-            !record->note_written(place.name, now_written))
-            return build_output_unwritable;
-    }
+    if (!written) return build_output_unwritable;
+    if (!later) return (*commit)();
+    *later = [commit] { return (*commit)(); };
     return build_ok;
 }
 

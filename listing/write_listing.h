@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -60,8 +61,13 @@ private:
 // once complete: a failed build leaves the earlier file as it was). Gives
 // build_ok or the failure's code. The tree is emptied once the output is
 // written.
+//
+// With later given, a complete output is not put in place here: later gets
+// the step that does it (and answers its code), which may be done on another
+// thread after place.folder is closed; write_listing then answers build_ok.
 [[nodiscard]] build_result write_listing(kkfile_tree& tree, const listing_parameters& p,
-                                         const output_place& place, listing_template& tpl);
+                                         const output_place& place, listing_template& tpl,
+                                         std::function<build_result()>* later = nullptr);
 
 // Whether a template name names a file of the data folder itself: no folder
 // part and no way out of it.

@@ -27,6 +27,9 @@ folder_handle open_folder(const std::string& path);
 // does not open.
 folder_handle open_subfolder(folder_handle parent, const std::string& name);
 void close_folder(folder_handle f);
+// A second handle of the same open folder, to be closed on its own (another
+// thread may then work in the folder after the first is closed).
+folder_handle duplicate_folder(folder_handle f);
 // The entries of the folder in the order the system delivers them, without
 // "." and "..". False when it cannot be read.
 bool read_folder(folder_handle f, std::vector<entry_info>& out);
@@ -62,8 +65,10 @@ handle open_at(folder_handle f, const std::string& name);
 // Creates a new, empty file for writing in f with a unique name made from
 // name; temp_name gets that name. Never opens an existing file or a link.
 handle create_beside(folder_handle f, const std::string& name, std::string& temp_name);
-// Renames from to to inside f. Without replace, an existing to makes it
-// fail (and nothing changes).
+// Renames from to to inside f. With replace, an existing file to is
+// replaced in one step (to names the whole old file or the whole new one at
+// every moment); without, an existing to makes it fail (and nothing
+// changes).
 bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace);
 bool delete_at(folder_handle f, const std::string& name);
 

@@ -101,6 +101,12 @@ void close_folder(folder_handle f) {
     if (f != invalid_folder) ::close(fd_of(f));
 }
 
+folder_handle duplicate_folder(folder_handle f) {
+    if (f == invalid_folder) return invalid_folder;
+    int fd = fcntl(fd_of(f), F_DUPFD_CLOEXEC, 0);
+    return fd < 0 ? invalid_folder : fd;
+}
+
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     if (f == invalid_folder) return false;
     // the listing gets its own descriptor: closedir closes it
@@ -189,8 +195,30 @@ handle create_beside(folder_handle f, const std::string& name, std::string& temp
     return invalid_handle;
 }
 
+namespace {
+
+// Puts from in the place of to, whose file is then deleted. The two names
+// trade their files in one step, so to names the whole old file or the whole
+// new one at every moment, as with a plain rename; but a rename over a file
+// makes some file systems (ext4) start writing the new file's data at once,
+// in the caller's time, which an exchange does not. False when the system or
+// the file system has no exchange, or to is gone.
+bool exchange_and_delete(int folder, const char* from, const char* to) {
+    if (renameat2(folder, from, folder, to, RENAME_EXCHANGE) != 0) return false;
+    if (unlinkat(folder, from, 0) == 0) return true;
+    // not a file after all (a folder put there since it was checked): both
+    // go back, and the plain rename refuses it
+    renameat2(folder, from, folder, to, RENAME_EXCHANGE);
+    return false;
+}
+
+}  // namespace
+
 bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace) {
-    if (replace) return renameat(fd_of(f), from.c_str(), fd_of(f), to.c_str()) == 0;
+    if (replace) {
+        return exchange_and_delete(fd_of(f), from.c_str(), to.c_str()) ||
+               renameat(fd_of(f), from.c_str(), fd_of(f), to.c_str()) == 0;
+    }
     if (renameat2(fd_of(f), from.c_str(), fd_of(f), to.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // a file system without that kind of rename: a second name for the file

@@ -86,6 +86,18 @@ void close_folder(folder_handle f) {
     delete state_of(f);
 }
 
+folder_handle duplicate_folder(folder_handle f) {
+    if (f == invalid_folder) return invalid_folder;
+    HANDLE h = INVALID_HANDLE_VALUE;
+    if (!DuplicateHandle(GetCurrentProcess(), state_of(f)->h, GetCurrentProcess(), &h, 0, FALSE,
+                         DUPLICATE_SAME_ACCESS))
+        return invalid_folder;
+    auto* state = new open_folder_state;
+    state->path = state_of(f)->path;
+    state->h = h;
+    return reinterpret_cast<folder_handle>(state);
+}
+
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     return f != invalid_folder && read_folder(state_of(f)->path, "*", out);
 }
