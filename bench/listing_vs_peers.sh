@@ -10,7 +10,11 @@
 #   the tar.gz listing                    vs  tar tzvf
 # The tar.gz listing runs with its own temporary folder, watched for files.
 # With --growth, lists trees of 10,000, 100,000 and 1,000,000 empty files
-# instead (once each) and prints time and memory per file.
+# instead (each tree made, listed the given number of rounds, and deleted):
+# the median wall and CPU time, the highest peak, each per file, and how far
+# each count lies from the straight line that fits all three best in
+# relative terms (a fixed cost of start-up plus a cost per file), in percent
+# of its value.
 # Needs the built program (cmake --build build) and, from Debian, the packages
 # tree, zip, unzip, tar, gzip, time (GNU time) and perl. Times are in seconds.
 # Usage: bench/listing_vs_peers.sh [--growth] [dist folder, default build/dist] [rounds, default 5]
@@ -49,9 +53,9 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk "BEGIN{ if ($2 > 0) printf \"%.2f\", $1 / $2; else print \"-\" }"; }
 
 if [ "$growth" = 1 ]; then
-    printf "%-10s %8s %8s %8s %12s %12s\n" files wall cpu "peak MB" "us/file" "KB/file"
     for count in 10000 100000 1000000; do
         folders=$((count / 1000))
+        echo "making $count files ..." >&2
         perl -e '
             my ($top, $folders) = @ARGV; mkdir $top;
             for my $d (1 .. $folders) {
@@ -59,11 +63,42 @@ if [ "$growth" = 1 ]; then
                 for my $i (1 .. 1000) { open(my $f, ">", sprintf("%s/file %04d.txt", $dir, $i)) or die $!; close $f; }
             }' "$work/g$count" "$folders"
         settings "$work/g$count.txt" 0 "$work/g$count" "$work/g$count.html" 1
-        read -r wall cpu mem < <(run_once "$dist" ./kbrv20 "$work/g$count.txt")
-        printf "%-10s %8s %8s %8s %12s %12s\n" "$count" "$wall" "$cpu" "$mem" \
-            "$(awk "BEGIN{printf \"%.2f\", $wall * 1e6 / $count}")" "$(awk "BEGIN{printf \"%.3f\", $mem * 1024 / $count}")"
+        for round in $(seq "$rounds"); do
+            run_once "$dist" ./kbrv20 "$work/g$count.txt" >> "$work/g$count.runs"
+        done
         rm -rf "$work/g$count" "$work/g$count.html"
+        echo "$count $(awk '{print $1}' "$work/g$count.runs" | median) $(awk '{print $2}' "$work/g$count.runs" | median)" \
+            "$(awk '{print $3}' "$work/g$count.runs" | sort -n | tail -1)" >> "$work/growth"
     done
+    echo "median of $rounds rounds; peak MB is the highest of the rounds;" \
+        "off line: distance from the line a + b x count that fits best in relative terms, in % of the value"
+    awk '
+        { n[NR] = $1; for (k = 2; k <= 4; ++k) v[k, NR] = $k }
+        END {
+            for (k = 2; k <= 4; ++k) {
+                # weighted by 1 / value^2: the fit keeps the relative distances small
+                sw = sx = sy = sxx = sxy = 0
+                for (i = 1; i <= NR; ++i) {
+                    w = v[k, i] > 0 ? 1 / (v[k, i] * v[k, i]) : 1
+                    sw += w; sx += w * n[i]; sy += w * v[k, i]; sxx += w * n[i] * n[i]; sxy += w * n[i] * v[k, i]
+                }
+                b[k] = (sw * sxy - sx * sy) / (sw * sxx - sx * sx); a[k] = (sy - b[k] * sx) / sw
+            }
+            printf "%-9s %7s %7s %8s %8s %8s   %s\n", "files", "wall", "cpu", "peak MB", "us/file", "KB/file",
+                "off line % (wall cpu peak)"
+            for (i = 1; i <= NR; ++i) {
+                printf "%-9d %7.2f %7.2f %8d %8.2f %8.3f", n[i], v[2, i], v[3, i], v[4, i], v[2, i] * 1e6 / n[i],
+                    v[4, i] * 1024 / n[i]
+                printf "  "
+                for (k = 2; k <= 4; ++k) {
+                    fit = a[k] + b[k] * n[i]
+                    printf " %6.1f", (v[k, i] > 0 ? 100 * (v[k, i] - fit) / v[k, i] : 0)
+                }
+                printf "\n"
+            }
+            printf "per file on the line: wall %.2f us, cpu %.2f us, memory %.3f KB; fixed: %.2f s, %.2f s, %.1f MB\n",
+                b[2] * 1e6, b[3] * 1e6, b[4] * 1024, a[2], a[3], a[4]
+        }' "$work/growth"
     exit 0
 fi
 

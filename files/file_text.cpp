@@ -43,11 +43,11 @@ kkfile_text& kkfile_text::operator=(const kkval& v) {
 }
 
 int kkfile_text::compare(const kkfile_text& t) const {
-    const auto* a = reinterpret_cast<const unsigned char*>(data_);
-    const auto* b = reinterpret_cast<const unsigned char*>(t.data_);
+    // memcmp compares as unsigned bytes
     const std::uint32_t n = std::min(length_, t.length_);
-    auto [pa, pb] = std::mismatch(a, a + n, b);
-    if (pa != a + n) return int{*pa} - int{*pb};
+    if (n > 0) {
+        if (const int order = std::memcmp(data_, t.data_, n)) return order;
+    }
     return static_cast<int>(length_) - static_cast<int>(t.length_);
 }
 

@@ -4,8 +4,10 @@
 #include "platform/os_calls.h"
 #include "files/value_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 namespace brevano {
 
@@ -99,6 +101,68 @@ int kkfile_tree::compare(const kkfile_node& a, const kkfile_node& b) const {
     // the sign only: a difference of two times can overflow
     case by_time: return three_way(a.time, b.time);
     default: return 0;
+    }
+}
+
+namespace {
+
+// compare(a, b) < 0 for one sort key, as a function the sort can inline:
+// a listing sorts a million names with it.
+template <class KeyLess>
+auto less_by(KeyLess key_less) {
+    return [key_less](const kkfile_node* a, const kkfile_node* b) {
+        const bool a_folder = a->is_folder != 0;
+        const bool b_folder = b->is_folder != 0;
+        if (a_folder != b_folder) return a_folder;
+        return key_less(*a, *b);
+    };
+}
+
+template <class Less>
+void sort_each_list(kkfile_tree& tree, bool descending, Less less) {
+    std::vector<kkfile_node*> list;
+    auto sort_list = [&](kkfile_node* parent) {
+        list.clear();
+        for (kkfile_node* n = parent ? parent->first_child() : tree.first(); n; n = n->next())
+            list.push_back(n);
+        if (list.size() < 2) return;
+        std::stable_sort(list.begin(), list.end(), less);
+        if (descending) std::reverse(list.begin(), list.end());
+        for (kkfile_node* n : list) {
+            tree.unlink(n);
+            if (parent)
+                tree.add_child(n, parent);
+            else
+                tree.append_top_level(n);
+        }
+    };
+    // each list is sorted on its own, so a walk reaches them all
+    sort_list(nullptr);
+    for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
+        if (n->first_child()) sort_list(n);
+}
+
+}  // namespace
+
+void kkfile_tree::sort_siblings(bool descending) {
+    using node = const kkfile_node&;
+    switch (sort_key) {
+    case by_name:
+        sort_each_list(*this, descending, less_by([](node a, node b) { return a.name.compare(b.name) < 0; }));
+        break;
+    case by_extension:
+        sort_each_list(*this, descending,
+                       less_by([](node a, node b) { return a.extension.compare(b.extension) < 0; }));
+        break;
+    case by_size:
+        sort_each_list(*this, descending, less_by([](node a, node b) { return a.size < b.size; }));
+        break;
+    case by_time:
+        sort_each_list(*this, descending, less_by([](node a, node b) { return a.time < b.time; }));
+        break;
+    default:
+        sort_each_list(*this, descending, less_by([](node, node) { return false; }));
+        break;
     }
 }
 

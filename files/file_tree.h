@@ -81,6 +81,9 @@ public:
     // bytewise, sizes as unsigned numbers, times as signed seconds. Negative
     // when a comes first; any other key ties.
     int compare(const kkfile_node& a, const kkfile_node& b) const override;
+    // Orders every sibling list by compare, keeping the order of ties, and
+    // reverses each when descending.
+    void sort_siblings(bool descending);
 
     // As the tree's own operations; appending through these keeps the index
     // of folder names that placing by path uses current, where any other

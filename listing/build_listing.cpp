@@ -272,33 +272,6 @@ void split_extensions(kkfile_tree& tree) {
     }
 }
 
-// Sorts one sibling list (stable: ties keep their reading order), then
-// reverses it for a descending listing, and does the same below it.
-void order_siblings(kkfile_tree& tree, kkfile_node* parent, bool descending,
-                    std::vector<kkfile_node*>& scratch) {
-    std::size_t base = scratch.size();
-    for (kkfile_node* n = parent ? parent->first_child() : tree.first(); n; n = n->next())
-        scratch.push_back(n);
-    auto begin = scratch.begin() + static_cast<std::ptrdiff_t>(base);
-    std::stable_sort(begin, scratch.end(), [&tree](const kkfile_node* a, const kkfile_node* b) {
-        return tree.compare(*a, *b) < 0;
-    });
-    if (descending) std::reverse(begin, scratch.end());
-    for (std::size_t i = base; i < scratch.size(); ++i) {
-        kkfile_node* n = scratch[i];
-        tree.unlink(n);
-        if (parent) {
-            tree.add_child(n, parent);
-        } else {
-            tree.append_top_level(n);
-        }
-    }
-    for (std::size_t i = base; i < scratch.size(); ++i) {
-        if (scratch[i]->first_child()) order_siblings(tree, scratch[i], descending, scratch);
-    }
-    scratch.resize(base);
-}
-
 // After every folder with entries, a marker (a folder that is not valid)
 // where the template can close the folder's block.
 void insert_end_markers(kkfile_tree& tree) {
@@ -345,8 +318,7 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
         // an order outside the known ones ties every entry (and its key is
         // never computed by subtraction, which the lowest int overflows)
         tree.sort_key = p.order >= 1 && p.order <= 4 ? p.order - 1 : -1;
-        std::vector<kkfile_node*> scratch;
-        order_siblings(tree, nullptr, p.descending != 0, scratch);
+        tree.sort_siblings(p.descending != 0);
     }
     insert_end_markers(tree);
     return write_listing(tree, p, place, tpl, later);
