@@ -9,15 +9,10 @@
 
 #include "core/kkhash_array.h"
 #include "template/run_template.h"
+#include "tests/template/store_values.h"
 
 namespace brevano {
 namespace {
-
-void set_var(kkhash_array& store, const char* name, std::initializer_list<const char*> values) {
-    kkarr* array = new kkarr;
-    for (const char* v : values) array->push_back(kkval(v));
-    store.set_array(kkval(name), array);
-}
 
 std::string run(const std::string& tpl) {
     kkhash_array store;

@@ -6,6 +6,7 @@
 
 #include "core/kkhash_array.h"
 #include "template/kki.h"
+#include "tests/template/store_values.h"
 
 namespace brevano {
 namespace {
@@ -14,12 +15,6 @@ const std::string error_text = "<b>Error occurred while processing KKI directive
 
 std::string error_at(int line, int column) {
     return error_text + std::to_string(line) + " Col # " + std::to_string(column);
-}
-
-void set_var(kkhash_array& store, const char* name, std::initializer_list<const char*> values) {
-    kkarr* array = new kkarr;
-    for (const char* v : values) array->push_back(kkval(v));
-    store.set_array(kkval(name), array);
 }
 
 // The store most cases use.

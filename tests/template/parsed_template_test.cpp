@@ -6,15 +6,10 @@
 #include "core/kkhash_array.h"
 #include "template/parsed_template.h"
 #include "template/run_template.h"
+#include "tests/template/store_values.h"
 
 namespace brevano {
 namespace {
-
-void set_var(kkhash_array& store, const char* name, std::initializer_list<const char*> values) {
-    kkarr* array = new kkarr;
-    for (const char* v : values) array->push_back(kkval(v));
-    store.set_array(kkval(name), array);
-}
 
 // Two stores with the same names and other values, as two folders give.
 kkhash_array first_store() {
