@@ -134,9 +134,29 @@ bool scan_folder(const kkval& folder, kkfile_tree& tree, const kkval& pattern);
 // path.
 bool stat(kkfile_node& node, kkval& path);
 
+// The filters made ready to match, each pattern compiled once: a walk that
+// prunes every folder it reads uses one for the whole walk. The pattern
+// lists must outlive it.
+class tree_filter {
+public:
+    explicit tree_filter(const filter_set& filters);
+    ~tree_filter();
+    tree_filter(const tree_filter&) = delete;
+    tree_filter& operator=(const tree_filter&) = delete;
+
+    // Whether the filters keep the entry (its kind, name, time and size).
+    bool keeps(const kkfile_node& node) const;
+
+private:
+    struct lists;
+    filter_set filters_;
+    std::unique_ptr<lists> lists_;
+};
+
 // Removes from the tree every folder (with all below it) and every file that
 // the filters reject. Names are matched ignoring case.
 void prune(kkfile_tree& tree, const filter_set& filters);
+void prune(kkfile_tree& tree, const tree_filter& filter);
 
 // For a node whose name is a path relative to the tree's top: walks down the
 // folder nodes named by the leading parts of that path ("\" separated), one

@@ -54,8 +54,8 @@ struct plain_pattern {
     static char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 };
 
-// One filter list, compiled once for the whole walk rather than once per
-// name; a pattern that does not compile matches nothing.
+// One filter list, compiled once rather than once per name; a pattern that
+// does not compile matches nothing.
 class pattern_list {
 public:
     explicit pattern_list(const kkarr* patterns) {
@@ -79,28 +79,36 @@ private:
     std::vector<plain_pattern> plain_;
 };
 
-struct compiled_filters {
-    explicit compiled_filters(const filter_set& f)
+}  // namespace
+
+struct tree_filter::lists {
+    explicit lists(const filter_set& f)
         : file_include(f.file_include), file_skip(f.file_skip),
           folder_include(f.folder_include), folder_skip(f.folder_skip) {}
     pattern_list file_include, file_skip, folder_include, folder_skip;
 };
 
-bool keeps(const kkfile_node& node, const filter_set& f, const compiled_filters& lists) {
+tree_filter::tree_filter(const filter_set& filters)
+    : filters_(filters), lists_(std::make_unique<lists>(filters)) {}
+
+tree_filter::~tree_filter() = default;
+
+bool tree_filter::keeps(const kkfile_node& node) const {
     const char* name = node.name.text();
-    if (node.is_folder) return lists.folder_include.any_matches(name) && !lists.folder_skip.any_matches(name);
+    if (node.is_folder)
+        return lists_->folder_include.any_matches(name) && !lists_->folder_skip.any_matches(name);
+    const filter_set& f = filters_;
     if (f.time_filter && (node.time < f.time_start || node.time > f.time_end)) return false;
     if (f.size_filter && (node.size < f.size_start || node.size > f.size_end)) return false;
-    return lists.file_include.any_matches(name) && !lists.file_skip.any_matches(name);
+    return lists_->file_include.any_matches(name) && !lists_->file_skip.any_matches(name);
 }
 
-}  // namespace
+void prune(kkfile_tree& tree, const filter_set& filters) { prune(tree, tree_filter(filters)); }
 
-void prune(kkfile_tree& tree, const filter_set& filters) {
-    const compiled_filters lists(filters);
+void prune(kkfile_tree& tree, const tree_filter& filter) {
     kkfile_node* n = tree.first();
     while (n) {
-        if (keeps(*n, filters, lists)) {
+        if (filter.keeps(*n)) {
             n = tree.next_in_preorder(n);
         } else {
             kkfile_node* next = tree.next_skipping_children(n);

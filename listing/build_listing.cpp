@@ -1,6 +1,7 @@
 #include "listing/build_listing.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "files/archive_kind.h"
@@ -13,8 +14,10 @@
 #include "files/value_text.h"
 #include "listing/build_progress.h"
 #include "listing/build_result.h"
+#include "listing/folder_read_ahead.h"
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
+#include "listing/row_lookups.h"
 #include "listing/write_listing.h"
 
 namespace brevano {
@@ -101,11 +104,11 @@ struct own_files {
 
 // One folder level, read through the open folder and filtered. A folder
 // that can be reached but not read lists as empty.
-void read_folder_level(os::folder_handle folder, kkfile_tree& tree, const filter_set& filters,
+void read_folder_level(os::folder_handle folder, kkfile_tree& tree, const tree_filter& filter,
                        const own_files& own, build_progress* progress) {
     scan_open_folder(folder, tree, own.filter_for(folder));
     count_read(progress, tree, 1);
-    prune(tree, filters);
+    prune(tree, filter);
 }
 
 // The folder's path: the source, then the names of its ancestors and its
@@ -152,63 +155,88 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
                             listing_template& tpl, std::function<build_result()>* later = nullptr);
 
-// Reads every folder below the top of the tree into it, depth first, each
-// folder reached from its parent by its name. With one file per folder every
-// folder instead gets its own listing of what it holds (its outcome added to
-// outcomes), and the tree keeps only the folders to walk into. The walk ends
-// back at the top; false when a folder moved away meanwhile.
+// What the walk does with a folder it has read: the folder's node in the
+// tree, and its entries.
+using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfile_tree>& level)>;
+
+// Walks every folder below the top of the tree, depth first, each folder
+// reached from its parent by its name and its entries read and handed to
+// take, which leaves in the tree the folders to walk into next. The walk
+// ends back at the top; false when a folder moved away meanwhile.
 bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const own_files& own, listing_template& tpl, listing_outcomes& outcomes) {
+                     const tree_filter& filter, const own_files& own, const level_taker& take) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at](const kkfile_node* target) {
         for (; at != target; at = at->parent())
             if (!walk.leave()) return false;
         return true;
     };
-    // one folder's listing at a time: the parameters of the last
-    listing_parameters folder_own;
-    if (!p.one_file) {
-        folder_own = p;
-        folder_own.subfolders = 0;
-    }
-    const std::size_t top_trail = p.folder_trail.size();
-    const std::string output_name = text_of(p.save);
     for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
         if (!walked_into(*n)) continue;
         if (!up_to(n->parent())) return false;
         if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
         at = n;
-        kkfile_tree level;
-        read_folder_level(walk.current(), level, *p.filters, own, p.progress);
-        if (p.one_file) {
-            tree.take_top_level(level, n);
-            continue;
+        auto level = std::make_unique<kkfile_tree>();
+        read_folder_level(walk.current(), *level, filter, own, p.progress);
+        take(*n, level);
+    }
+    return up_to(nullptr);
+}
+
+// Reads every folder below the top of the tree into it.
+bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+                     const tree_filter& filter, const own_files& own) {
+    return walk_subfolders(tree, p, walk, filter, own,
+                           [&tree](kkfile_node& folder, std::unique_ptr<kkfile_tree>& level) {
+                               tree.take_top_level(*level, &folder);
+                           });
+}
+
+// Gives every folder below the top its own listing of what it holds, the
+// folders read ahead of the listings; the tree keeps only the folders to
+// walk into. Each folder that could not get its listing is counted in
+// failures and reported in the order of the walk.
+bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+                              const tree_filter& filter, const own_files& own, listing_template& tpl,
+                              int& failures) {
+    auto read = [&](const level_put& put) {
+        auto hand_over = [&](kkfile_node& n, std::unique_ptr<kkfile_tree>& level) {
+            copy_walked_folders(*level, tree, &n);
+            folder_level read;
+            read.path = folder_path(p.path, n);
+            read.trail = p.folder_trail;
+            for (const kkfile_node* a = &n; a; a = a->parent()) read.trail.push_back(value_of(a->name));
+            std::reverse(read.trail.begin() + static_cast<std::ptrdiff_t>(p.folder_trail.size()),
+                         read.trail.end());
+            read.entries = std::move(level);
+            read.folder = os::duplicate_folder(walk.current());
+            put(std::move(read));
+        };
+        return walk_subfolders(tree, p, walk, filter, own, hand_over);
+    };
+    listing_outcomes outcomes;
+    // one folder's listing at a time: the parameters of the last
+    listing_parameters folder_own = p;
+    folder_own.subfolders = 0;
+    const std::string output_name = text_of(p.save);
+    auto write = [&](folder_level& level) {
+        if (cancelled(p)) return;  // the levels read ahead are dropped
+        folder_own.path = level.path;
+        folder_own.folder_trail = std::move(level.trail);
+        if (level.folder == os::invalid_folder) {
+            outcomes.add(folder_own.path, build_output_failed);
+            return;
         }
-        copy_walked_folders(level, tree, n);
-        folder_own.path = folder_path(p.path, *n);
-        folder_own.folder_trail.resize(top_trail);
-        for (const kkfile_node* a = n; a; a = a->parent())
-            folder_own.folder_trail.push_back(value_of(a->name));
-        std::reverse(folder_own.folder_trail.begin() + static_cast<std::ptrdiff_t>(top_trail),
-                     folder_own.folder_trail.end());
         std::function<build_result()> finish;
-        build_result code =
-            finish_listing(level, folder_own, output_place{walk.current(), output_name, true}, tpl, &finish);
+        build_result code = finish_listing(*level.entries, folder_own,
+                                           output_place{level.folder, output_name, true}, tpl, &finish);
         if (finish) {
             outcomes.add(folder_own.path, std::move(finish));
         } else {
             outcomes.add(folder_own.path, code);
         }
-    }
-    return up_to(nullptr);
-}
-
-// The walk of walk_subfolders, each folder that could not get its listing
-// counted in failures and reported in the order of the walk.
-bool read_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const own_files& own, listing_template& tpl, int& failures) {
-    listing_outcomes outcomes;
-    const bool whole = walk_subfolders(tree, p, walk, own, tpl, outcomes);
+    };
+    const bool whole = read_folders_ahead(read, write);
     outcomes.take_all([&p, &failures](const kkval& folder, build_result code) {
         if (code == build_ok) return;
         ++failures;  // the folder is skipped; the rest of the tree goes on
@@ -354,6 +382,8 @@ build_result build_listing(listing_parameters p) {
     static const filter_set no_filters;
     const filter_set& filters = p.filters ? *p.filters : no_filters;
     p.filters = &filters;
+    row_lookups lookups(p);
+    p.lookups = &lookups;
 
     kkfile_tree tree;
     if (p.source != 0) {
@@ -379,9 +409,13 @@ build_result build_listing(listing_parameters p) {
     own.output_name = text_of(p.save);
     if (!per_folder) own.output_exists = os::identify(path_text(p.save), own.output);
 
-    read_folder_level(walk.current(), tree, filters, own, p.progress);
+    const tree_filter filter(filters);
+    read_folder_level(walk.current(), tree, filter, own, p.progress);
     int failures = 0;
-    if (p.subfolders == 1 && !read_subfolders(tree, p, walk, own, tpl, failures)) {
+    const bool whole = p.subfolders != 1 ? true
+                       : per_folder  ? write_subfolder_listings(tree, p, walk, filter, own, tpl, failures)
+                                     : read_whole_tree(tree, p, walk, filter, own);
+    if (!whole) {
         // a folder moved away during the walk: the top is found again by its path
         ++failures;
         report_skipped(p, p.path, build_source_unreadable);
@@ -392,7 +426,7 @@ build_result build_listing(listing_parameters p) {
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    read_folder_level(walk.current(), tree, filters, own, p.progress);
+    read_folder_level(walk.current(), tree, filter, own, p.progress);
     build_result code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true}, tpl);
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;

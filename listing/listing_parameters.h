@@ -15,6 +15,7 @@ class html_list_formatter;
 class kkcgi;
 class kkhash;
 struct number_format;
+class row_lookups;
 
 // Everything one build needs, taken from a settings record and a formatter.
 // The build gets its own copy and changes its texts (separators, trailing
@@ -45,6 +46,9 @@ struct listing_parameters {
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
     build_progress* progress = nullptr;  // counts to add to, when someone watches
+    // The look-ups that the listings of a run share (a listing makes its own
+    // when there are none); made by the build.
+    row_lookups* lookups = nullptr;
     kkval settings_file;     // the settings file read, never overwritten by the output
     // Per-folder listings: each folder skipped, as "path: reason", for the
     // caller to report (none kept when null).

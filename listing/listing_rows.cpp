@@ -1,20 +1,12 @@
 #include "listing/listing_rows.h"
 
-#include <algorithm>
 #include <charconv>
-#include <functional>
-#include <cstring>
 #include <string>
 #include <string_view>
 
-#include "core/kkcgi.h"
-#include "core/kkhash.h"
-#include "files/number_format.h"
 #include "files/time_utils.h"
-#include "listing/auto_size.h"
 #include "listing/text_escapes.h"
 #include "listing/url_encode.h"
-#include "platform/content_type.h"
 #include "platform/library_file_access.h"
 
 namespace brevano {
@@ -129,22 +121,6 @@ void append_download_time(kkchar& out, std::uint64_t size) {
 
 bool is_end_marker(const kkfile_node& n) { return n.is_folder && !n.valid; }
 
-// The first value of key; false, with out empty, when the table or key is
-// missing.
-bool first_of(const kkcgi* table, const kkval& key, kkval& out) {
-    if (table) return table->first_value(key, out);
-    out = "";
-    return false;
-}
-
-// Looks key up in the extension table, then the content type's group in the
-// type table, then "other"; false, with out empty, when none has it.
-bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, const kkval& group,
-             kkval& out) {
-    return first_of(ext_table, key, out) || (group.length() > 0 && first_of(type_table, group, out)) ||
-           first_of(type_table, kkval("other"), out);
-}
-
 // Percent-encodes text onto the end of out, leaving the path separators
 // readable.
 template <class Text>
@@ -160,21 +136,10 @@ void append_html_escaped(const Text& text, kkval& out) {
 
 }  // namespace
 
-listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p) : p_(p) {
-    normalise_image_dir();
+listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
+    : p_(p), own_lookups_(p.lookups ? nullptr : std::make_unique<row_lookups>(p)),
+      lookups_(p.lookups ? p.lookups : own_lookups_.get()) {
     local_times_ = p.utc_dates == 0;
-    if (p.size_units != 0 && p.unit_names) {
-        kkval found;
-        p.unit_names->get(kkval(p.size_units), found);
-        unit_text_.set_text(found);
-    }
-    // more divisions than this leave nothing of a 64-bit size
-    divisions_ = p.size_units < 0 || p.size_units > 7 ? 7 : p.size_units;
-
-    kkval icon;
-    first_of(p.type_descriptions, kkval("folder"), folder_media_.media);
-    folder_media_.image = icon_link(first_of(p.type_images, kkval("folder"), icon), icon);
-
     std::uint64_t total_size = 0;
     std::int32_t counter = 0;
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
@@ -186,7 +151,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
             r.own_counter = static_cast<std::int32_t>(family.size());
             if (!n->is_folder) {
                 total_size += n->size;
-                r.media = media_of(n->extension.view());
+                r.kind = lookups_->kind_of(n->extension.view());
             }
         }
         rows_.push_back(r);
@@ -196,11 +161,11 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     auto single = [this](int v) -> kkval& { return singles_[v - first_single]; };
     single(s_show_folders) = kkval(p.show_folders);
     single(s_show_summary) = kkval(p.show_summary);
-    single(s_image_dir) = image_dir_;
+    single(s_image_dir) = lookups_->image_dir();
     single(s_total_files) = kkval(static_cast<std::int64_t>(files_.size()));
     single(s_total_folders) = kkval(static_cast<std::int64_t>(folders_.size()));
     kkval total("");
-    number_text(total_size, total);
+    lookups_->number_text(total_size, total);
     single(s_total_size) = total;
     std::int64_t generated = now();
     if (local_times_) generated = utc_to_local(generated);
@@ -374,7 +339,7 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         return;
     case m_media_json:
     case m_media_csv:
-        append_escaped_for(member, folder ? folder_media_.media : media_[r.media].media, out);
+        append_escaped_for(member, kind_of(r).media, out);
         return;
     case m_time_iso: {
         kkval iso("");
@@ -382,22 +347,14 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         append(out, iso);
         return;
     }
-    case m_media: append(out, folder ? folder_media_.media : media_[r.media].media); return;
-    case m_image: append(out, folder ? folder_media_.image : media_[r.media].image); return;
+    case m_media: append(out, kind_of(r).media); return;
+    case m_image: append(out, kind_of(r).image); return;
     default: break;
     }
     if (folder) return;  // size, units and download time are for files
     switch (member) {
-    case m_size: size_text(n.size, out); return;
-    case m_size_units:
-        if (p_.size_units == automatic_size_unit) {
-            kkval number(""), unit("");
-            auto_size(n.size, decimal_point(), number, unit);
-            append(out, unit);
-            return;
-        }
-        append(out, unit_text_);
-        return;
+    case m_size: lookups_->append_size(n.size, out); return;
+    case m_size_units: lookups_->append_size_unit(n.size, out); return;
     case m_dwld_time: append_download_time(out, n.size); return;
     case m_size_bytes: append_decimal(out, static_cast<std::uint64_t>(n.size)); return;
     default: return;
@@ -469,106 +426,8 @@ void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     if (n.is_folder) out.append("/", 1);
 }
 
-void listing_rows::number_text(std::uint64_t n, kkval& out) const {
-    if (!p_.number_format) {
-        const std::string digits = std::to_string(n);
-        set_text(out, digits.c_str(), static_cast<int>(digits.size()));
-        return;
-    }
-    format_count_with(out, n, *p_.number_format);
-}
-
-// Sizes in kilobytes or megabytes take few values, and formatting one in
-// the user's number format is costly: each value is formatted once (up to a
-// bound, so that sizes in bytes cannot make the memory grow with the tree).
-// The user's decimal separator, "." when the number format has none.
-std::string_view listing_rows::decimal_point() const {
-    if (p_.number_format && !p_.number_format->decimal_separator.empty())
-        return p_.number_format->decimal_separator;
-    return ".";
-}
-
-void listing_rows::size_text(std::uint64_t size, kkchar& out) const {
-    if (p_.size_units == automatic_size_unit) {
-        kkval number(""), unit("");
-        auto_size(size, decimal_point(), number, unit);
-        append(out, number);
-        return;
-    }
-    for (int i = 0; i < divisions_; ++i) size /= 1024;
-    if (p_.size_units != 0) size += 1;
-    auto known = size_texts_.find(size);
-    if (known != size_texts_.end()) {
-        append(out, known->second);
-        return;
-    }
-    kkval text("");
-    number_text(size, text);
-    append(out, text);
-    if (size_texts_.size() < 4096) size_texts_.emplace(size, std::move(text));
-}
-
-void listing_rows::normalise_image_dir() {
-    image_dir_.set_text(p_.image_dir);
-    image_dir_.replace("\\", "/");
-    int n = image_dir_.length();
-    if (n > 0 && image_dir_.text()[n - 1] != '/') image_dir_.concat("/");
-}
-
-// An icon file found in a table, as a link below the image folder.
-kkval listing_rows::icon_link(bool found, const kkval& file) const {
-    if (!found) return kkval("");
-    kkval link(image_dir_);
-    link.concat(file);
-    return link;
-}
-
-// The description and icon of a file's kind, looked up once per extension.
-std::int32_t listing_rows::media_of(std::string_view extension) {
-    const std::string_view ext = extension;
-    std::size_t mask = media_slots_.size() - 1;
-    std::size_t slot = std::hash<std::string_view>()(ext);
-    if (!media_slots_.empty()) {
-        for (slot &= mask; media_slots_[slot] >= 0; slot = (slot + 1) & mask) {
-            if (media_[static_cast<std::size_t>(media_slots_[slot])].extension == ext) return media_slots_[slot];
-        }
-    }
-    kkval key("");
-    key.bytes().append(extension.data(), static_cast<int>(extension.size()));
-    const kkval file_name(key);
-    key.erase_prefix(1);
-    key.to_lower();
-    kkval type, group("");
-    if (content_type_of(file_name, type)) {
-        int slash = type.find(kkval("/"), 0);
-        if (slash >= 0) {
-            group.left(type, slash);
-        } else {
-            group.set_text(type);
-        }
-    }
-    media_entry e;
-    look_up(p_.ext_descriptions, p_.type_descriptions, key, group, e.media);
-    kkval icon;
-    bool found = look_up(p_.ext_images, p_.type_images, key, group, icon);
-    e.image = icon_link(found, icon);
-    e.extension = std::string(ext);
-    media_.push_back(std::move(e));
-    const auto id = static_cast<std::int32_t>(media_.size() - 1);
-    if (media_.size() * 2 > media_slots_.size()) {
-        // at most half full: place every extension again in twice the room
-        media_slots_.assign(std::max<std::size_t>(64, media_slots_.size() * 2), -1);
-        mask = media_slots_.size() - 1;
-        for (std::int32_t known = 0; known <= id; ++known) {
-            std::size_t at = std::hash<std::string_view>()(media_[static_cast<std::size_t>(known)].extension);
-            for (at &= mask; media_slots_[at] >= 0; at = (at + 1) & mask) {
-            }
-            media_slots_[at] = known;
-        }
-    } else {
-        media_slots_[slot] = id;
-    }
-    return id;
+const row_lookups::file_kind& listing_rows::kind_of(const row& r) const {
+    return r.node->is_folder ? lookups_->folder_kind() : lookups_->kind(r.kind);
 }
 
 void listing_rows::fill(kkhash_array& store) const {

@@ -4,12 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "core/kkhash_array.h"
 #include "files/file_tree.h"
 #include "listing/listing_parameters.h"
+#include "listing/row_lookups.h"
 #include "template/variable_source.h"
 
 namespace brevano {
@@ -26,6 +26,8 @@ namespace brevano {
 // tree must stay as it is while the rows are read.
 class listing_rows : public variable_source {
 public:
+    // The look-ups come from p.lookups when the run shares them, else the
+    // listing makes its own.
     listing_rows(const kkfile_tree& tree, const listing_parameters& p);
     ~listing_rows() override;
     listing_rows(const listing_rows&) = delete;
@@ -45,19 +47,13 @@ private:
         const kkfile_node* node;
         std::int32_t counter;      // within the all family; 0 for an end marker
         std::int32_t own_counter;  // within the files or folders family
-        std::int32_t media;        // a file's kind: its place in media_
+        std::int32_t kind;         // a file's kind, from the look-ups
     };
     // One folder of the trail: its name and the link to its listing.
     struct trail_step {
         kkval name;
         kkval name_html;
         kkval url;
-    };
-    // Description and icon of one kind of file.
-    struct media_entry {
-        kkval media;
-        kkval image;
-        std::string extension;  // as the file has it
     };
 
     const row& row_of(variable v, std::int32_t i) const;
@@ -69,27 +65,16 @@ private:
     kkval make_trail();
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkchar& out) const;
-    void size_text(std::uint64_t size, kkchar& out) const;
-    std::string_view decimal_point() const;
-    void number_text(std::uint64_t n, kkval& out) const;
-    std::int32_t media_of(std::string_view extension);
-    void normalise_image_dir();
-    kkval icon_link(bool found, const kkval& file) const;
+    const row_lookups::file_kind& kind_of(const row& r) const;
 
     const listing_parameters& p_;
     std::vector<row> rows_;
     std::vector<std::int32_t> files_, folders_;  // their rows
     std::vector<kkval> singles_;
     std::vector<trail_step> trail_;
-    std::vector<media_entry> media_;
-    // media_ by extension: open addressing over the extension's hash, so that
-    // a row's look-up reads its extension in place
-    std::vector<std::int32_t> media_slots_;
-    media_entry folder_media_;
-    kkval image_dir_;
-    kkval unit_text_ = kkval("");
+    std::unique_ptr<row_lookups> own_lookups_;
+    row_lookups* lookups_;
     bool local_times_ = true;
-    int divisions_ = 0;
 
     // Neighbouring rows share a time or a folder: the last ones made.
     mutable bool last_time_known_ = false;
@@ -101,7 +86,6 @@ private:
     mutable kkval rel_path_html_ = kkval("");
     mutable kkval rel_path_link_ = kkval("");  // encoded as links are
     mutable kkval scratch_ = kkval("");
-    mutable std::unordered_map<std::uint64_t, kkval> size_texts_;
 };
 
 }  // namespace brevano
