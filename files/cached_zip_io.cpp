@@ -27,15 +27,22 @@ bool seek_plain(cached_stream& s) {
     return s.plain->zseek64_file(s.plain->opaque, s.file, s.position, ZLIB_FILEFUNC_SEEK_SET) == 0;
 }
 
-voidpf ZCALLBACK open_cached(voidpf opaque, const void* filename, int mode) {
-    const auto* plain = static_cast<const zlib_filefunc64_def*>(opaque);
-    voidpf file = plain->zopen64_file(plain->opaque, filename, mode);
-    return file ? new cached_stream{plain, file} : nullptr;
-}
-
 uLong ZCALLBACK read_cached(voidpf, voidpf stream, void* buf, uLong size) {
     cached_stream& s = stream_of(stream);
     auto* out = static_cast<char*>(buf);
+    // The reader takes the directory a byte or two at a time, millions of
+    // times for a large archive: a read inside the cache is a copy and no
+    // more.
+    if (s.position >= s.start && size <= s.filled && s.position - s.start <= s.filled - size) {
+        const char* from = s.cache.data() + (s.position - s.start);
+        if (size == 1) {
+            *out = *from;
+        } else {
+            std::memcpy(out, from, size);
+        }
+        s.position += size;
+        return size;
+    }
     uLong done = 0;
     while (done < size) {
         if (s.position < s.start || s.position >= s.start + s.filled) {
@@ -97,16 +104,23 @@ int ZCALLBACK error_cached(voidpf, voidpf stream) {
 
 }  // namespace
 
+voidpf ZCALLBACK cached_zip_io::open_stream(voidpf opaque, const void* filename, int mode) {
+    auto* io = static_cast<cached_zip_io*>(opaque);
+    voidpf file = io->plain_.zopen64_file(io->plain_.opaque, filename, mode);
+    io->opened_ = file ? new cached_stream{&io->plain_, file} : nullptr;
+    return io->opened_;
+}
+
 cached_zip_io::cached_zip_io() {
     fill_fopen64_filefunc(&plain_);
-    cached_.zopen64_file = open_cached;
+    cached_.zopen64_file = open_stream;
     cached_.zread_file = read_cached;
     cached_.zwrite_file = write_cached;
     cached_.ztell64_file = tell_cached;
     cached_.zseek64_file = seek_cached;
     cached_.zclose_file = close_cached;
     cached_.zerror_file = error_cached;
-    cached_.opaque = &plain_;
+    cached_.opaque = this;
 }
 
 }  // namespace brevano

@@ -18,10 +18,16 @@ public:
 
     // For unzOpen2_64.
     zlib_filefunc64_def* functions() { return &cached_; }
+    // The stream of the archive last opened with these functions (null when
+    // it did not open), for a reader that takes bytes of it directly.
+    voidpf opened() const { return opened_; }
 
 private:
+    static voidpf ZCALLBACK open_stream(voidpf opaque, const void* filename, int mode);
+
     zlib_filefunc64_def plain_;
     zlib_filefunc64_def cached_;
+    voidpf opened_ = nullptr;
 };
 
 }  // namespace brevano

@@ -15,11 +15,6 @@ struct memory_stream {
 
 memory_stream& stream_of(voidpf stream) { return *static_cast<memory_stream*>(stream); }
 
-voidpf ZCALLBACK open_memory(voidpf opaque, const void*, int mode) {
-    if ((mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) != ZLIB_FILEFUNC_MODE_READ) return nullptr;
-    return new memory_stream{*static_cast<const std::string_view*>(opaque)};
-}
-
 uLong ZCALLBACK read_memory(voidpf, voidpf stream, void* buf, uLong size) {
     memory_stream& s = stream_of(stream);
     if (s.position >= s.bytes.size()) return 0;
@@ -60,15 +55,23 @@ int ZCALLBACK error_memory(voidpf, voidpf) { return 0; }
 
 }  // namespace
 
+voidpf ZCALLBACK memory_zip_io::open_stream(voidpf opaque, const void*, int mode) {
+    auto* io = static_cast<memory_zip_io*>(opaque);
+    io->opened_ = (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ
+                      ? new memory_stream{io->bytes_}
+                      : nullptr;
+    return io->opened_;
+}
+
 memory_zip_io::memory_zip_io(std::string_view bytes) : bytes_(bytes), functions_{} {
-    functions_.zopen64_file = open_memory;
+    functions_.zopen64_file = open_stream;
     functions_.zread_file = read_memory;
     functions_.zwrite_file = write_memory;
     functions_.ztell64_file = tell_memory;
     functions_.zseek64_file = seek_memory;
     functions_.zclose_file = close_memory;
     functions_.zerror_file = error_memory;
-    functions_.opaque = &bytes_;
+    functions_.opaque = this;
 }
 
 }  // namespace brevano

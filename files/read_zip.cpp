@@ -91,11 +91,7 @@ std::uint64_t little_endian(std::string_view bytes, std::size_t at, int width) {
 // placeholder against a 64-bit all-ones value and so never read it; this
 // reads it directly. The field holds, in order, the sizes whose directory
 // fields are placeholders: uncompressed first.
-std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) {
-    std::string extra(info.size_file_extra, '\0');
-    if (extra.empty() || unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, &extra[0],
-                                                 info.size_file_extra, nullptr, 0) != UNZ_OK)
-        return info.uncompressed_size;
+std::uint64_t zip64_size_in(std::string_view extra, std::uint64_t placeholder) {
     // subfields: a 2-byte id, a 2-byte length, the data; zip64 has id 1
     for (std::size_t at = 0; at + 4 <= extra.size();) {
         std::uint64_t id = little_endian(extra, at, 2);
@@ -104,7 +100,15 @@ std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) 
             return little_endian(extra, at + 4, 8);
         at += 4 + length;
     }
-    return info.uncompressed_size;
+    return placeholder;
+}
+
+std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) {
+    std::string extra(info.size_file_extra, '\0');
+    if (extra.empty() || unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, &extra[0],
+                                                 info.size_file_extra, nullptr, 0) != UNZ_OK)
+        return info.uncompressed_size;
+    return zip64_size_in(extra, info.uncompressed_size);
 }
 
 // An archive of no entries is its end record alone, which the zip reader
@@ -132,16 +136,10 @@ struct stored_folder {
     std::int64_t time;
 };
 
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name,
-                std::vector<stored_folder>& stored) {
-    unz_file_info64 info;
-    // the record and its name in one reading of the directory
-    const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
-                                               0, nullptr, 0) == UNZ_OK;
-    if (!named && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-        return false;
-    if (info.uncompressed_size == zip64_placeholder)
-        info.uncompressed_size = zip64_uncompressed_size(zip, info);
+// Places the entry of a directory record in the tree (its name in the
+// buffer when named); false when it cannot be listed.
+bool place_entry(const unz_file_info64& info, bool named, name_buffer& name, kkfile_tree& tree,
+                 entry_times& entry_time, std::vector<stored_folder>& stored) {
     if (info.uncompressed_size == 0) {
         // empty files are not listed; a folder entry only gives its date to
         // the folder that its files make
@@ -163,6 +161,103 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_bu
     return true;
 }
 
+// The current entry of the zip reader, placed in the tree.
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name,
+                std::vector<stored_folder>& stored) {
+    unz_file_info64 info;
+    // the record and its name in one reading of the directory
+    const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
+                                               0, nullptr, 0) == UNZ_OK;
+    if (!named && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        return false;
+    if (info.uncompressed_size == zip64_placeholder)
+        info.uncompressed_size = zip64_uncompressed_size(zip, info);
+    return place_entry(info, named, name, tree, entry_time, stored);
+}
+
+// The records of the central directory, read in order straight through the
+// archive's file functions. The zip reader makes a call for every byte of
+// every field of a record, over a hundred a record, so that reading the
+// directory of a large archive took longer than writing its listing; this
+// takes a record in two or three reads. It agrees with the reader on every
+// field a listing uses.
+class directory_records {
+public:
+    directory_records(const zlib_filefunc64_def& io, voidpf stream, ZPOS64_T first)
+        : io_(io), stream_(stream), at_(first) {}
+
+    // Whether the record here is the one the reader found first (the two
+    // then agree on where the directory starts).
+    bool starts_at(const unz_file_info64& first) {
+        unsigned char fixed[record_size];
+        if (!read_at(at_, fixed, record_size)) return false;
+        unz_file_info64 here;
+        if (!decode(fixed, here)) return false;
+        return here.dosDate == first.dosDate && here.crc == first.crc &&
+               (here.compressed_size == first.compressed_size || here.compressed_size == zip64_placeholder) &&
+               here.size_filename == first.size_filename && here.size_file_extra == first.size_file_extra &&
+               here.size_file_comment == first.size_file_comment && here.flag == first.flag &&
+               here.compression_method == first.compression_method;
+    }
+
+    // The next record into info and its name into name (NUL-terminated);
+    // false when it cannot be read or is no directory record.
+    bool next(unz_file_info64& info, name_buffer& name) {
+        unsigned char fixed[record_size];
+        if (!read_at(at_, fixed, record_size) || !decode(fixed, info)) return false;
+        const std::size_t name_size = info.size_filename;
+        if (!read_at(at_ + record_size, name.data(), name_size)) return false;
+        name[name_size] = '\0';
+        if (info.uncompressed_size == zip64_placeholder && info.size_file_extra > 0) {
+            extra_.resize(info.size_file_extra);
+            if (!read_at(at_ + record_size + name_size, &extra_[0], extra_.size())) return false;
+            info.uncompressed_size = zip64_size_in(extra_, info.uncompressed_size);
+        }
+        at_ += record_size + name_size + info.size_file_extra + info.size_file_comment;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t record_size = 46;
+
+    // The fixed part of a record; false without its signature.
+    static bool decode(const unsigned char* fixed, unz_file_info64& info) {
+        const std::string_view b(reinterpret_cast<const char*>(fixed), record_size);
+        if (little_endian(b, 0, 4) != 0x02014b50) return false;
+        info = unz_file_info64{};
+        info.version = little_endian(b, 4, 2);
+        info.version_needed = little_endian(b, 6, 2);
+        info.flag = little_endian(b, 8, 2);
+        info.compression_method = little_endian(b, 10, 2);
+        info.dosDate = little_endian(b, 12, 4);
+        info.crc = little_endian(b, 16, 4);
+        info.compressed_size = little_endian(b, 20, 4);
+        info.uncompressed_size = little_endian(b, 24, 4);
+        info.size_filename = little_endian(b, 28, 2);
+        info.size_file_extra = little_endian(b, 30, 2);
+        info.size_file_comment = little_endian(b, 32, 2);
+        // an MS-DOS date and time: two-second steps, years from 1980
+        const uLong date = info.dosDate >> 16, time = info.dosDate & 0xffff;
+        info.tmu_date.tm_mday = date & 0x1f;
+        info.tmu_date.tm_mon = ((date >> 5) & 0xf) - 1;
+        info.tmu_date.tm_year = ((date >> 9) & 0x7f) + 1980;
+        info.tmu_date.tm_hour = (time >> 11) & 0x1f;
+        info.tmu_date.tm_min = (time >> 5) & 0x3f;
+        info.tmu_date.tm_sec = 2 * (time & 0x1f);
+        return true;
+    }
+
+    bool read_at(ZPOS64_T at, void* to, std::size_t n) {
+        if (io_.zseek64_file(io_.opaque, stream_, at, ZLIB_FILEFUNC_SEEK_SET) != 0) return false;
+        return n == 0 || io_.zread_file(io_.opaque, stream_, to, static_cast<uLong>(n)) == n;
+    }
+
+    const zlib_filefunc64_def& io_;
+    voidpf stream_;
+    ZPOS64_T at_;
+    std::string extra_;
+};
+
 // The folders made for the files' paths take the dates of the archive's
 // folder entries where it has them, else the newest date of what they hold.
 void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
@@ -180,17 +275,41 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 }
 
 // Reads the entries of an open archive (closing it) into the emptied tree.
-zip_result read_opened(unzFile zip, kkfile_tree& tree) {
+// The entries after the first, each record read in place, as the zip
+// reader's own walk would give them: the directory ends after as many
+// records as the end record counts (a count of 0xffff may be a larger count
+// cut to 16 bits, and then it ends only where a record fails).
+zip_result read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
+                        entry_times& entry_time, name_buffer& name, std::vector<stored_folder>& stored) {
+    for (std::uint64_t k = 0;; ++k) {
+        unz_file_info64 info;
+        if (!records.next(info, name) || !place_entry(info, true, name, tree, entry_time, stored))
+            return zip_unreadable;
+        if (count != 0xffff && k + 1 == count) return zip_read;
+    }
+}
+
+zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream, kkfile_tree& tree) {
     zip_result result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
     std::vector<stored_folder> stored;
-    if (unzGoToFirstFile(zip) == UNZ_OK) {
-        for (;;) {
-            if (!read_entry(zip, tree, entry_time, name, stored)) break;
-            int next = unzGoToNextFile(zip);
-            if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
-            if (next != UNZ_OK) break;
+    unz_global_info64 global;
+    unz_file_info64 first;
+    if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && unzGoToFirstFile(zip) == UNZ_OK) {
+        directory_records records(io, stream, unzGetOffset64(zip));
+        if (stream && unzGetCurrentFileInfo64(zip, &first, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
+            records.starts_at(first)) {
+            result = read_records(records, global.number_entry, tree, entry_time, name, stored);
+        } else {
+            // data before the archive (a self-extracting program) moves the
+            // directory: the reader walks it
+            for (;;) {
+                if (!read_entry(zip, tree, entry_time, name, stored)) break;
+                int next = unzGoToNextFile(zip);
+                if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
+                if (next != UNZ_OK) break;
+            }
         }
     }
     unzClose(zip);
@@ -205,7 +324,7 @@ zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
-    return read_opened(zip, tree);
+    return read_opened(zip, *io.functions(), io.opened(), tree);
 }
 
 zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
@@ -213,7 +332,7 @@ zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
     memory_zip_io io(bytes);
     unzFile zip = unzOpen2_64("", io.functions());
     if (!zip) return is_entryless_archive(bytes) ? zip_unreadable : zip_not_opened;
-    return read_opened(zip, tree);
+    return read_opened(zip, *io.functions(), io.opened(), tree);
 }
 
 }  // namespace brevano

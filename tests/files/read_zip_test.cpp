@@ -116,6 +116,32 @@ TEST(ReadZip, ReadsSizesBeyond4GiBFromZip64Entries) {
     EXPECT_EQ(test::outline(tree), (lines{"video/", "video/huge.bin 5368709120"}));
 }
 
+// The directory is read record by record in place: an archive behind other
+// bytes (a self-extracting program) is found where its end record says, and
+// a directory larger than the read cache is read whole, from a file as from
+// memory.
+TEST(ReadZip, DirectoryFoundBehindOtherBytesAndReadPastTheCache) {
+    test::temp_folder dir;
+    ASSERT_TRUE(test::write_zip(dir.path("plain.zip"), {{"a/b/1", "1"}, {"c", "cc"}, {"a/", ""}}));
+    dir.write("behind.zip", std::string(3000, 'M') + file_bytes(dir.path("plain.zip")));
+    kkfile_tree tree;
+    ASSERT_EQ(read_zip_in(dir, "behind.zip", tree), zip_read);
+    EXPECT_EQ(test::outline(tree), (lines{"a/", "a/b/", "a/b/1 1", "c 2"}));
+
+    std::vector<member> many;
+    const std::string long_part(60, 'n');
+    for (int i = 0; i < 20000; ++i)
+        many.push_back({"f" + std::to_string(i % 7) + "/" + long_part + std::to_string(i), "x"});
+    ASSERT_TRUE(test::write_zip(dir.path("many.zip"), many));
+    kkfile_tree from_file, from_memory;
+    ASSERT_EQ(read_zip_in(dir, "many.zip", from_file), zip_read);
+    ASSERT_EQ(read_zip_bytes(file_bytes(dir.path("many.zip")), from_memory), zip_read);
+    const lines outline = test::outline(from_file);
+    EXPECT_EQ(outline.size(), 20007u);
+    EXPECT_EQ(outline.back(), "f6/" + long_part + "19998 1");
+    EXPECT_EQ(test::outline(from_memory), outline);
+}
+
 TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
     test::temp_folder dir;
     // two entries announced, the second record overwritten
