@@ -200,6 +200,8 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
                               const tree_filter& filter, const own_files& own, listing_template& tpl,
                               int& failures) {
     auto read = [&](const level_put& put) {
+        // the listings are written beside this walk: it keeps to its own thread
+        const os::unshared_folder_reads alone;
         auto hand_over = [&](kkfile_node& n, std::unique_ptr<kkfile_tree>& level) {
             copy_walked_folders(*level, tree, &n);
             folder_level read;

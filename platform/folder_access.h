@@ -33,6 +33,20 @@ folder_handle duplicate_folder(folder_handle f);
 // The entries of the folder in the order the system delivers them, without
 // "." and "..". False when it cannot be read.
 bool read_folder(folder_handle f, std::vector<entry_info>& out);
+// While one lives, folders read on its thread do all their status calls on
+// that thread. Reading a large folder otherwise shares them with a second
+// core, which a thread that already runs beside other busy work only slows.
+class unshared_folder_reads {
+public:
+    unshared_folder_reads();
+    ~unshared_folder_reads();
+    unshared_folder_reads(const unshared_folder_reads&) = delete;
+    unshared_folder_reads& operator=(const unshared_folder_reads&) = delete;
+
+private:
+    bool was_shared_;
+};
+
 // Makes the folder the process's current folder.
 bool enter_folder(folder_handle f);
 // The folder that holds f, opened anew; invalid_folder at the top or when it

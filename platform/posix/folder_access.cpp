@@ -107,6 +107,13 @@ folder_handle duplicate_folder(folder_handle f) {
     return fd < 0 ? invalid_folder : fd;
 }
 
+namespace {
+thread_local bool shared_reads = true;
+}  // namespace
+
+unshared_folder_reads::unshared_folder_reads() : was_shared_(shared_reads) { shared_reads = false; }
+unshared_folder_reads::~unshared_folder_reads() { shared_reads = was_shared_; }
+
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     if (f == invalid_folder) return false;
     // the listing gets its own descriptor: closedir closes it
@@ -128,10 +135,15 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     // them with the second core. An entry gone meanwhile is marked and
     // dropped afterwards, keeping the order the system gave.
     std::vector<char> gone(out.size() - first, 0);
-    split_work(out.size() - first, [&](std::size_t begin, std::size_t end) {
+    auto describe = [&](std::size_t begin, std::size_t end) {
         for (std::size_t i = begin; i < end; ++i)
             if (!describe_at(fd, out[first + i])) gone[i] = 1;
-    });
+    };
+    if (shared_reads) {
+        split_work(out.size() - first, describe);
+    } else {
+        describe(0, out.size() - first);
+    }
     std::size_t kept = first;
     for (std::size_t i = first; i < out.size(); ++i)
         if (!gone[i - first]) {

@@ -98,6 +98,10 @@ folder_handle duplicate_folder(folder_handle f) {
     return reinterpret_cast<folder_handle>(state);
 }
 
+// Folders are read on the calling thread alone here.
+unshared_folder_reads::unshared_folder_reads() : was_shared_(false) {}
+unshared_folder_reads::~unshared_folder_reads() = default;
+
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     return f != invalid_folder && read_folder(state_of(f)->path, "*", out);
 }
