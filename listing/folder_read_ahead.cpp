@@ -34,39 +34,63 @@ namespace {
 
 // Levels waiting at most: each holds an open folder.
 constexpr std::size_t most_waiting = 8;
+// A thread that waits is woken for a few levels at a time, not for each:
+// waking a thread costs about what reading or writing a small folder does.
+constexpr std::size_t wake_batch = most_waiting / 2;
 
 struct level_queue {
     std::mutex mutex;
-    std::condition_variable changed;
+    std::condition_variable room;    // for the reader, waiting while the queue is full
+    std::condition_variable levels;  // for the taker, waiting for levels
     std::deque<folder_level> waiting;
+    bool reader_waits = false;
+    bool taker_waits = false;
     bool read_done = false;
     bool taker_gone = false;  // nothing is taken any more: levels put are dropped
     bool whole = false;
 
     void put(folder_level&& level) {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return waiting.size() < most_waiting || taker_gone; });
+        if (waiting.size() >= most_waiting && !taker_gone) {
+            reader_waits = true;
+            room.wait(lock, [this] { return waiting.size() <= most_waiting - wake_batch || taker_gone; });
+            reader_waits = false;
+        }
         if (taker_gone) return;
         waiting.push_back(std::move(level));
-        changed.notify_all();
+        if (taker_waits && waiting.size() >= wake_batch) levels.notify_one();
     }
 
     void finish(bool read_whole) {
         std::lock_guard<std::mutex> lock(mutex);
         whole = read_whole;
         read_done = true;
-        changed.notify_all();
+        levels.notify_one();
     }
 
     // The next level; false when the read is done and every level taken.
     bool next(folder_level& out) {
         std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [this] { return read_done || !waiting.empty(); });
+        if (waiting.empty() && !read_done) {
+            taker_waits = true;
+            levels.wait(lock, [this] { return read_done || waiting.size() >= wake_batch; });
+            taker_waits = false;
+        }
         if (waiting.empty()) return false;
         out = std::move(waiting.front());
         waiting.pop_front();
-        changed.notify_all();
+        if (reader_waits && waiting.size() <= most_waiting - wake_batch) room.notify_one();
         return true;
+    }
+
+    // Nothing more is taken: the reader drops what it puts from now on.
+    void leave() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            taker_gone = true;
+            waiting.clear();
+        }
+        room.notify_one();
     }
 };
 
@@ -97,12 +121,7 @@ bool read_folders_ahead(const std::function<bool(const level_put& put)>& read,
         level_queue& queue;
         std::thread& reader;
         ~join_on_exit() {
-            {
-                std::lock_guard<std::mutex> lock(queue.mutex);
-                queue.taker_gone = true;
-                queue.waiting.clear();
-            }
-            queue.changed.notify_all();
+            queue.leave();
             reader.join();
         }
     } join{queue, reader};

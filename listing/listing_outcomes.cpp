@@ -27,28 +27,41 @@ void listing_outcomes::add(const kkval& folder, finish_step finish) {
         add(folder, code);
         return;
     }
-    changed_.wait(lock, [this] { return waiting_.size() < most_waiting; });
+    if (waiting_.size() >= most_waiting) {
+        adder_waits_ = true;
+        room_.wait(lock, [this] { return waiting_.size() <= most_waiting - wake_batch; });
+        adder_waits_ = false;
+    }
     outcomes_.emplace_back(folder, build_ok);
     waiting_.push_back(step{outcomes_.size() - 1, std::move(finish)});
-    changed_.notify_all();
+    if (worker_waits_ && waiting_.size() >= wake_batch) steps_.notify_one();
 }
 
 void listing_outcomes::work() {
+    // worth waking for: a few steps, or any step when the run waits for all,
+    // or the end
+    auto ready = [this] {
+        return waiting_.size() >= wake_batch || (flushing_ && !waiting_.empty()) || stopping_;
+    };
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+        if (!ready()) {
+            worker_waits_ = true;
+            steps_.wait(lock, ready);
+            worker_waits_ = false;
+        }
         if (waiting_.empty()) return;  // stopping, with nothing left to do
         step next = std::move(waiting_.front());
         waiting_.pop_front();
         busy_ = true;
-        changed_.notify_all();
+        if (adder_waits_ && waiting_.size() <= most_waiting - wake_batch) room_.notify_one();
         lock.unlock();
         const build_result code = next.finish();
         next.finish = nullptr;  // what the step held is released here
         lock.lock();
         outcomes_[next.outcome].second = code;
         busy_ = false;
-        changed_.notify_all();
+        if (waiting_.empty()) idle_.notify_all();
     }
 }
 
@@ -56,7 +69,10 @@ void listing_outcomes::take_all(const reporter& report) {
     std::vector<std::pair<kkval, build_result>> done;
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        changed_.wait(lock, [this] { return waiting_.empty() && !busy_; });
+        flushing_ = true;
+        steps_.notify_one();
+        idle_.wait(lock, [this] { return waiting_.empty() && !busy_; });
+        flushing_ = false;
         done.swap(outcomes_);
     }
     for (const auto& outcome : done) report(outcome.first, outcome.second);
@@ -67,7 +83,7 @@ void listing_outcomes::stop() {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
     }
-    changed_.notify_all();
+    steps_.notify_one();
     if (thread_.joinable()) thread_.join();
 }
 

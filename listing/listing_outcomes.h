@@ -47,15 +47,23 @@ private:
     };
     // Steps waiting at most: each holds an open file and an open folder.
     static constexpr std::size_t most_waiting = 16;
+    // A thread that waits is woken for a few steps at a time, not for each:
+    // waking a thread costs about what a step does.
+    static constexpr std::size_t wake_batch = 4;
 
     void work();
     void stop();
 
     std::vector<std::pair<kkval, build_result>> outcomes_;
     std::mutex mutex_;
-    std::condition_variable changed_;
+    std::condition_variable steps_;  // for the thread: steps to do
+    std::condition_variable room_;   // for the adder, waiting while too many steps wait
+    std::condition_variable idle_;   // for take_all: every step done
     std::deque<step> waiting_;
     bool busy_ = false;  // the thread is doing a step
+    bool worker_waits_ = false;
+    bool adder_waits_ = false;
+    bool flushing_ = false;  // take_all waits: do every step, however few
     bool stopping_ = false;
     bool started_ = false;
     std::thread thread_;
