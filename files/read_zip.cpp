@@ -200,6 +200,15 @@ public:
                here.compression_method == first.compression_method;
     }
 
+    // Whether an end record of the archive starts here, where the next
+    // record would.
+    bool at_end() {
+        unsigned char signature[4];
+        if (!read_at(at_, signature, sizeof signature)) return false;
+        const auto value = little_endian(std::string_view(reinterpret_cast<const char*>(signature), 4), 0, 4);
+        return value == 0x06054b50 || value == 0x06064b50;
+    }
+
     // The next record into info and its name into name (NUL-terminated);
     // false when it cannot be read or is no directory record.
     bool next(unz_file_info64& info, name_buffer& name) {
@@ -275,16 +284,19 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 }
 
 // Reads the entries of an open archive (closing it) into the emptied tree.
-// The entries after the first, each record read in place, as the zip
-// reader's own walk would give them: the directory ends after as many
-// records as the end record counts (a count of 0xffff may be a larger count
-// cut to 16 bits, and then it ends only where a record fails).
+// Every entry, each record read in place: the directory ends after as many
+// records as the end record counts. A count of 0xffff is either exactly
+// that many or a larger count cut to 16 bits (without zip64 records); there
+// the directory ends where the end record follows its last record, which
+// the zip reader's own walk never found (an archive of exactly 65,535
+// entries read as damaged).
 zip_result read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
                         entry_times& entry_time, name_buffer& name, std::vector<stored_folder>& stored) {
     for (std::uint64_t k = 0;; ++k) {
         unz_file_info64 info;
-        if (!records.next(info, name) || !place_entry(info, true, name, tree, entry_time, stored))
-            return zip_unreadable;
+        if (!records.next(info, name))
+            return count == 0xffff && k % 0x10000 == 0xffff && records.at_end() ? zip_read : zip_unreadable;
+        if (!place_entry(info, true, name, tree, entry_time, stored)) return zip_unreadable;
         if (count != 0xffff && k + 1 == count) return zip_read;
     }
 }

@@ -142,6 +142,20 @@ TEST(ReadZip, DirectoryFoundBehindOtherBytesAndReadPastTheCache) {
     EXPECT_EQ(test::outline(from_memory), outline);
 }
 
+// 65,535 entries fill the end record's 16-bit count, which then may also
+// stand for more: the directory's records end where the end record starts.
+TEST(ReadZip, ArchiveOfExactly65535EntriesListsWhole) {
+    test::temp_folder dir;
+    std::string directory;
+    for (int i = 0; i < 65535; ++i) directory += test::zip_directory_record("d/f" + std::to_string(i), 1);
+    dir.write("full.zip", directory + test::zip_end_records(65535, directory, false));
+    kkfile_tree tree;
+    ASSERT_EQ(read_zip_in(dir, "full.zip", tree), zip_read);
+    const lines outline = test::outline(tree);
+    EXPECT_EQ(outline.size(), 65536u);
+    EXPECT_EQ(outline.back(), "d/f65534 1");
+}
+
 TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
     test::temp_folder dir;
     // two entries announced, the second record overwritten
