@@ -200,13 +200,12 @@ public:
                here.compression_method == first.compression_method;
     }
 
-    // Whether an end record of the archive starts here, where the next
-    // record would.
+    // Whether a directory record, or an end record of the archive, starts
+    // where the next record would.
+    bool at_record() { return next_signature() == record_signature; }
     bool at_end() {
-        unsigned char signature[4];
-        if (!read_at(at_, signature, sizeof signature)) return false;
-        const auto value = little_endian(std::string_view(reinterpret_cast<const char*>(signature), 4), 0, 4);
-        return value == 0x06054b50 || value == 0x06064b50;
+        const std::uint64_t signature = next_signature();
+        return signature == 0x06054b50 || signature == 0x06064b50;
     }
 
     // The next record into info and its name into name (NUL-terminated);
@@ -228,11 +227,18 @@ public:
 
 private:
     static constexpr std::size_t record_size = 46;
+    static constexpr std::uint64_t record_signature = 0x02014b50;
+
+    std::uint64_t next_signature() {
+        char signature[4];
+        if (!read_at(at_, signature, sizeof signature)) return 0;
+        return little_endian(std::string_view(signature, sizeof signature), 0, 4);
+    }
 
     // The fixed part of a record; false without its signature.
     static bool decode(const unsigned char* fixed, unz_file_info64& info) {
         const std::string_view b(reinterpret_cast<const char*>(fixed), record_size);
-        if (little_endian(b, 0, 4) != 0x02014b50) return false;
+        if (little_endian(b, 0, 4) != record_signature) return false;
         info = unz_file_info64{};
         info.version = little_endian(b, 4, 2);
         info.version_needed = little_endian(b, 6, 2);
@@ -285,19 +291,22 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 
 // Reads the entries of an open archive (closing it) into the emptied tree.
 // Every entry, each record read in place: the directory ends after as many
-// records as the end record counts. A count of 0xffff is either exactly
-// that many or a larger count cut to 16 bits (without zip64 records); there
-// the directory ends where the end record follows its last record, which
-// the zip reader's own walk never found (an archive of exactly 65,535
-// entries read as damaged).
+// records as the end record counts. That count has 16 bits: an archive of
+// more entries without zip64 records keeps the low 16 bits of its count
+// (some writers), or 0xffff for any count from there on. So where the count
+// is reached, or reached again modulo 2^16, and another record follows, the
+// directory goes on; a count of 0xffff ends only where the end record
+// follows. The zip reader's own walk stopped at the cut count, listing part
+// of the archive as if whole, and read an archive of exactly 65,535 entries
+// as damaged.
 zip_result read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
                         entry_times& entry_time, name_buffer& name, std::vector<stored_folder>& stored) {
-    for (std::uint64_t k = 0;; ++k) {
+    for (std::uint64_t read = 0;; ++read) {
+        const bool counted = read >= count && (count == 0xffff || read % 0x10000 == count % 0x10000);
+        if (counted && !records.at_record()) return count != 0xffff || records.at_end() ? zip_read : zip_unreadable;
         unz_file_info64 info;
-        if (!records.next(info, name))
-            return count == 0xffff && k % 0x10000 == 0xffff && records.at_end() ? zip_read : zip_unreadable;
-        if (!place_entry(info, true, name, tree, entry_time, stored)) return zip_unreadable;
-        if (count != 0xffff && k + 1 == count) return zip_read;
+        if (!records.next(info, name) || !place_entry(info, true, name, tree, entry_time, stored))
+            return zip_unreadable;
     }
 }
 

@@ -142,18 +142,25 @@ TEST(ReadZip, DirectoryFoundBehindOtherBytesAndReadPastTheCache) {
     EXPECT_EQ(test::outline(from_memory), outline);
 }
 
-// 65,535 entries fill the end record's 16-bit count, which then may also
-// stand for more: the directory's records end where the end record starts.
-TEST(ReadZip, ArchiveOfExactly65535EntriesListsWhole) {
+// The end record's count has 16 bits: 65,535 entries fill it (and it may
+// then stand for more), and some writers keep only the low 16 bits of a
+// larger count. Either way every record of the directory is listed.
+TEST(ReadZip, DirectoryLongerThanA16BitCountListsWhole) {
+    struct {
+        int records;
+        unsigned count;  // as the end record holds it
+    } cases[] = {{65535, 65535}, {70000, 70000 & 0xffff}, {65540, 0xffff}};
     test::temp_folder dir;
-    std::string directory;
-    for (int i = 0; i < 65535; ++i) directory += test::zip_directory_record("d/f" + std::to_string(i), 1);
-    dir.write("full.zip", directory + test::zip_end_records(65535, directory, false));
-    kkfile_tree tree;
-    ASSERT_EQ(read_zip_in(dir, "full.zip", tree), zip_read);
-    const lines outline = test::outline(tree);
-    EXPECT_EQ(outline.size(), 65536u);
-    EXPECT_EQ(outline.back(), "d/f65534 1");
+    for (const auto& c : cases) {
+        std::string directory;
+        for (int i = 0; i < c.records; ++i) directory += test::zip_directory_record("d/f" + std::to_string(i), 1);
+        dir.write("full.zip", directory + test::zip_end_records(c.count, directory, false));
+        kkfile_tree tree;
+        ASSERT_EQ(read_zip_in(dir, "full.zip", tree), zip_read) << c.records;
+        const lines outline = test::outline(tree);
+        EXPECT_EQ(outline.size(), static_cast<std::size_t>(c.records) + 1) << c.records;
+        EXPECT_EQ(outline.back(), "d/f" + std::to_string(c.records - 1) + " 1") << c.records;
+    }
 }
 
 TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
