@@ -6,8 +6,7 @@ ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it (u
 beside it) is made by kbrv20, then loaded in headless Chromium. A page must log no console
 error, every link and image must lead to an existing file or folder, every edge name must
 appear whole in the rendered text, and tidy must report no error; loaded again with scripts off, the folder
-listing must still show every name whole and no control that only its script makes work (a style that needs its
-script says so instead). The listing of the sample
+listing must still show every name whole and no control that only its script makes work. The listing of the sample
 folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
 first command must give a listing whose links all work. The JSON and CSV styles list the
 fixture with names that hold quotes, commas, line breaks and bytes that are not UTF-8; Python's
@@ -215,9 +214,6 @@ NOSCRIPT_JS = """(() => ({
   text: document.body.innerText,
   controls: [...document.querySelectorAll('button,input,select')].filter(e => e.offsetParent !== null).length
 }))()"""
-# Styles that work only with their script, and the note each shows without it.
-SCRIPT_ONLY = {"search.txt": "This style filters and sorts with a small script"}
-
 
 def check_links(page, links):
     for link in links:
@@ -325,12 +321,12 @@ def check_style(browser, work, dist, style, image_dir):
         check_links(page, browser.evaluate(LINKS_JS))
         check_tidy(page)
         if kind == "folder":
-            check_without_script(browser, page, style, base_names)
+            check_without_script(browser, page, base_names)
 
 
-def check_without_script(browser, page, style, names):
+def check_without_script(browser, page, names):
     """As a text browser, a search engine or a hardened browser sees the page: every name whole and no control
-    that would need the script, or, for a style that needs its script, a note that says so."""
+    that would need the script."""
     browser.call("Emulation.setScriptExecutionDisabled", {"value": True}, session=True)
     try:
         for error in browser.load("file://" + urllib.parse.quote(page)):
@@ -338,10 +334,6 @@ def check_without_script(browser, page, style, names):
         seen = browser.evaluate(NOSCRIPT_JS)
     finally:
         browser.call("Emulation.setScriptExecutionDisabled", {"value": False}, session=True)
-    if style in SCRIPT_ONLY:
-        if SCRIPT_ONLY[style] not in seen["text"]:
-            fail("%s (no script): no note that the style needs its script" % page)
-        return
     check_names(page + " (no script)", seen["text"], names)
     if seen["controls"]:
         fail("%s (no script): %d controls shown that only the script makes work" % (page, seen["controls"]))
