@@ -14,7 +14,7 @@ struct kept_bytes {
                         ? 1
                         : 0;
         }
-        of['/'] = 2;
+        of[static_cast<unsigned char>('/')] = 2;
     }
 };
 constexpr kept_bytes kept;

@@ -112,7 +112,9 @@ void wildcard_to_regex(kkval& mask) {
 void trim_spaces(kkval& value) {
     static const struct space_table {
         bool is_space[256] = {};
-        space_table() { is_space[' '] = is_space['\t'] = is_space['\r'] = is_space['\n'] = true; }
+        space_table() {
+            for (unsigned char c : {' ', '\t', '\r', '\n'}) is_space[c] = true;
+        }
     } table;
     const char* text = value.text();
     int begin = 0;

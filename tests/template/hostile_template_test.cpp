@@ -90,7 +90,7 @@ TEST(HostileTemplate, FiftyMegabytesOfTextPassThrough) {
     size_t served = 0, written = 0, largest_chunk = 0;
     int result = run_template(
         store,
-        [&served, size](kkval& piece, int32_t max_bytes) {
+        [&served](kkval& piece, int32_t max_bytes) {
             const size_t n = std::min(size - served, static_cast<size_t>(max_bytes));
             piece.bytes().assign(kkchar());
             piece.bytes().set_length(static_cast<int>(n));

@@ -71,8 +71,8 @@ TEST_F(Registry, ADamagedStoreIsRefusedAndKept) {
     const char* damaged[] = {
         "<key>HKEY_CURRENT_USER\\A</key>\r\n<value_key>HKEY_CURRENT_USER\\A",  // unclosed
         "<key>HKEY_CURRENT_USER\\A</key>\r\n<value_key>HKEY_CURRENT_USER\\A</value_key>\r\n",  // lists differ
-        "<value_data>zz</value_data><value_key>HKEY_CURRENT_USER\\A</value_key>"
-        "<value_name>n</value_name><value_type>REG_BINARY</value_type>",  // not hexadecimal
+        ("<value_data>zz</value_data><value_key>HKEY_CURRENT_USER\\A</value_key>"
+         "<value_name>n</value_name><value_type>REG_BINARY</value_type>"),  // not hexadecimal
     };
     for (const char* text : damaged) {
         home.folder().write("home/.config/brevano/registry.txt", text);
