@@ -54,10 +54,13 @@ void file_tree_store::reserve(std::size_t nodes, std::size_t text_bytes) {
 
 void file_tree_store::take(file_tree_store& other) {
     if (&other == this) return;
-    // the other's blocks go in front, so that this store goes on filling
-    // its own last blocks
-    node_blocks_.insert(node_blocks_.begin(), other.node_blocks_.begin(), other.node_blocks_.end());
-    text_blocks_.insert(text_blocks_.begin(), std::make_move_iterator(other.text_blocks_.begin()),
+    // the other's blocks go in just before this store's last ones, which it
+    // goes on filling; in front they would cost a move of every block held
+    // for each take, and a walk takes once per folder
+    const auto node_place = node_blocks_.empty() ? node_blocks_.end() : node_blocks_.end() - 1;
+    node_blocks_.insert(node_place, other.node_blocks_.begin(), other.node_blocks_.end());
+    const auto text_place = text_blocks_.empty() ? text_blocks_.end() : text_blocks_.end() - 1;
+    text_blocks_.insert(text_place, std::make_move_iterator(other.text_blocks_.begin()),
                         std::make_move_iterator(other.text_blocks_.end()));
     nodes_held_ += other.nodes_held_;
     text_held_ += other.text_held_;
