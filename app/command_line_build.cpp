@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "app/command_options.h"
-#include "app/data_folder.h"
+#include "listing/data_folder.h"
 #include "app/exit_status.h"
 #include "app/failure_report.h"
 #include "app/progress_line.h"

@@ -57,6 +57,8 @@ const failure_row rows[] = {
      "this build has no library for its compression"},
     {build_zip_failed, -1, "cannot read zip archive", subject_part::source, file_read_failure,
      "not a zip archive, empty, or damaged"},
+    {build_template_outside, -1, "will not use template", subject_part::template_file, nullptr,
+     "it is a symbolic link that leads out of the data folder"},
     {build_template_missing, -1, "cannot open template", subject_part::template_file,
      file_read_failure, "it cannot be opened"},
     {build_template_unreadable, -1, "cannot read template", subject_part::template_file,

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/data_folder.h"
+#include "listing/data_folder.h"
 
 namespace brevano {
 

@@ -28,6 +28,13 @@ bool set_current_directory(kkval& path) {
     return os::set_current_directory(text_of(path));
 }
 
+bool lies_within(const kkval& folder, const kkval& path) {
+    std::string outer, inner;
+    if (!os::resolved_path(text_of(folder), outer) || !os::resolved_path(text_of(path), inner)) return false;
+    if (outer.empty() || outer.back() != '\\') outer += '\\';
+    return inner.size() > outer.size() && inner.compare(0, outer.size(), outer) == 0;
+}
+
 int temp_path(kkval& out) {
     std::string folder;
     if (!os::temp_folder(folder)) return 0;

@@ -19,6 +19,10 @@ int current_directory(kkval& out);
 // Normalises path; true when it became the process's current folder (for
 // every thread: the process has one).
 bool set_current_directory(kkval& path);
+// Whether the file at path lies inside folder once every symbolic link on
+// the way to either is followed: a file that a link leads out of the folder
+// to does not. False when either cannot be found.
+bool lies_within(const kkval& folder, const kkval& path);
 // out = the folder for temporary files, ending in "\"; its length, 0 on
 // failure.
 int temp_path(kkval& out);

@@ -43,6 +43,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";
         break;
+    case build_template_outside: message = "Template file must lie in the data folder."; break;
     case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }

@@ -1,5 +1,7 @@
 #include "listing/html_list_formatter.h"
 
+#include "files/process_folders.h"
+
 namespace brevano {
 
 html_list_formatter::html_list_formatter() {
@@ -27,8 +29,10 @@ void html_list_formatter::load_tables(const kkval& data_folder) {
         kkval path(data_folder);
         path.concat("\\");
         path.concat(f.name);
-        // a missing table is not an error: its look-ups fall back later
-        (void)(this->*f.table).read(path);
+        // a missing table is not an error: its look-ups fall back later; a
+        // table that a link leads out of the data folder to counts as missing
+        // (its text would land in every listing)
+        if (lies_within(data_folder, path)) (void)(this->*f.table).read(path);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "listing/write_listing.h"
 
+#include "files/process_folders.h"
 #include "files/replacing_file.h"
 #include "files/value_text.h"
 #include "listing/build_result.h"
@@ -20,6 +21,14 @@ kkval template_path(const listing_parameters& p) {
     if (n > 0 && path.text()[n - 1] != '\\') path.concat("\\");
     path.concat(p.template_name);
     return path;
+}
+
+// Whether the template is a file that a symbolic link leads out of the data
+// folder to: it may be anything of the user's, and the listing would publish it.
+bool template_outside(const kkval& data_folder, kkval path) {
+    if (lies_within(data_folder, path)) return false;
+    kkfile_node entry;
+    return stat(entry, path) && !entry.is_folder;
 }
 
 // Opens the template for reading; a folder (a settings file without a
@@ -104,6 +113,10 @@ listing_template::listing_template(const listing_parameters& p, bool many_listin
     settings_known_ = p.settings_file.length() > 0 && os::identify(path_text(p.settings_file), settings_id_);
     if (!is_plain_template_name(p.template_name)) {
         status_ = build_template_name_refused;
+        return;
+    }
+    if (template_outside(p.data_folder, template_path(p))) {
+        status_ = build_template_outside;
         return;
     }
     file_ = open_template(template_path(p));

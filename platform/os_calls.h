@@ -54,6 +54,9 @@ bool write_stdout(const void* bytes, std::size_t n);
 bool module_file_name(std::string& out);
 bool current_directory(std::string& out);
 bool set_current_directory(const std::string& path);
+// The full path of an existing file or folder with every symbolic link on
+// its way followed, written with "\".
+bool resolved_path(const std::string& path, std::string& out);
 // The folder for temporary files, ending in "\".
 bool temp_folder(std::string& out);
 // Creates a new, empty file with a unique name in the temporary folder,

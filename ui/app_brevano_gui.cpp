@@ -5,6 +5,7 @@
 #include "files/file_tree.h"
 #include "files/file_utils.h"
 #include "listing/build_result.h"
+#include "listing/data_folder.h"
 #include "markup/regex_services.h"
 #include "ui/about.h"
 #include "ui/maker.h"
@@ -23,6 +24,13 @@ kkval folder_part(const kkval& path, bool keep_whole) {
     std::size_t cut = p.find_last_of("\\/");
     if (cut == std::string::npos) return keep_whole ? path : kkval("");
     return kkval(p.substr(0, cut).c_str());
+}
+
+// A path as this program writes paths, with "\\".
+kkval system_form(const std::string& path) {
+    kkval form(path.c_str());
+    form.replace("/", "\\");
+    return form;
 }
 
 }  // namespace
@@ -46,10 +54,15 @@ TkovaBRV::TkovaBRV(forms::application& app, shell_opener opener)
 
     current_directory(work_folder);
     if (work_folder.length() == 0 || work_folder.text()[work_folder.length() - 1] != '\\') work_folder.concat("\\");
-    data_folder = work_folder;
-    data_folder.concat("kkdata\\");
-    help_file = work_folder;
-    help_file.concat("help.html");
+    // the same data folder as the command line's, wherever the window was started
+    const std::string data = find_data_folder().path;
+    data_folder = system_form(data);
+    data_folder.concat("\\");
+    help_file = system_form(shipped_path(data, "help.html"));
+    const std::string images = shipped_path(data, "images");
+    // the folder that holds the images, with its final separator
+    icon_home_ = system_form(images.substr(0, images.size() - std::string("images").size()));
+    const kkval masks = system_form(shipped_path(data, "filter.txt"));
 
     formatter.load_tables(data_folder);
     if (kkarr* names = formatter.styles.find_array(kkval("style_name"))) {
@@ -71,7 +84,7 @@ TkovaBRV::TkovaBRV(forms::application& app, shell_opener opener)
     settings_file_filter = dialog_filter({"Text Files (*.txt)", "*.txt", "All Files (*.*)", "*.*"});
 
     kkval filters("");
-    if (read_file(kkval("filter.txt"), filters)) {
+    if (masks.length() > 0 && read_file(masks, filters)) {
         kkarr lines;
         split_by_string(kkval("\r\n"), filters, lines, 0);
         // a text without any CR LF is one line
@@ -134,7 +147,8 @@ void TkovaBRV::UpdateCaptionFromFileName() {
 void TkovaBRV::NewProject1Click() {
     settings_file = "";
     project.reset();
-    project.image_dir = html_list_project::local_image_dir(work_folder);
+    // no image folder: the bundled styles carry their icons in the page
+    project.image_dir = "";
     SettingsToControls(project);
     set_text(std::string("New project - ") + product_title);
     EnableViewOutput(false);
@@ -221,7 +235,14 @@ void TkovaBRV::Button5Click() {
     Label3.set_text(example.text());
 }
 
-void TkovaBRV::Button6Click() { Edit6.set_text(html_list_project::local_image_dir(work_folder).text()); }
+// The icons that ship with the program, as a local address.
+void TkovaBRV::Button6Click() {
+    if (icon_home_.length() == 0) {
+        ShowWarning(kkval("The icon images are not installed."));
+        return;
+    }
+    Edit6.set_text(html_list_project::local_image_dir(icon_home_).text());
+}
 
 void TkovaBRV::Viewoutputfile1Click() {
     if (shell_open_(project.save)) return;

@@ -147,7 +147,7 @@ public:
     forms::group_box GroupBox9;
     forms::radio_button RadioButton7, RadioButton8;
     forms::group_box GroupBox10;
-    forms::radio_button RadioButton9, RadioButton10, RadioButton11;
+    forms::radio_button RadioButton9, RadioButton10, RadioButton11, RadioButton12;
 
     // Menu.
     forms::menu_bar MainMenu1;
@@ -158,6 +158,9 @@ public:
     forms::menu_item WebSite1;
 
 private:
+    // The folder that holds the icon images shipped with the data folder,
+    // ending in a separator; empty when they are not there.
+    kkval icon_home_{""};
     void CreateControls();
     void ConnectHandlers();
     void EnableViewOutput(bool on);

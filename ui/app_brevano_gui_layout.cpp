@@ -54,8 +54,8 @@ void TkovaBRV::CreateControls() {
     GroupBox1.create(Panel1, "GroupBox1", "Source.  Select directory or archive file to make listing from.",
                      {0, 0, group_width, 84});
     RadioButton1.create(GroupBox1, "RadioButton1", "Directory listing", {12, 22, 170, 17});
-    RadioButton2.create(GroupBox1, "RadioButton2", "Archive file listing (tar, tar.gz, tgz, zip) ",
-                        {190, 22, 300, 17});
+    RadioButton2.create(GroupBox1, "RadioButton2", "Archive file listing (tar, tar.gz, bz2, xz, zst, zip)",
+                        {190, 22, 350, 17});
     RadioButton1.set_checked(true);
     Edit1.create(GroupBox1, "Edit1", "", {12, 48, 420, 21});
     Button1.create(GroupBox1, "Button1", "Path select...", {440, 46, 100, 25});
@@ -151,6 +151,7 @@ void TkovaBRV::CreateControls() {
     RadioButton9.create(GroupBox10, "RadioButton9", "Bytes", {12, 22, 80, 17});
     RadioButton10.create(GroupBox10, "RadioButton10", "Kb", {100, 22, 80, 17});
     RadioButton11.create(GroupBox10, "RadioButton11", "Mb", {190, 22, 80, 17});
+    RadioButton12.create(GroupBox10, "RadioButton12", "Automatic (B, K, M, G)", {280, 22, 200, 17});
     RadioButton9.set_checked(true);
 
     ShowTabPage(0);

@@ -1,6 +1,7 @@
 // The settings record and the controls that show it.
 
 #include "ui/app_brevano_gui.h"
+#include "listing/auto_size.h"
 #include "ui/picker_time.h"
 
 namespace brevano {
@@ -56,7 +57,8 @@ void TkovaBRV::ControlsToSettings(html_list_project& r) {
     r.show_summary = CheckBox3.checked() ? 1 : 0;
     r.show_folders = CheckBox2.checked() ? 1 : 0;
     r.image_dir = text_of(Edit6);
-    r.size_units = (RadioButton10.checked() ? 1 : 0) + 2 * (RadioButton11.checked() ? 1 : 0);
+    r.size_units = RadioButton12.checked() ? automatic_size_unit
+                                           : (RadioButton10.checked() ? 1 : 0) + 2 * (RadioButton11.checked() ? 1 : 0);
     r.format = SelectedTemplateFile();
     r.url_html_escape = RadioButton8.checked() ? 1 : 0;
     r.time_filter = CheckBox5.checked() ? 1 : 0;
@@ -99,10 +101,11 @@ void TkovaBRV::SettingsToControls(const html_list_project& r) {
     CheckBox2.set_checked(r.show_folders.as_bool());
     Edit6.set_text(r.image_dir.text());
     std::int64_t units = r.size_units.as_int();
-    if (units >= 0 && units <= 2) {
+    if (units >= 0 && units <= automatic_size_unit) {
         RadioButton9.set_checked(units == 0);
         RadioButton10.set_checked(units == 1);
         RadioButton11.set_checked(units == 2);
+        RadioButton12.set_checked(units == automatic_size_unit);
     }
     ComboBox1.set_item_index(-1);
     if (kkarr* files = formatter.styles.find_array(kkval("style_file"))) {

@@ -142,6 +142,14 @@ bool current_directory(std::string& out) {
     return true;
 }
 
+bool resolved_path(const std::string& path, std::string& out) {
+    char* full = realpath(native_path(path).c_str(), nullptr);
+    if (!full) return false;
+    out = system_path(full);
+    std::free(full);
+    return true;
+}
+
 bool set_current_directory(const std::string& path) {
     return !path.empty() && chdir(native_path(path).c_str()) == 0;
 }

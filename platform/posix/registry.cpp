@@ -47,8 +47,7 @@ bool reg_create_key(registry_root root, const kkval& key_path) {
     if (!store.load()) return false;
     const std::string path = full_path(root, key_path);
     if (store.find(path)) return true;
-    store.create(path);
-    return store.save();
+    return store.create(path) && store.save();
 }
 
 bool reg_delete_value(registry_root root, const kkval& key_path, const kkval& name) {

@@ -101,6 +101,20 @@ bool data_of(const std::string& type, const std::string& text, std::string& out)
     return true;
 }
 
+// Whether a tidy key path stays within the levels and name length a key may have.
+bool within_bounds(const std::string& tidy) {
+    std::size_t levels = 0;
+    std::string::size_type start = 0;
+    while (start <= tidy.size()) {
+        std::string::size_type end = tidy.find('\\', start);
+        if (end == std::string::npos) end = tidy.size();
+        if (end - start > registry_store::max_key_name_length || ++levels > registry_store::max_key_levels)
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string tidy_key_path(const std::string& path) {
@@ -197,7 +211,12 @@ bool registry_store::load() {
     if (stat(path.c_str(), &info) != 0) return errno == ENOENT;
     kkcgi file;
     if (!file.read(path.c_str())) return false;
-    for (const std::string& k : list_of(file, "key")) create(k);
+    for (const std::string& k : list_of(file, "key")) {
+        if (!create(k)) {
+            keys_.clear();
+            return false;
+        }
+    }
     const std::vector<std::string> owners = list_of(file, "value_key"), names = list_of(file, "value_name"),
                                    types = list_of(file, "value_type"), texts = list_of(file, "value_data");
     if (names.size() != owners.size() || types.size() != owners.size() || texts.size() != owners.size()) {
@@ -210,7 +229,12 @@ bool registry_store::load() {
             keys_.clear();
             return false;
         }
-        create(owners[i]).set(std::move(v));
+        key* owner = create(owners[i]);
+        if (!owner) {
+            keys_.clear();
+            return false;
+        }
+        owner->set(std::move(v));
     }
     return true;
 }
@@ -254,13 +278,18 @@ bool registry_store::has_subkeys(const std::string& path) const {
 
 void registry_store::erase(const std::string& path) { keys_.erase(folded(tidy_key_path(path))); }
 
-registry_store::key& registry_store::create(const std::string& path) {
+registry_store::key* registry_store::create(const std::string& path) {
     const std::string tidy = tidy_key_path(path);
-    // the levels above first, so that every key's parents exist
-    const std::string::size_type last = tidy.rfind('\\');
-    if (last != std::string::npos) create(tidy.substr(0, last));
-    key& k = keys_[folded(tidy)];
-    if (k.path.empty()) k.path = tidy;
+    if (!within_bounds(tidy)) return nullptr;
+    // level by level from the root, so that every key's parents exist
+    key* k = nullptr;
+    std::string::size_type end = 0;
+    do {
+        end = tidy.find('\\', end + 1);
+        const std::string level = tidy.substr(0, end);
+        k = &keys_[folded(level)];
+        if (k->path.empty()) k->path = level;
+    } while (end != std::string::npos);
     return k;
 }
 

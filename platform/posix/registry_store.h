@@ -14,7 +14,11 @@
 // Text types keep their text, REG_DWORD its decimal number and REG_BINARY
 // its bytes in hexadecimal; the file therefore never holds a byte that
 // would not read back.
+// A key has at most max_key_levels levels (the root counts as one) of at most
+// max_key_name_length bytes each, the bounds of the Windows registry: a file
+// with a deeper or longer key is damaged, and such a key is never created.
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -26,6 +30,9 @@ namespace posix {
 
 class registry_store {
 public:
+    static constexpr std::size_t max_key_levels = 512;
+    static constexpr std::size_t max_key_name_length = 255;
+
     struct value {
         std::string name;
         std::string type;  // "REG_SZ", "REG_DWORD", ...
@@ -54,8 +61,9 @@ public:
     bool save() const;
 
     key* find(const std::string& path);
-    // The key, created together with every missing level above it.
-    key& create(const std::string& path);
+    // The key, created together with every missing level above it; null
+    // when the path is beyond the bounds above.
+    key* create(const std::string& path);
     // Whether a key lies below path.
     bool has_subkeys(const std::string& path) const;
     void erase(const std::string& path);

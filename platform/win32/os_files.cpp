@@ -127,6 +127,24 @@ bool current_directory(std::string& out) {
     return true;
 }
 
+bool resolved_path(const std::string& path, std::string& out) {
+    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    // the path the system reached the file by, links and junctions followed
+    std::string buffer(MAX_PATH, '\0');
+    DWORD n = GetFinalPathNameByHandleA(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    if (n >= buffer.size()) {
+        buffer.resize(n + 1);
+        n = GetFinalPathNameByHandleA(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    }
+    CloseHandle(h);
+    if (n == 0 || n >= buffer.size()) return false;
+    buffer.resize(n);
+    out = buffer;
+    return true;
+}
+
 bool set_current_directory(const std::string& path) {
     return !path.empty() && SetCurrentDirectoryA(path.c_str()) != 0;
 }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -270,9 +271,10 @@ TEST(GtkNames, CaptionsAndShortcutsInGtkSpelling) {
     for (const auto& s : shortcuts) EXPECT_EQ(forms::accelerator_of(s.windows), s.gtk) << s.windows;
 }
 
-// The date picker's calendar and the time picker's spin buttons hold the
-// windows' day count: what the program sets reads back, and a day the user
-// picks keeps the time of day and raises the change event.
+// The date picker's calendar and the time picker's clock hold the windows'
+// day count: what the program sets reads back, a day the user picks keeps the
+// time of day, and a time typed or stepped keeps the day; both raise the
+// change event. The clock is one line that shows the time as a clock does.
 TEST(GtkPickers, DateAndTimeRoundTrip) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     forms::gtk_toolkit kit;
@@ -294,17 +296,32 @@ TEST(GtkPickers, DateAndTimeRoundTrip) {
     guint year = 0, month = 0, day = 0;
     gtk_calendar_get_date(GTK_CALENDAR(date->calendar), &year, &month, &day);
     EXPECT_EQ(year * 10000 + (month + 1) * 100 + day, 20251215u);
-    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->spins[0])), 13);
-    EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->spins[2])), 30);
+    // without a locale the date is written as no one misreads it
+    EXPECT_STREQ(gtk_button_get_label(GTK_BUTTON(date->widget)), "2025-12-15");
+    EXPECT_STREQ(gtk_entry_get_text(GTK_ENTRY(time->clock)), "13:45:30");
+    EXPECT_EQ(gtk_orientable_get_orientation(GTK_ORIENTABLE(time->clock)), GTK_ORIENTATION_HORIZONTAL);
 
     int changes = 0;
     kit.on(date, forms::event::change, [&] { ++changes; });
     kit.on(time, forms::event::change, [&] { ++changes; });
     gtk_calendar_select_day(GTK_CALENDAR(date->calendar), 1);
     EXPECT_DOUBLE_EQ(kit.date_time(date), moment - 14);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(time->spins[1]), 0);
-    EXPECT_NEAR(kit.date_time(time), 46006.0 + (13 * 3600 + 30) / 86400.0, 1e-9);
+    gtk_spin_button_spin(GTK_SPIN_BUTTON(time->clock), GTK_SPIN_STEP_FORWARD, 0);
+    EXPECT_NEAR(kit.date_time(time), 46006.0 + (13 * 3600 + 46 * 60 + 30) / 86400.0, 1e-9);
     EXPECT_EQ(changes, 2);
+
+    // typed times: hours alone, hours and minutes, all three; a wrong one keeps the time
+    const struct {
+        const char* typed;
+        int seconds;
+    } typed[] = {{"7", 7 * 3600}, {"07:05", 7 * 3600 + 300}, {"23:59:59", 86399},
+                 {"24:00", 86399}, {"1:2:3:4", 86399}, {"ab", 86399}, {"12:60", 86399}};
+    for (const auto& t : typed) {
+        gtk_entry_set_text(GTK_ENTRY(time->clock), t.typed);
+        gtk_spin_button_update(GTK_SPIN_BUTTON(time->clock));
+        EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->clock)), t.seconds) << t.typed;
+        EXPECT_DOUBLE_EQ(std::floor(kit.date_time(time)), 46006.0) << t.typed;
+    }
     kit.destroy(form);
 }
 

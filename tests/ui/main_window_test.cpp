@@ -1,5 +1,7 @@
 // The main window's commands, checks and captions.
 
+#include <algorithm>
+
 #include "core/product.h"
 #include "files/time_utils.h"
 #include "tests/support/scoped_environment.h"
@@ -20,12 +22,40 @@ TEST_F(WindowTest, StartsWithNewSettingsAndTheListsFilled) {
     EXPECT_EQ(kit.item(masks, 0), "*.htm;*.html");
     EXPECT_EQ(kit.item(masks, 1), "*.txt");
     for (const char* view : {"Label4", "Viewgeneratedoutputfile1", "SpeedButton4"}) EXPECT_FALSE(enabled(view));
-    EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(window->work_folder).text());
+    // no image folder: the bundled styles carry their icons in the page
+    EXPECT_EQ(text("Edit6"), "");
     EXPECT_EQ(text("Edit3"), "index.html");
     EXPECT_TRUE(visible("Panel1"));
     EXPECT_FALSE(visible("Panel4"));
     EXPECT_EQ(kit.shortcut(find("MakeListing2")), "Ctrl+M");
     EXPECT_EQ(kit.hint(find("SpeedButton3")), "Make Listing!");
+}
+
+TEST_F(WindowTest, FindsItsDataFolderAsTheCommandLineDoesFromAnyFolder) {
+    // started elsewhere, with the data folder named as the command line takes it
+    scratch.folder("elsewhere");
+    std::filesystem::current_path(scratch.path() / "elsewhere");
+    scoped_environment data("BREVANO_DATA", (scratch.path() / "kkdata").string().c_str());
+    open_windows();
+    EXPECT_EQ(kit.item_count(find("ComboBox1")), 2);
+    EXPECT_EQ(kit.item_count(find("ComboBox2")), 2);  // filter.txt beside the data folder
+    std::string home = scratch.path().string();
+    std::replace(home.begin(), home.end(), '/', '\\');
+    open_answer = true;
+    for (const char* command : {"Button4", "Contents1"}) click(command);
+    EXPECT_EQ(opened, (std::vector<std::string>{home + "\\kkdata\\download.txt", home + "\\help.html"}));
+    kit.select_item(find("TabControl1"), 3);
+    click("Button6");
+    EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(kkval((home + "\\").c_str())).text());
+
+    // the listing is made with that data folder's template
+    scratch.write("src/a.txt", "a");
+    kit.select_item(find("TabControl1"), 0);
+    type("Edit1", (scratch.path() / "src").string());
+    type("Edit3", (scratch.path() / "list.html").string());
+    click("MakeListing2");
+    finish_build();
+    EXPECT_EQ(scratch.read("list.html"), "made by the test\n");
 }
 
 TEST_F(WindowTest, TabsShowOnePanelEach) {

@@ -2,7 +2,7 @@
 
 // The windows of the windowed mode over the headless toolkit, in a scratch
 // folder that is the current folder: it holds a small data folder with two
-// templates and a filter.txt. Tests drive the controls by name as a user
+// templates, and beside it a filter.txt, a help page and an images folder. Tests drive the controls by name as a user
 // would and read what the windows showed.
 
 #include <gtest/gtest.h>
@@ -29,7 +29,16 @@ protected:
                       "<style_name>Rows</style_name>\r\n<style_file>rows.txt</style_file>\r\n");
         scratch.write("kkdata/download.txt", "made by the test\n");
         scratch.write("filter.txt", "*.htm;*.html\r\n\r\n*.txt");
+        scratch.folder("images");
+        scratch.write("help.html", "help");
         std::filesystem::current_path(scratch.path());
+        open_windows();
+    }
+    void TearDown() override { windows.reset(); }
+
+    // Opens the windows afresh, in the current folder of this moment.
+    void open_windows() {
+        windows.reset();
         windows = std::make_unique<windowed_windows>(app, [this](const kkval& target) {
             opened.push_back(target.text());
             return open_answer;
@@ -38,7 +47,6 @@ protected:
         description = &windows->Form2;
         about = &windows->AboutBox;
     }
-    void TearDown() override { windows.reset(); }
 
     forms::handle find(const char* name) const {
         forms::handle h = kit.find("kovaBRV", name);

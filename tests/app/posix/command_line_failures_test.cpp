@@ -17,13 +17,25 @@ TEST_F(CommandLine, NoArgumentsWithoutADisplayAnswerOnTheCommandLine) {
 }
 
 TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
-    // reading the process's own memory at offset 0 fails with an I/O error
-    fs::create_symlink("/proc/self/mem", tmp.path() / "kkdata" / "broken.txt");
-    settings("broken.txt");
+    // reading the process's own memory at offset 0 fails with an I/O error:
+    // the data folder is the process's own folder of /proc, which holds it
+    fs::remove_all(tmp.path() / "kkdata");
+    fs::create_directory_symlink("/proc/self", tmp.path() / "kkdata");
+    settings("mem");
     program_result r = run({"settings.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+}
+
+TEST_F(CommandLine, ATemplateLinkedOutOfTheDataFolderIsNotPublished) {
+    write_text(tmp.path() / "secret.txt", "SECRET");
+    fs::create_symlink(tmp.path() / "secret.txt", tmp.path() / "kkdata" / "download.txt");
+    program_result r = run({"-o", "pub/index.html", "src"});
+    EXPECT_EQ(r.err, "kbrv20: will not use template '" + (tmp / "kkdata/download.txt") +
+                         "': it is a symbolic link that leads out of the data folder\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "pub"));
 }
 
 TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {

@@ -77,5 +77,21 @@ TEST(setup_program, installs_unattended_and_removes_what_it_made) {
     EXPECT_EQ(r.status, 1);
 }
 
+TEST(setup_program, the_uninstaller_refuses_a_damaged_registry_file_and_keeps_it) {
+    temp_folder tmp;
+    const fs::path home = tmp.path() / "home";
+    // one key 200,000 levels deep
+    std::string registry = "<key>HKEY_LOCAL_MACHINE";
+    for (int level = 0; level < 200000; ++level) registry += "\\a";
+    registry += "</key>\r\n";
+    tmp.write("home/.config/brevano/registry.txt", registry);
+    const program_result r =
+        run_program((dist / "remove").string(), {"/S"}, tmp.path().string(),
+                    {"HOME=" + home.string(), "XDG_CONFIG_HOME=" + (home / ".config").string()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("is not installed on this computer."), std::string::npos) << r.err;
+    EXPECT_EQ(tmp.read("home/.config/brevano/registry.txt"), registry);
+}
+
 }  // namespace
 }  // namespace brevano::test

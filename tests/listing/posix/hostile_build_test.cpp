@@ -70,6 +70,25 @@ TEST_F(HostileBuild, ATreeDeeperThanAnyPathIsListedWhole) {
     EXPECT_EQ(v["name_files"], strings{"leaf"});
 }
 
+TEST_F(HostileBuild, TemplatesAndTablesLinkedOutOfTheDataFolderAreNotRead) {
+    write_text(tmp.path() / "src" / "a.txt", "a");
+    write_text(tmp.path() / "secret.txt", "<txt>SECRET</txt>");
+    fs::create_symlink(tmp / "secret.txt", tmp / "kkdata/download.txt");
+    fs::create_symlink(tmp / "secret.txt", tmp / "kkdata/ext2descr.txt");
+    // a link that stays inside the data folder serves as before
+    fs::create_symlink("dump.txt", tmp / "kkdata/same.txt");
+
+    project.format = "download.txt";
+    EXPECT_EQ(build(), build_template_outside);
+    EXPECT_FALSE(fs::exists(output()));
+    EXPECT_EQ(formatter.ext_descriptions.find_array(kkval("txt")), nullptr);
+
+    project.format = "same.txt";
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"], strings{"a"});
+    EXPECT_EQ(read_text(output()).find("SECRET"), std::string::npos);
+}
+
 TEST_F(HostileBuild, InputsAndFilesOfOtherKindsAreNeverOverwritten) {
     write_text(tmp.path() / "src" / "a.txt", "a");
     write_text(tmp.path() / "settings.txt", "<path>x</path>");

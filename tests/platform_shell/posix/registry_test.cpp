@@ -68,20 +68,45 @@ TEST_F(Registry, AStoreThatCannotBeWrittenAnswersMinusOne) {
 
 TEST_F(Registry, ADamagedStoreIsRefusedAndKept) {
     home.folder().folder("home/.config/brevano");
-    const char* damaged[] = {
+    std::string deep = "<key>HKEY_CURRENT_USER";
+    for (int level = 0; level < 200000; ++level) deep += "\\a";
+    const std::string damaged[] = {
         "<key>HKEY_CURRENT_USER\\A</key>\r\n<value_key>HKEY_CURRENT_USER\\A",  // unclosed
         "<key>HKEY_CURRENT_USER\\A</key>\r\n<value_key>HKEY_CURRENT_USER\\A</value_key>\r\n",  // lists differ
         ("<value_data>zz</value_data><value_key>HKEY_CURRENT_USER\\A</value_key>"
          "<value_name>n</value_name><value_type>REG_BINARY</value_type>"),  // not hexadecimal
+        deep + "</key>",  // deeper than a key may be
+        "<key>HKEY_CURRENT_USER\\" + std::string(256, 'n') + "</key>",  // a level's name too long
     };
-    for (const char* text : damaged) {
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.substr(0, 80));
         home.folder().write("home/.config/brevano/registry.txt", text);
         kkhash values;
         values.set("n", "default");
-        EXPECT_FALSE(reg_read_values(registry_root::current_user, "A", values)) << text;
-        EXPECT_FALSE(reg_write_values(registry_root::current_user, "A", values)) << text;
-        EXPECT_EQ(reg_ensure_key_path(registry_root::current_user, "B"), -1) << text;
+        EXPECT_FALSE(reg_read_values(registry_root::current_user, "A", values));
+        EXPECT_FALSE(reg_write_values(registry_root::current_user, "A", values));
+        EXPECT_EQ(reg_ensure_key_path(registry_root::current_user, "B"), -1);
         EXPECT_EQ(home.folder().read("home/.config/brevano/registry.txt"), text);
+    }
+}
+
+TEST_F(Registry, AKeyIsMadeOnlyWithinTheLevelsAndNameLengthOfTheWindowsRegistry) {
+    // the root is the first of at most 512 levels
+    std::string deepest = "A";
+    for (int level = 3; level <= 512; ++level) deepest += "\\A";
+    const struct {
+        std::string path;
+        bool made;
+    } cases[] = {
+        {deepest, true},
+        {deepest + "\\B", false},
+        {std::string(255, 'n'), true},
+        {std::string(256, 'n'), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.size());
+        EXPECT_EQ(reg_create_key(registry_root::current_user, kkval(c.path.c_str())), c.made);
+        EXPECT_EQ(reg_key_exists(registry_root::current_user, kkval(c.path.c_str())), c.made);
     }
 }
 

@@ -1,7 +1,9 @@
 #include "ui/forms/platform/posix/gtk_toolkit.h"
 
 #include <algorithm>
+#include <clocale>
 #include <cmath>
+#include <cstring>
 
 #include "ui/forms/platform/posix/gtk_names.h"
 
@@ -93,10 +95,15 @@ GDate date_of(double days) {
     return d;
 }
 
+// The date as the user's locale writes it; the C locale's own form is the
+// American one with a two-digit year, so without a locale the date is
+// written as ISO 8601 (2025-12-15), which no one misreads.
 std::string date_text(double days) {
     GDate d = date_of(days);
+    const char* locale = setlocale(LC_TIME, nullptr);
+    const bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
     char text[64] = "";
-    g_date_strftime(text, sizeof text, "%x", &d);
+    g_date_strftime(text, sizeof text, plain ? "%Y-%m-%d" : "%x", &d);
     return text;
 }
 
@@ -114,11 +121,8 @@ void show_date(native_control* c) {
 }
 
 void show_time(native_control* c) {
-    int s = seconds_of_day(c->date_time);
     muting hold(c);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(c->spins[0]), s / 3600);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(c->spins[1]), s / 60 % 60);
-    gtk_spin_button_set_value(GTK_SPIN_BUTTON(c->spins[2]), s % 60);
+    gtk_spin_button_set_value(GTK_SPIN_BUTTON(c->clock), seconds_of_day(c->date_time));
 }
 
 void day_selected(GtkCalendar* calendar, native_control* c) {
@@ -140,20 +144,39 @@ void day_selected(GtkCalendar* calendar, native_control* c) {
 
 void day_chosen(GtkCalendar*, native_control* c) { gtk_popover_popdown(GTK_POPOVER(c->popover)); }
 
-void time_changed(GtkSpinButton*, native_control* c) {
+void time_changed(GtkSpinButton* clock, native_control* c) {
     if (c->muted) return;
-    int s = 0;
-    for (int k = 0; k < 3; ++k) s = s * (k ? 60 : 1) + gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(c->spins[k]));
-    c->date_time = std::floor(c->date_time) + s / 86400.0;
+    c->date_time = std::floor(c->date_time) + gtk_spin_button_get_value_as_int(clock) / 86400.0;
     c->kit->fire(c, event::change);
 }
 
-// Two digits, as a clock shows them.
-gboolean two_digits(GtkSpinButton* spin, gpointer) {
-    char text[8];
-    g_snprintf(text, sizeof text, "%02d", gtk_spin_button_get_value_as_int(spin));
-    gtk_entry_set_text(GTK_ENTRY(spin), text);
+// The seconds of the day as a clock shows them, 13:45:30.
+gboolean clock_text(GtkSpinButton* clock, gpointer) {
+    const int s = gtk_spin_button_get_value_as_int(clock);
+    char text[16];
+    g_snprintf(text, sizeof text, "%02d:%02d:%02d", s / 3600, s / 60 % 60, s % 60);
+    gtk_entry_set_text(GTK_ENTRY(clock), text);
     return TRUE;
+}
+
+// A time the user typed: hours, and optionally minutes and seconds, apart by
+// colons; anything else is refused and the clock keeps its time.
+gint clock_input(GtkSpinButton* clock, gdouble* value, gpointer) {
+    const char* p = gtk_entry_get_text(GTK_ENTRY(clock));
+    const int limit[3] = {23, 59, 59}, scale[3] = {3600, 60, 1};
+    int total = 0;
+    for (int part = 0; part < 3; ++part) {
+        int n = 0, digits = 0;
+        for (; *p >= '0' && *p <= '9' && digits < 2; ++p, ++digits) n = n * 10 + (*p - '0');
+        if (digits == 0 || n > limit[part]) return GTK_INPUT_ERROR;
+        total += n * scale[part];
+        if (*p == '\0') {
+            *value = total;
+            return TRUE;
+        }
+        if (*p++ != ':') return GTK_INPUT_ERROR;
+    }
+    return GTK_INPUT_ERROR;  // a fourth part
 }
 
 }  // namespace
@@ -333,25 +356,15 @@ void gtk_toolkit::make_widget(native_control& c, const control_request& request)
         break;
     }
     case kind::time_picker: {
-        w = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 2);
-        const int limits[3] = {23, 59, 59};
-        for (int k = 0; k < 3; ++k) {
-            if (k) {
-                GtkWidget* colon = gtk_label_new(":");
-                gtk_box_pack_start(GTK_BOX(w), colon, FALSE, FALSE, 0);
-                gtk_widget_show(colon);
-            }
-            GtkWidget* spin = gtk_spin_button_new_with_range(0, limits[k], 1);
-            gtk_spin_button_set_wrap(GTK_SPIN_BUTTON(spin), TRUE);
-            gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(spin), TRUE);
-            gtk_orientable_set_orientation(GTK_ORIENTABLE(spin), GTK_ORIENTATION_VERTICAL);
-            gtk_entry_set_width_chars(GTK_ENTRY(spin), 2);
-            g_signal_connect(spin, "output", G_CALLBACK(two_digits), nullptr);
-            g_signal_connect(spin, "value-changed", G_CALLBACK(time_changed), self);
-            gtk_box_pack_start(GTK_BOX(w), spin, FALSE, FALSE, 0);
-            gtk_widget_show(spin);
-            c.spins[k] = spin;
-        }
+        // one line, as wide as its text: the buttons step by a minute, and
+        // the time can be typed
+        w = c.clock = gtk_spin_button_new_with_range(0, 86399, 60);
+        gtk_spin_button_set_increments(GTK_SPIN_BUTTON(w), 60, 3600);
+        gtk_spin_button_set_wrap(GTK_SPIN_BUTTON(w), TRUE);
+        gtk_entry_set_width_chars(GTK_ENTRY(w), 8);
+        g_signal_connect(w, "output", G_CALLBACK(clock_text), nullptr);
+        g_signal_connect(w, "input", G_CALLBACK(clock_input), nullptr);
+        g_signal_connect(w, "value-changed", G_CALLBACK(time_changed), self);
         c.widget = w;
         show_time(self);
         break;

@@ -42,7 +42,7 @@ struct native_control {
     std::vector<GtkWidget*> pages;      // tab control: one box per tab
     std::vector<std::string> items;     // tab control: the tabs' texts
     double date_time = 0;
-    GtkWidget* spins[3] = {nullptr, nullptr, nullptr};  // time picker: hours, minutes, seconds
+    GtkWidget* clock = nullptr;  // time picker: one spin button over the seconds of the day
     GtkWidget* calendar = nullptr;
     GtkWidget* popover = nullptr;
     // forms

@@ -1,4 +1,4 @@
-#include "app/data_folder.h"
+#include "listing/data_folder.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,6 +40,17 @@ data_folder_search find_data_folder() {
     }
     search.path = in_current.string();
     return search;
+}
+
+std::string shipped_path(const std::string& data_folder, const std::string& name) {
+    const fs::path folder = fs::path(data_folder).lexically_normal();
+    // a folder given with its final separator has an empty last part
+    const fs::path data = folder.has_filename() ? folder : folder.parent_path();
+    const fs::path places[] = {data, data.parent_path(), data.parent_path() / "doc" / "brevano"};
+    std::error_code error;
+    for (const fs::path& place : places)
+        if (fs::exists(place / name, error)) return (place / name).string();
+    return "";
 }
 
 }  // namespace brevano

@@ -24,6 +24,14 @@ struct data_folder_search {
     std::string where;  // how the winner was chosen, when found
 };
 
+// The search above, made by the command line and the window alike.
 data_folder_search find_data_folder();
+
+// A file or folder that ships with the data folder: in the data folder
+// itself (an installation keeps its icons and mask list there), beside it (a
+// build, an unpacked distribution, a Windows installation) or in the
+// installation's documentation folder (share/doc/brevano beside
+// share/brevano). Empty when none of them has it.
+std::string shipped_path(const std::string& data_folder, const std::string& name);
 
 }  // namespace brevano
