@@ -279,9 +279,12 @@ std::string default_install_folder(install_system& system) {
 }
 
 std::string space_requirement(double total_bytes) {
-    const auto kilobytes = static_cast<unsigned long long>(std::trunc(total_bytes / 1024)) + 1;
+    const auto kilobytes = static_cast<std::uint64_t>(std::trunc(total_bytes / 1024)) + 1;
+    // a count of whole kilobytes, in the user's digit groups ("19,342", not "19,342.00")
+    number_format whole;
+    number_format_setup(whole);
     kkval number("");
-    if (format_number(number, kkval(std::to_string(kilobytes).c_str())) == 0) number = kkval(std::to_string(kilobytes).c_str());
+    format_count_with(number, kilobytes, whole);
     return std::string("The program requires ") + number.text() + " Kb of the disk space.";
 }
 

@@ -37,7 +37,8 @@ std::string previous_install_folder(install_system& system);
 std::string default_install_folder(install_system& system);
 
 // "The program requires N Kb of the disk space.": one kilobyte more than the
-// whole kilobytes of the distribution, written the user's way.
+// whole kilobytes of the distribution, a whole number in the user's digit
+// groups.
 std::string space_requirement(double total_bytes);
 
 // What an installation did.

@@ -13,7 +13,7 @@ TAboutBox::TAboutBox(forms::application& app) {
     create(app.toolkit(), "AboutBox", "About", {0, 0, 367, 209}, style::client_size | style::fixed_dialog, 14);
     Panel1.create(*this, "Panel1", "", {10, 10, 346, 151}, style::raised_inner | style::lowered_outer);
     ProductName.create(Panel1, "ProductName", product_title, {12, 12, 320, 17});
-    Version.create(Panel1, "Version", "", {12, 36, 320, 17});
+    Version.create(Panel1, "Version", (std::string("Version ") + product_version).c_str(), {12, 36, 320, 17});
     Copyright.create(Panel1, "Copyright", maker::rights_notice, {12, 60, 320, 17});
     Label1.create(Panel1, "Label1", (std::string("Support email: ") + maker::support_address).c_str(),
                   {12, 84, 330, 17});

@@ -61,7 +61,7 @@ bool is_kind(GtkWidget* w, const std::string& kind) {
     if (kind == "speed_button") return GTK_IS_BUTTON(w) && !GTK_IS_CHECK_BUTTON(w);
     if (kind == "combo_box") return GTK_IS_COMBO_BOX(w);
     if (kind == "date_picker") return GTK_IS_MENU_BUTTON(w);
-    if (kind == "time_picker") return GTK_IS_BOX(w);
+    if (kind == "time_picker") return GTK_IS_SPIN_BUTTON(w);
     if (kind == "progress_bar") return GTK_IS_PROGRESS_BAR(w);
     if (kind == "menu_bar") return GTK_IS_MENU_BAR(w);
     if (kind == "menu_item") return GTK_IS_MENU_ITEM(w);

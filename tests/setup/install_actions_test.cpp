@@ -35,13 +35,17 @@ struct installed : ::testing::Test {
 
 TEST_F(installed, the_distribution_is_measured_with_its_folders_but_not_their_subfolders) {
     EXPECT_EQ(dist.total_bytes, 1000);
-    // one kilobyte over the whole ones, in the user's number format
-    for (auto sample : {std::make_pair(2048.0, "3"), std::make_pair(1000.0, "1"), std::make_pair(2047.0, "2")}) {
+    // one kilobyte over the whole ones, a whole number in the user's digit groups
+    number_format whole;
+    number_format_setup(whole);
+    for (auto sample : {std::make_pair(2048.0, 3), std::make_pair(1000.0, 1), std::make_pair(2047.0, 2),
+                        std::make_pair(19.5 * 1024 * 1024, 19969)}) {
         kkval number("");
-        format_number(number, kkval(sample.second));
+        format_count_with(number, sample.second, whole);
         EXPECT_EQ(space_requirement(sample.first),
                   std::string("The program requires ") + number.text() + " Kb of the disk space.");
     }
+    EXPECT_EQ(space_requirement(1000.0), "The program requires 1 Kb of the disk space.");
 }
 
 TEST_F(installed, files_registry_and_shortcuts_are_made) {

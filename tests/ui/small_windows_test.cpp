@@ -73,7 +73,7 @@ TEST(About, ShowsTheProductAndTheLegalPointer) {
     TAboutBox about(app);
     EXPECT_EQ(kit.text(about.native()), "About");
     EXPECT_EQ(about.ProductName.text(), "Brevano 2.1");
-    EXPECT_EQ(about.Version.text(), "");
+    EXPECT_EQ(about.Version.text(), "Version 2.1");
     EXPECT_EQ(about.Label1.text().rfind("Support email: ", 0), 0u);
     EXPECT_EQ(about.Comments.text(), "Legal agreement is in license.txt file.");
 }

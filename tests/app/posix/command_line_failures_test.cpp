@@ -18,11 +18,16 @@ TEST_F(CommandLine, NoArgumentsWithoutADisplayAnswerOnTheCommandLine) {
 
 TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
     // reading the process's own memory at offset 0 fails with an I/O error:
-    // the data folder is the process's own folder of /proc, which holds it
+    // the data folder is the process's own folder of /proc, which holds it,
+    // and the program a copy with no data folder beside it
+    if (fs::exists(BREVANO_INSTALL_DATA_DIR)) GTEST_SKIP() << "an installation's data folder would be found";
     fs::remove_all(tmp.path() / "kkdata");
     fs::create_directory_symlink("/proc/self", tmp.path() / "kkdata");
+    fs::create_directories(tmp.path() / "bin");
+    fs::copy_file(BREVANO_PROGRAM, tmp.path() / "bin" / "kbrv20");
     settings("mem");
-    program_result r = run({"settings.txt"});
+    program_result r =
+        run_program((tmp.path() / "bin" / "kbrv20").string(), {"settings.txt"}, tmp.path().string(), {"BREVANO_DATA="});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read template file.\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
@@ -31,11 +36,12 @@ TEST_F(CommandLine, TemplateThatFailsToReadPrintsItsTextAndExits1) {
 TEST_F(CommandLine, ATemplateLinkedOutOfTheDataFolderIsNotPublished) {
     write_text(tmp.path() / "secret.txt", "SECRET");
     fs::create_symlink(tmp.path() / "secret.txt", tmp.path() / "kkdata" / "download.txt");
+    fs::create_directories(tmp.path() / "pub");
     program_result r = run({"-o", "pub/index.html", "src"});
     EXPECT_EQ(r.err, "kbrv20: will not use template '" + (tmp / "kkdata/download.txt") +
                          "': it is a symbolic link that leads out of the data folder\n");
     EXPECT_EQ(r.status, 1);
-    EXPECT_FALSE(fs::exists(tmp.path() / "pub"));
+    EXPECT_TRUE(fs::is_empty(tmp.path() / "pub"));
 }
 
 TEST_F(CommandLine, ASettingsFileThatFailsToReadExits3) {

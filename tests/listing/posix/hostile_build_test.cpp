@@ -121,10 +121,12 @@ TEST_F(HostileBuild, InputsAndFilesOfOtherKindsAreNeverOverwritten) {
 }
 
 TEST_F(HostileBuild, ATemplateThatFailsToReadFailsTheBuildAndKeepsTheOldListing) {
-    // reading the process's memory at offset 0 fails with an I/O error
-    fs::create_symlink("/proc/self/mem", tmp / "kkdata/broken.txt");
+    // reading the process's memory at offset 0 fails with an I/O error: the
+    // data folder is the process's own folder of /proc, which holds it
+    fs::remove_all(tmp.path() / "kkdata");
+    fs::create_directory_symlink("/proc/self", tmp / "kkdata");
     write_text(output(), "earlier listing");
-    project.format = "broken.txt";
+    project.format = "mem";
     EXPECT_EQ(build(), build_template_unreadable);
     EXPECT_EQ(read_text(output()), "earlier listing");
 }

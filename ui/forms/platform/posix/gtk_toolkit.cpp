@@ -95,13 +95,14 @@ GDate date_of(double days) {
     return d;
 }
 
-// The date as the user's locale writes it; the C locale's own form is the
-// American one with a two-digit year, so without a locale the date is
-// written as ISO 8601 (2025-12-15), which no one misreads.
+// The date as the user's locale writes it; the C locale's own form (also of
+// C.UTF-8) is the American one with a two-digit year, so without a locale
+// the date is written as ISO 8601 (2025-12-15), which no one misreads.
 std::string date_text(double days) {
     GDate d = date_of(days);
     const char* locale = setlocale(LC_TIME, nullptr);
-    const bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0;
+    const bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
+                       std::strcmp(locale, "POSIX") == 0;
     char text[64] = "";
     g_date_strftime(text, sizeof text, plain ? "%Y-%m-%d" : "%x", &d);
     return text;
@@ -361,6 +362,9 @@ void gtk_toolkit::make_widget(native_control& c, const control_request& request)
         w = c.clock = gtk_spin_button_new_with_range(0, 86399, 60);
         gtk_spin_button_set_increments(GTK_SPIN_BUTTON(w), 60, 3600);
         gtk_spin_button_set_wrap(GTK_SPIN_BUTTON(w), TRUE);
+        // made numeric, it would take no ":"; a time it cannot read keeps the one shown
+        gtk_spin_button_set_numeric(GTK_SPIN_BUTTON(w), FALSE);
+        gtk_spin_button_set_update_policy(GTK_SPIN_BUTTON(w), GTK_UPDATE_IF_VALID);
         gtk_entry_set_width_chars(GTK_ENTRY(w), 8);
         g_signal_connect(w, "output", G_CALLBACK(clock_text), nullptr);
         g_signal_connect(w, "input", G_CALLBACK(clock_input), nullptr);
