@@ -9,5 +9,5 @@ function(brevano_ship_stripped target)
     COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> ${debug_file}
     COMMAND ${CMAKE_STRIP} --strip-debug --strip-unneeded $<TARGET_FILE:${target}>
     COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=${debug_file} $<TARGET_FILE:${target}>
-    COMMENT "Stripping $<TARGET_FILE_NAME:${target}>, its debugging information kept apart")
+    COMMENT "Stripping ${target}, its debugging information kept apart")
 endfunction()
