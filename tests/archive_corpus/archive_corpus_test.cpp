@@ -61,7 +61,35 @@ struct deliberate_difference {
 
 // Every difference from libarchive that the readers keep on purpose.
 const deliberate_difference deliberate_differences[] = {
-    {nullptr, nullptr, difference::members, nullptr},  // (end)
+    {"libarchive", "libarchive/test/test_compat_solaris_tar_acl.tar", difference::members,
+     "Solaris ACL entries (type A) are listed as files: libarchive takes them for attributes of the next member, "
+     "GNU tar and Python list them as members; the readers disagree, so the listing keeps its way"},
+    {"libarchive", "libarchive/test/test_read_format_tar_empty_with_gnulabel.tar", difference::members,
+     "a GNU volume label (type V) is listed as a member, as GNU tar lists it; libarchive leaves it out"},
+    {"go", "tar/nil-uid.tar", difference::members,
+     "the uid and gid fields are all NUL bytes; the size field says 14 (one data block follows, the file ends "
+     "there), which the listing and Python read, where libarchive lists 2176"},
+    {"libarchive", "libarchive/test/test_read_format_zip_symlink.zip", difference::members,
+     "a symbolic link stored in a zip is listed with the size of its stored data (the link's target), as Python "
+     "lists it; libarchive gives links no size"},
+    {"go", "zip/symlink.zip", difference::members, "a symbolic link in a zip: as test_read_format_zip_symlink.zip"},
+    {"libarchive", "libarchive/test/test_read_format_zip_7z_deflate.zip", difference::members,
+     "symbolic links in a zip: as test_read_format_zip_symlink.zip"},
+    {"libarchive", "libarchive/test/test_read_format_zip_7z_lzma.zip", difference::members,
+     "a symbolic link in a zip: as test_read_format_zip_symlink.zip"},
+    {"libarchive", "libarchive/test/test_read_format_zip_7075_utf8_paths.zip", difference::members,
+     "the names of this archive's local headers differ from its central directory on purpose; the listing reads "
+     "the central directory alone and takes the Unicode path field there (File 4 - \u00e5.txt), where "
+     "libarchive, whose check sum fails against the local name, keeps that name (File 4 - xx.txt)"},
+    {"go", "zip/zip64-2.zip", difference::members,
+     "the central directory gives the time in an extended-timestamp field, which the listing takes; libarchive "
+     "takes the MS-DOS time of the local header, which has no such field (4 hours off)"},
+    {"libarchive", "libarchive/test/test_read_format_zip_extra_padding.zip", difference::we_refuse,
+     "the archive has no end record (its signature is damaged): the listing reads the central directory, which "
+     "it cannot find, and refuses the file as Python does; libarchive reads the local headers one after another"},
+    {"python", "ziptestdata/exe_with_z64", difference::we_refuse,
+     "a zip64 archive behind a program: its zip64 end record is placed from the start of the archive, not of the "
+     "file, and the zip reader finds no directory there (a classic zip behind a program is read)"},
 };
 
 std::string environment_or(const char* name, const char* fallback) {
