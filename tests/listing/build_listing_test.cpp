@@ -331,6 +331,12 @@ TEST_F(BuildListing, ArchivesAreKnownByTheirFirstBytesWhenTheNameTellsNone) {
             EXPECT_EQ(vars()["name_files"].size(), 3u) << c.as;
         }
     }
+    // a self-extracting archive: a program in front of the zip, known by the
+    // zip's end record at the end of the file
+    write_text(tmp.path() / "installer.exe", "MZ" + std::string(3000, 'p') + read_text(archives / "wheel.whl"));
+    archive_source(tmp / "installer.exe");
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"].size(), 3u);
 }
 
 }  // namespace
