@@ -140,19 +140,19 @@ TEST_F(CommandLineOptions, CommandLines) {
          "kbrv20: unrecognized option '--outptu'; did you mean '--output'?\n" + hint, 2, ""},
         {{"-s", "fancy", "src"}, "",
          "kbrv20: unknown style 'fancy' in {tmp}{/}kkdata; styles: list.txt\n" + hint, 2, ""},
-        {{"-o", "out.html", "missing"}, "Brevano 2.1\nCan't read missing file.\n",
-         "kbrv20: cannot read settings file 'missing': No such file or directory\n", 3, ""},
+        {{"-o", "out.html", "missing"}, "", "kbrv20: cannot find 'missing': No such file or directory\n", 1, ""},
         {{"-s", "list", "-o", "no-folder/out.html", "src"},
          "Brevano 2.1\nCan't create output file.\n",
          "kbrv20: cannot create output file '{tmp}{/}no-folder{/}out.html': No such file or directory\n",
          1, ""},
         {{"-s", "list", "-o", "out.html", "gone.zip"}, "Brevano 2.1\nCan't decompress zip file.\n",
          "kbrv20: cannot read zip archive 'gone.zip': No such file or directory\n", 1, ""},
-        {{"-s", "list", "-o", "out.html", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
+        {{"-s", "list", "-o", "out.html", "-f", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
          "kbrv20: cannot read settings file 'gone': No such file or directory\n", 3, ""},
         {{"-o", "out.html", "src/a b.txt"}, "",
-         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst "
-         "and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)) and no settings file\n" +
+         "kbrv20: 'src/a b.txt' is no folder and no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst "
+         "and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)); a settings file comes "
+         "with -f (--settings)\n" +
              hint,
          2, ""},
         {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
@@ -200,7 +200,7 @@ TEST_F(CommandLineOptions, SettingsFileIsChangedByOptionsAndSaved) {
                                                (tmp / "first.html") + "</save>");
     program_result r = run_program(
         BREVANO_PROGRAM,
-        {"partial.txt", "-s", "list", "-i", "*.jpg", "--set", "folder_include=*", "-o", "out.html",
+        {"-f", "partial.txt", "-s", "list", "-i", "*.jpg", "--set", "folder_include=*", "-o", "out.html",
          "--save-settings", "saved.txt"},
         tmp.path().string());
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");
