@@ -45,6 +45,12 @@ TEST(CommandOptions, ParseGnuForms) {
         {{"-f", "s.txt", "--save-settings", "t.txt"}, "settings:s.txt save:t.txt "},
         {{"--", "-o", "x"}, "[-o] [x] "},
         {{"--date-format=%Y", "-s", "tree"}, "date_format=%Y format=tree "},
+        // a bound alone opens the filter's other side, before anything --set names
+        {{"--min-size=1.5M", "--newer", "2025-01-01Z"},
+         "time_end=253402300799 size_end=9223372036854775807 size_start=1572864 size_filter=1 "
+         "time_start=1735689600 time_filter=1 "},
+        {{"--older=2025-01-01Z", "--set", "time_end=2026-01-01Z", "--set=size_units=auto"},
+         "time_start=-62135596800 time_end=1735689600 time_filter=1 time_end=1767225600 size_units=3 "},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);
@@ -83,6 +89,11 @@ TEST(CommandOptions, ParseErrorsAndActions) {
         {{"--set", "colour=red"}, command_action::usage_error,
          "unknown settings key 'colour' for '--set'"},
         {{"--set", "mask"}, command_action::usage_error, "'--set' needs KEY=VALUE, not 'mask'"},
+        {{"--set", "show_folders=2"}, command_action::usage_error,
+         "invalid value '2' for 'show_folders' in '--set': valid values are 0 (no), 1 (yes)"},
+        {{"--max-size", "-1"}, command_action::usage_error,
+         "invalid argument '-1' for '--max-size': a number of bytes, or one with a unit K, M, G or T (10K, "
+         "1.5M, 2G)"},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);
