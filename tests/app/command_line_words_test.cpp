@@ -4,9 +4,8 @@
 
 #include <ctime>
 
-#include "tests/listing/listing_fixture.h"
+#include "tests/app/command_line_fixture.h"
 #include "tests/support/archive_writer.h"
-#include "tests/support/run_program.h"
 
 namespace brevano::test {
 namespace {
@@ -42,16 +41,6 @@ protected:
         return run_program(BREVANO_PROGRAM, args, tmp.path().string(), {"TZ=UTC"});
     }
 
-    // "{tmp}" in a text stands for the test's folder, "{/}" for the system's
-    // separator of folder names.
-    std::string expand(std::string text) const {
-        for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;)
-            text.replace(at, 5, tmp.path().string());
-        for (std::size_t at; (at = text.find("{/}")) != std::string::npos;)
-            text.replace(at, 3, 1, static_cast<char>(fs::path::preferred_separator));
-        return text;
-    }
-
     temp_folder tmp;
 };
 
@@ -61,6 +50,7 @@ TEST_F(CommandLineWords, CommandLines) {
     const std::string kinds =
         "(.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst and .zip, also a zip under another name (.whl, "
         ".jar, .epub, .apk, .docx))";
+    const std::string dates = "a date (2025-01-01, 2025-01-01T12:00) or an age (7d, 12h, 30min)\n";
     // a settings file of the options' making, which orders by size
     ASSERT_EQ(run({"--sort=size", "--set", "path=" + (tmp / "src"), "--save-settings", "by-size.txt"}).status, 0);
     const std::string tar_bytes = read_text(tmp.path() / "pack.tar");
@@ -146,15 +136,8 @@ TEST_F(CommandLineWords, CommandLines) {
          "or T (10K, 1.5M, 2G)\n" +
              hint,
          2, "", ""},
-        {{"--newer", "2025", "src"}, "",
-         "kbrv20: invalid argument '2025' for '--newer': a date (2025-01-01, 2025-01-01T12:00) or an age (7d, "
-         "12h, 30min)\n" +
-             hint,
-         2, "", ""},
-        {{"--older", "2025-02-29", "src"}, "",
-         "kbrv20: invalid argument '2025-02-29' for '--older': a date (2025-01-01, 2025-01-01T12:00) or an age "
-         "(7d, 12h, 30min)\n" +
-             hint,
+        {{"--newer", "2025", "src"}, "", "kbrv20: invalid argument '2025' for '--newer': " + dates + hint, 2, "", ""},
+        {{"--older", "2025-02-29", "src"}, "", "kbrv20: invalid argument '2025-02-29' for '--older': " + dates + hint,
          2, "", ""},
         {{"--set", "time_filter=1", "-o", "-", "src"}, "",
          "kbrv20: time_filter is on but no times are named: give --newer or --older (or --set time_start=... "
@@ -181,7 +164,7 @@ TEST_F(CommandLineWords, CommandLines) {
         std::string line;
         for (const std::string& a : c.args) line += a + " ";
         EXPECT_EQ(r.out, c.out) << line;
-        EXPECT_EQ(r.err, expand(c.err)) << line;
+        EXPECT_EQ(r.err, with_paths(c.err, tmp.path())) << line;
         EXPECT_EQ(r.status, c.status) << line;
         if (!c.written.empty()) {
             EXPECT_EQ(read_text(tmp.path() / c.written), c.listing) << line;

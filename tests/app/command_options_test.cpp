@@ -3,8 +3,7 @@
 // standard error and exit status.
 
 #include "app/command_options.h"
-#include "tests/listing/listing_fixture.h"
-#include "tests/support/run_program.h"
+#include "tests/app/command_line_fixture.h"
 
 namespace brevano::test {
 namespace {
@@ -117,15 +116,7 @@ protected:
         fs::create_directories(tmp.path() / "elsewhere");
     }
 
-    // "{tmp}" in a text stands for the test's folder, "{/}" for the system's
-    // separator of folder names, which the program's messages use.
-    std::string expand(std::string text) const {
-        for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;)
-            text.replace(at, 5, tmp.path().string());
-        for (std::size_t at; (at = text.find("{/}")) != std::string::npos;)
-            text.replace(at, 3, 1, static_cast<char>(fs::path::preferred_separator));
-        return text;
-    }
+    std::string expand(const std::string& text) const { return with_paths(text, tmp.path()); }
 
     temp_folder tmp;
 };
