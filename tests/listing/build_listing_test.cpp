@@ -39,7 +39,7 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {710, 1, "Can't decompress zip file."},
         {720, 1, "This kind of archive cannot be read by this build."},
         {210, 0, "Can't write output file."},
-        {230, 0, "Output file is the template or the settings file."},
+        {230, 0, "Output file is one of the build's inputs."},
         {800, 0, "as passed"},
         {810, 0, "Can't read template file."},
         {820, 0, "Template name must be a file name in the data folder."},
