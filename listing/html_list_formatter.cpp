@@ -32,7 +32,7 @@ void html_list_formatter::load_tables(const kkval& data_folder) {
         // a missing table is not an error: its look-ups fall back later; a
         // table that a link leads out of the data folder to counts as missing
         // (its text would land in every listing)
-        if (lies_within(data_folder, path)) (void)(this->*f.table).read(path);
+        if (lies_within(data_folder, path) && (this->*f.table).read(path)) table_files.push_back(path);
     }
 }
 
