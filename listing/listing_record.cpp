@@ -63,7 +63,8 @@ bool listing_record::names(const std::string& name, const os::file_identity& fou
     return false;
 }
 
-bool listing_record::note_written(const std::string& name, const os::file_identity& written) {
+bool listing_record::note_written(const std::string& name, const os::file_identity* previous,
+                                  const os::file_identity& written) {
     std::string text = record_heading;
     // keep the lines of listings under other names
     for (std::size_t at = text.size(); at < text_.size();) {
@@ -72,6 +73,7 @@ bool listing_record::note_written(const std::string& name, const os::file_identi
         if (text_.compare(at, name.size() + 1, name + '\t') != 0) text.append(text_, at, end + 1 - at);
         at = end + 1;
     }
+    if (previous) text += record_line(name, *previous);
     text += record_line(name, written);
     replacing_file record(folder_, listing_record_name);
     if (!record.create()) return false;

@@ -28,9 +28,11 @@ public:
     bool usable() const { return usable_; }
     // Whether the record names found as the listing written under name.
     bool names(const std::string& name, const os::file_identity& found) const;
-    // Notes in the record that the listing under name is now written; the
-    // record file is replaced whole. False when it cannot be written.
-    bool note_written(const std::string& name, const os::file_identity& written);
+    // Notes in the record that the listing written is to be under name, in
+    // place of previous (when not null), which the record names too until
+    // the next listing under that name; the record file is replaced whole.
+    // False when it cannot be written.
+    bool note_written(const std::string& name, const os::file_identity* previous, const os::file_identity& written);
 
 private:
     os::folder_handle folder_;
