@@ -2,7 +2,9 @@
 
 // When listings are written one per folder, each folder the run writes into
 // keeps a small record of the listing file it wrote there: which file it is
-// (volume and file number), its size and the time of its last write. A later
+// (volume and file number), its size and the time of its last write. Only a
+// record that belongs to the user running counts, and only its owner may
+// write it. A later
 // run replaces a file of the output name only when it is still that very
 // file, so a page the user put there, or changed since, is never lost; the
 // run skips such a folder and reports it instead. The record itself and the

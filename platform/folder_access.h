@@ -79,6 +79,11 @@ bool identify_folder(folder_handle f, file_identity& out);
 
 // Opens the file name inside f for reading; a link does not open.
 handle open_at(folder_handle f, const std::string& name);
+// Whether the open file belongs to the user this program runs as (always,
+// where files have no single owner that matters here: Windows).
+bool owned_by_this_user(handle h);
+// Takes the right to write h from everyone but its owner.
+void keep_writes_to_owner(handle h);
 // Creates a new, empty file for writing in f with a unique name made from
 // name ("." + name + "." + 12 hex digits + "~"); temp_name gets that name.
 // Never opens an existing file or a link. While the handle is open, no

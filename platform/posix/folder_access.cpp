@@ -206,6 +206,17 @@ bool identify(handle h, file_identity& out) {
     return true;
 }
 
+bool owned_by_this_user(handle h) {
+    struct stat st;
+    return h != invalid_handle && fstat(static_cast<int>(h), &st) == 0 && st.st_uid == geteuid();
+}
+
+void keep_writes_to_owner(handle h) {
+    struct stat st;
+    if (h != invalid_handle && fstat(static_cast<int>(h), &st) == 0)
+        fchmod(static_cast<int>(h), st.st_mode & 0755);
+}
+
 handle open_at(folder_handle f, const std::string& name) {
     if (f == invalid_folder) return invalid_handle;
     int fd = open_retrying(fd_of(f), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
