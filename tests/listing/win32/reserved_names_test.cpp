@@ -33,10 +33,20 @@ protected:
     bool exists(const std::string& relative) const {
         return GetFileAttributesA(exact(relative).c_str()) != INVALID_FILE_ATTRIBUTES;
     }
+    // The folders go as they came: the usual paths of the clean-up would
+    // reach devices instead.
+    void TearDown() override {
+        for (const std::string& name : names) {
+            for (const char* file : {"/inside.txt", "/index.html", "/.brevano-listings"})
+                DeleteFileA(exact("src/" + name + file).c_str());
+            RemoveDirectoryA(exact("src/" + name).c_str());
+        }
+    }
+
+    const strings names = {"CON", "aux", "COM1", "lpt1", "NUL.txt", "dots...", "sp ", "trail. "};
 };
 
 TEST_F(ReservedNames, FoldersOfReservedNamesGetTheirListings) {
-    const strings names = {"CON", "aux", "COM1", "lpt1", "NUL.txt", "dots...", "sp ", "trail. "};
     for (const std::string& name : names) {
         ASSERT_TRUE(make_folder("src/" + name)) << name;
         ASSERT_TRUE(make_file("src/" + name + "/inside.txt")) << name;
