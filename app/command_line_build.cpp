@@ -20,6 +20,7 @@
 #include "listing/html_list_formatter.h"
 #include "listing/html_list_project.h"
 #include "platform/access_failure.h"
+#include "platform/stop_request.h"
 
 namespace brevano {
 
@@ -198,6 +199,13 @@ private:
         return exit_listing_written;
     }
 
+    // Whether the output is the one the options form names itself (no -o,
+    // no save key, no settings file): a file there that no listing wrote is
+    // the user's.
+    bool output_named_by_default() const {
+        return options_form_ && settings_file_.empty() && !to_stdout_ && !changed("save");
+    }
+
     // Reads the settings file into the record; a folder or an archive is
     // never read as one, and a file that holds none of the keys is none.
     int load_settings() {
@@ -328,9 +336,13 @@ private:
         listing_parameters p = listing_parameters_of(project_, formatter_, data_folder, filters.filters());
         build_progress progress;
         p.progress = &progress;
+        // Ctrl-C stops the build at its next safe point, its files removed
+        watch_stop_requests(&progress.cancel_requested);
         if (!settings_file_.empty()) p.settings_file = settings_file_.c_str();
         std::vector<std::string> skipped;
         p.skipped = &skipped;
+        p.force = request_.force;
+        p.output_recorded = output_named_by_default();
         kkval temp;
         int code = build_ok;
         if (to_stdout_) {
@@ -345,7 +357,8 @@ private:
         }
         bool copied = true;
         if (to_stdout_ && temp.length() > 0) {
-            if (code == build_ok) copied = copy_to_stdout(temp);
+            // a listing with unread folders is written all the same
+            if (code == build_ok || code == build_folders_unreadable) copied = copy_to_stdout(temp);
             delete_file(temp);
         }
 
@@ -354,7 +367,9 @@ private:
         build_result_text(code, text, static_cast<int>(project_.source.as_int()));
         report(text.text());
         for (const std::string& folder : skipped) print_error("skipped " + folder);
-        if (code == build_ok && !copied) {
+        watch_stop_requests(nullptr);
+        if (stop_requested()) end_as_requested();
+        if (!copied) {
             print_error("write error on standard output");
             return exit_build_failed;
         }
@@ -365,6 +380,7 @@ private:
             print_error("the settings name no folder or archive: their path is empty");
         else
             print_error(build_failure_text(code, subject()));
+        if (code == build_folders_skipped || code == build_folders_unreadable) return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;
             for (const auto& place : data_.looked_in) places += "\n  " + place.path;

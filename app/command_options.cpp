@@ -57,6 +57,9 @@ const std::vector<option_row> rows = {
      "write the effective settings to FILE (without a source: only that)"},
     {"quiet", 'q', nullptr, nullptr, k::quiet, nullptr, nullptr,
      "print no report on standard output"},
+    {"force", 0, nullptr, nullptr, k::force, nullptr, nullptr,
+     "replace a file under the output name that no listing wrote (without -o, and with -r in every folder, "
+     "such a file is kept and reported)"},
     {"help", 'h', nullptr, nullptr, k::help, nullptr, nullptr, "show this help and exit"},
     {"version", 0, nullptr, nullptr, k::version, nullptr, nullptr,
      "show the version and exit"},
@@ -225,6 +228,7 @@ private:
         case k::settings_file: request_.settings_files.push_back(argument); break;
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
+        case k::force: request_.force = true; break;
         case k::help: request_.action = command_action::help; break;
         case k::version: request_.action = command_action::version; break;
         }

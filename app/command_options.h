@@ -26,6 +26,7 @@ enum class option_kind {
     settings_file,  // start from this settings file
     save_settings,  // write the effective settings to this file
     quiet,          // no report on standard output
+    force,          // replace a file under the output name that no listing wrote
     help,
     version,
 };
@@ -63,6 +64,7 @@ struct command_request {
     std::vector<setting_change> changes;
     std::string save_settings;
     bool quiet = false;
+    bool force = false;
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 

@@ -10,6 +10,7 @@ enum exit_status : int {
     exit_usage = 2,                // no settings file named
     exit_settings_unreadable = 3,  // the settings file cannot be read
     exit_library_missing = 4,      // a library the program needs cannot be bound
+    exit_listing_incomplete = 5,   // written, but some folders were unreadable or skipped
 };
 
 }  // namespace brevano

@@ -41,6 +41,8 @@ const failure_row rows[] = {
      "no earlier listing wrote that file"},
     {build_folders_skipped, -1, "some folders were skipped below", subject_part::source, nullptr,
      "their listings were not written"},
+    {build_folders_unreadable, -1, "some folders could not be read below", subject_part::source, nullptr,
+     "they are listed without their entries"},
     {build_template_name_refused, -1, "will not use template", subject_part::template_file,
      nullptr, "a template name is a file name in the data folder"},
     {build_no_temp_file, -1, "cannot create a temporary file in", subject_part::temp_folder,

@@ -73,6 +73,8 @@ std::string help_text(const data_folder_search& data) {
         " 2  the command line is wrong\n"
         " 3  the settings file cannot be read (or the single word names nothing)\n"
         " 4  a library the program needs cannot be loaded\n"
+        " 5  written, but some folders could not be read (listed without their entries)\n"
+        "    or got no listing of their own; standard error names each and the reason\n"
         "\n"
         "Examples:\n"
         "  kbrv20 -o index.html ~/Music           a folder's listing in ./index.html\n"

@@ -22,6 +22,24 @@ bool replacing_file::commit(bool replace) {
     return false;
 }
 
+bool replacing_file::close(os::file_identity& written) {
+    if (handle_ == invalid_file_handle) return false;
+    bool closed = close_file(handle_);
+    handle_ = invalid_file_handle;
+    if (closed && os::identify_at(folder_, temp_name_, written) == os::entry_kind::file) return true;
+    discard();
+    return false;
+}
+
+os::replace_outcome replacing_file::put_in_place(const os::file_identity* expected) {
+    if (temp_name_.empty()) return os::replace_outcome::failed;
+    const os::replace_outcome done = os::replace_checked_at(folder_, temp_name_, name_, expected);
+    // the file found stays under the temporary name when it could not go back
+    if (done == os::replace_outcome::replaced || done == os::replace_outcome::kept_both) temp_name_.clear();
+    discard();
+    return done;
+}
+
 void replacing_file::discard() {
     if (handle_ != invalid_file_handle) close_file(handle_);
     handle_ = invalid_file_handle;

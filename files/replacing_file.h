@@ -29,6 +29,14 @@ public:
     // with replace, only where the name is free without. False, with the
     // temporary file removed, when closing or renaming fails.
     bool commit(bool replace);
+    // The two halves of a commit that checks what it replaces: close, which
+    // gives the complete file's identity (false, with the temporary file
+    // removed, when closing fails), then put_in_place, over the file expected
+    // under the name (a free name when null; see os::replace_checked_at).
+    // Unless replaced, the temporary file is removed, and the file found
+    // under the name stays.
+    bool close(os::file_identity& written);
+    os::replace_outcome put_in_place(const os::file_identity* expected);
     // Closes and removes the temporary file, if there is one.
     void discard();
 

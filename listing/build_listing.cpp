@@ -1,6 +1,7 @@
 #include "listing/build_listing.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <vector>
 
@@ -70,45 +71,63 @@ void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t
 
 bool cancelled(const listing_parameters& p) { return p.progress && p.progress->cancel_requested; }
 
+// Whether name is a temporary file made for base ("." + base + "." + 12 hex
+// digits + "~", see os::create_beside).
+bool is_temporary_of(const std::string& name, const std::string& base) {
+    const std::size_t n = base.size();
+    if (name.size() != n + 15 || name[0] != '.' || name.compare(1, n, base) != 0 || name[n + 1] != '.' ||
+        name.back() != '~')
+        return false;
+    for (std::size_t i = n + 2; i < n + 14; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
+
 // The files a build writes itself, which its listings never show: the
-// existing output file of a single listing, and in every folder of a
-// per-folder run the listing record, temporary files and the listing that
-// the record names.
+// existing output file of a single listing, the listing records, and in the
+// folders written to the temporary files of this or an earlier run, and the
+// listing that the record names. A temporary file that no run holds any more is
+// removed there.
 struct own_files {
     bool per_folder = false;
     std::string output_name;
     os::file_identity output;  // the single output file, when it exists
     bool output_exists = false;
+    os::file_identity output_folder;  // where a single output goes
+    bool output_folder_known = false;
 
     entry_filter filter_for(os::folder_handle folder) const {
         // The file under the output name is left out whether the folder's
         // record names it or not: a listing is written into the folder only
         // when it does, and otherwise the folder is skipped.
-        os::file_identity listing;
+        os::file_identity listing, here;
         const bool has_listing =
             per_folder && os::identify_at(folder, output_name, listing) == os::entry_kind::file;
-        return [this, listing, has_listing](const os::entry_info& e) {
+        const bool writes_here = per_folder || (output_folder_known && os::identify_folder(folder, here) &&
+                                                here.same_file(output_folder));
+        return [this, listing, has_listing, writes_here, folder](const os::entry_info& e) {
             if (output_exists && e.volume == output.volume && e.file_number == output.file)
                 return false;
-            if (!per_folder) return true;
             if (e.name == listing_record_name) return false;
+            if (!writes_here) return true;
             if (has_listing && e.volume == listing.volume && e.file_number == listing.file)
                 return false;
-            // a temporary file of this build: "." + the name + a suffix
-            const std::string& n = e.name;
-            return !(n.size() > output_name.size() + 2 && n[0] == '.' && n.back() == '~' &&
-                     n.compare(1, output_name.size(), output_name) == 0);
+            if (!is_temporary_of(e.name, output_name) && !is_temporary_of(e.name, listing_record_name))
+                return true;
+            os::remove_stale_at(folder, e.name);
+            return false;
         };
     }
 };
 
-// One folder level, read through the open folder and filtered. A folder
-// that can be reached but not read lists as empty.
-void read_folder_level(os::folder_handle folder, kkfile_tree& tree, const tree_filter& filter,
+// One folder level, read through the open folder and filtered. False, with
+// the tree left empty, when the folder cannot be read.
+bool read_folder_level(os::folder_handle folder, kkfile_tree& tree, const tree_filter& filter,
                        const own_files& own, build_progress* progress) {
-    scan_open_folder(folder, tree, own.filter_for(folder));
+    if (!scan_open_folder(folder, tree, own.filter_for(folder))) return false;
     count_read(progress, tree, 1);
     prune(tree, filter);
+    return true;
 }
 
 // The folder's path: the source, then the names of its ancestors and its
@@ -132,6 +151,14 @@ void report_skipped(const listing_parameters& p, const kkval& folder, build_resu
     kkval reason("");
     build_result_text(code, reason, 0);
     p.skipped->push_back(native_file_name(folder) + ": " + text_of(reason));
+}
+
+// The folders a walk could not read, each as "path: cannot read folder:
+// the system's reason"; they are listed, without their entries.
+using unread_folders = std::vector<std::string>;
+
+void note_unread(unread_folders& unread, const kkval& path) {
+    unread.push_back(native_file_name(path) + ": cannot read folder: " + os::last_folder_failure());
 }
 
 // Whether the walk goes into n.
@@ -164,7 +191,8 @@ using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfi
 // take, which leaves in the tree the folders to walk into next. The walk
 // ends back at the top; false when a folder moved away meanwhile.
 bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const tree_filter& filter, const own_files& own, const level_taker& take) {
+                     const tree_filter& filter, const own_files& own, const level_taker& take,
+                     unread_folders& unread) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at](const kkfile_node* target) {
         for (; at != target; at = at->parent())
@@ -174,22 +202,28 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
     for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
         if (!walked_into(*n)) continue;
         if (!up_to(n->parent())) return false;
-        if (!walk.enter(text_of(n->name))) continue;  // listed, without entries
+        // a folder that cannot be entered or read is listed, without entries
+        if (!walk.enter(text_of(n->name))) {
+            note_unread(unread, folder_path(p.path, *n));
+            continue;
+        }
         at = n;
         auto level = std::make_unique<kkfile_tree>();
-        read_folder_level(walk.current(), *level, filter, own, p.progress);
-        take(*n, level);
+        if (read_folder_level(walk.current(), *level, filter, own, p.progress))
+            take(*n, level);
+        else
+            note_unread(unread, folder_path(p.path, *n));
     }
     return up_to(nullptr);
 }
 
 // Reads every folder below the top of the tree into it.
 bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
-                     const tree_filter& filter, const own_files& own) {
-    return walk_subfolders(tree, p, walk, filter, own,
-                           [&tree](kkfile_node& folder, std::unique_ptr<kkfile_tree>& level) {
-                               tree.take_top_level(*level, &folder);
-                           });
+                     const tree_filter& filter, const own_files& own, unread_folders& unread) {
+    return walk_subfolders(
+        tree, p, walk, filter, own,
+        [&tree](kkfile_node& folder, std::unique_ptr<kkfile_tree>& level) { tree.take_top_level(*level, &folder); },
+        unread);
 }
 
 // Gives every folder below the top its own listing of what it holds, the
@@ -198,7 +232,7 @@ bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, os::folder_
 // failures and reported in the order of the walk.
 bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
                               const tree_filter& filter, const own_files& own, listing_template& tpl,
-                              int& failures) {
+                              unread_folders& unread, int& failures) {
     auto read = [&](const level_put& put) {
         // the listings are written beside this walk: it keeps to its own thread
         const os::unshared_folder_reads alone;
@@ -214,7 +248,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
             read.folder = os::duplicate_folder(walk.current());
             put(std::move(read));
         };
-        return walk_subfolders(tree, p, walk, filter, own, hand_over);
+        return walk_subfolders(tree, p, walk, filter, own, hand_over, unread);
     };
     listing_outcomes outcomes;
     // one folder's listing at a time: the parameters of the last
@@ -231,7 +265,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
         }
         std::function<build_result()> finish;
         build_result code = finish_listing(*level.entries, folder_own,
-                                           output_place{level.folder, output_name, true}, tpl, &finish);
+                                           output_place{level.folder, output_name, true, p.force}, tpl, &finish);
         if (finish) {
             outcomes.add(folder_own.path, std::move(finish));
         } else {
@@ -359,7 +393,7 @@ build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& 
     os::folder_handle folder;
     std::string name;
     if (!open_output_folder(p.save, folder, name)) return build_output_failed;
-    build_result code = finish_listing(tree, p, output_place{folder, name, false}, tpl);
+    build_result code = finish_listing(tree, p, output_place{folder, name, p.output_recorded, p.force}, tpl);
     os::close_folder(folder);
     return code;
 }
@@ -409,14 +443,24 @@ build_result build_listing(listing_parameters p) {
     own_files own;
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
-    if (!per_folder) own.output_exists = os::identify(path_text(p.save), own.output);
+    if (!per_folder) {
+        own.output_exists = os::identify(path_text(p.save), own.output);
+        os::folder_handle output_folder;
+        if (open_output_folder(p.save, output_folder, own.output_name)) {
+            own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
+            os::close_folder(output_folder);
+        }
+    }
 
     const tree_filter filter(filters);
-    read_folder_level(walk.current(), tree, filter, own, p.progress);
+    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
     int failures = 0;
+    unread_folders unread;
     const bool whole = p.subfolders != 1 ? true
-                       : per_folder  ? write_subfolder_listings(tree, p, walk, filter, own, tpl, failures)
-                                     : read_whole_tree(tree, p, walk, filter, own);
+                       : per_folder ? write_subfolder_listings(tree, p, walk, filter, own, tpl, unread, failures)
+                                    : read_whole_tree(tree, p, walk, filter, own, unread);
+    if (p.skipped) p.skipped->insert(p.skipped->begin(), unread.begin(), unread.end());
+    failures += static_cast<int>(unread.size());
     if (!whole) {
         // a folder moved away during the walk: the top is found again by its path
         ++failures;
@@ -424,12 +468,16 @@ build_result build_listing(listing_parameters p) {
         if (!walk.start(path_text(p.path))) return build_source_unreadable;
     }
     if (cancelled(p)) return build_cancelled;
-    if (!per_folder) return finish_single_listing(tree, p, tpl);
+    if (!per_folder) {
+        build_result code = finish_single_listing(tree, p, tpl);
+        return code == build_ok && failures > 0 ? build_folders_unreadable : code;
+    }
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    read_folder_level(walk.current(), tree, filter, own, p.progress);
-    build_result code = finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true}, tpl);
+    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    build_result code =
+        finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }

@@ -24,6 +24,9 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_folders_skipped:
         message = "Some folders were skipped: their listings were not written.";
         break;
+    case build_folders_unreadable:
+        message = "Some folders could not be read: they are listed without their entries.";
+        break;
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
     case build_decompress_failed: message = "Can't decompress archive file."; break;

@@ -16,6 +16,7 @@ enum build_result : int {
     build_output_is_input = 230,    // the output is a file the build reads
     build_output_foreign = 240,     // a file there under the output name was not written by a listing
     build_folders_skipped = 250,    // per-folder listings: some folders were skipped
+    build_folders_unreadable = 260,  // one listing written, some folders in it without their entries
     build_no_temp_file = 300,       // no temporary file for a gzip source
     build_gunzip_failed = 310,      // gzip source cannot be decompressed
     build_decompress_failed = 320,  // bzip2, xz or zstd source cannot be decompressed

@@ -4,6 +4,7 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,18 @@ struct listing_parameters {
     // Per-folder listings: each folder skipped, as "path: reason", for the
     // caller to report (none kept when null).
     std::vector<std::string>* skipped = nullptr;
+    // A single output the program named itself (the default index.html):
+    // as in a per-folder run, a file already under its name is replaced only
+    // when its folder's record says a listing wrote it.
+    bool output_recorded = false;
+    // Replaces a file under the output name that no listing wrote (never a
+    // link, a folder or an input of the build).
+    bool force = false;
+    // The last steps of writing a listing, for a caller that acts between
+    // them (tests): the complete listing closed under its temporary name,
+    // then (with a record) the record noting it, then the rename into place.
+    enum class commit_step { listing_closed, record_noted };
+    std::function<void(commit_step)> commit_watch;
     // One listing per folder: the names of the folders from the source down
     // to the one this listing shows (the source's name alone for its own
     // listing); empty for a single listing.

@@ -27,9 +27,15 @@ std::string record_line(const std::string& name, const os::file_identity& id) {
 }
 
 // The record's text; false when there is none or the file is no record.
+// Only a record of the user's own counts: one that another user wrote (in a
+// folder that others may add files to) could name any file of the user's.
 bool read_record(os::folder_handle f, std::string& text) {
     file_handle h = os::open_at(f, listing_record_name);
     if (h == invalid_file_handle) return false;
+    if (!os::owned_by_this_user(h)) {
+        close_file(h);
+        return false;
+    }
     text.clear();
     char buffer[4096];
     int n;
@@ -63,7 +69,8 @@ bool listing_record::names(const std::string& name, const os::file_identity& fou
     return false;
 }
 
-bool listing_record::note_written(const std::string& name, const os::file_identity& written) {
+bool listing_record::note_written(const std::string& name, const os::file_identity* previous,
+                                  const os::file_identity& written) {
     std::string text = record_heading;
     // keep the lines of listings under other names
     for (std::size_t at = text.size(); at < text_.size();) {
@@ -72,9 +79,12 @@ bool listing_record::note_written(const std::string& name, const os::file_identi
         if (text_.compare(at, name.size() + 1, name + '\t') != 0) text.append(text_, at, end + 1 - at);
         at = end + 1;
     }
+    if (previous) text += record_line(name, *previous);
     text += record_line(name, written);
     replacing_file record(folder_, listing_record_name);
     if (!record.create()) return false;
+    // nobody else may change what it names
+    os::keep_writes_to_owner(record.handle());
     int n = static_cast<int>(text.size());
     // a record that was not there when read is not one to replace
     if (os::write_file(record.handle(), text.data(), n) != n || !record.commit(read_)) return false;

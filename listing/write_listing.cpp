@@ -52,8 +52,8 @@ template_reader reader_of(file_handle in, build_progress* progress) {
 }
 
 // Whether the file found under the output name may be replaced: never a
-// link, a folder or one of the build's own inputs; in a per-folder run only
-// a listing that the folder's record names.
+// link, a folder or one of the build's own inputs; under a recorded name
+// only a listing that the folder's record names, unless forced.
 build_result check_existing(const output_place& place, const os::file_identity& found, os::entry_kind kind,
                             const listing_template& tpl, const listing_record* record) {
     switch (kind) {
@@ -63,19 +63,26 @@ build_result check_existing(const output_place& place, const os::file_identity& 
     default: return build_output_failed;
     }
     if (tpl.is_input(found)) return build_output_is_input;
-    if (record && !record->names(place.name, found)) return build_output_foreign;
+    if (record && !place.force && !record->names(place.name, found)) return build_output_foreign;
     return build_ok;
 }
 
 // The last steps of a listing: the complete output renamed into place, and
-// in a per-folder run noted in the folder's record. Works in a folder handle
-// of its own when it is done later, after the walk has closed its own.
+// under a recorded name noted in the folder's record first. The record then
+// names the file replaced as well as the new one, so that a run ended
+// between the two steps leaves a folder the next run takes over; and the
+// file replaced must still be the one checked (anything else put there
+// meanwhile stays, and the folder is skipped). Works in a folder handle of
+// its own when it is done later, after the walk has closed its own.
 class output_commit {
 public:
-    output_commit(os::folder_handle folder, bool own_folder, std::string name, bool replace, bool per_folder)
-        : folder_(folder), own_folder_(own_folder), name_(std::move(name)), replace_(replace),
-          output_(folder, name_) {
-        if (per_folder) record_ = std::make_unique<listing_record>(folder);
+    using commit_step = listing_parameters::commit_step;
+
+    output_commit(os::folder_handle folder, bool own_folder, const output_place& place, os::entry_kind found_kind,
+                  const os::file_identity& found, std::function<void(commit_step)> watch)
+        : folder_(folder), own_folder_(own_folder), name_(place.name), replace_(found_kind != os::entry_kind::missing),
+          found_(found), watch_(std::move(watch)), output_(folder, name_) {
+        if (place.recorded) record_ = std::make_unique<listing_record>(folder);
     }
     ~output_commit() {
         output_.discard();
@@ -88,14 +95,19 @@ public:
     replacing_file& output() { return output_; }
 
     build_result operator()() {
-        if (!output_.commit(replace_)) return build_output_unwritable;
-        if (record_) {
-            os::file_identity now_written;
-            if (os::identify_at(folder_, name_, now_written) != os::entry_kind::file ||
-                !record_->note_written(name_, now_written))
-                return build_output_unwritable;
+        if (!record_) return output_.commit(replace_) ? build_ok : build_output_unwritable;
+        os::file_identity written;
+        if (!output_.close(written)) return build_output_unwritable;
+        if (watch_) watch_(commit_step::listing_closed);
+        if (!record_->note_written(name_, replace_ ? &found_ : nullptr, written)) return build_output_unwritable;
+        if (watch_) watch_(commit_step::record_noted);
+        switch (output_.put_in_place(replace_ ? &found_ : nullptr)) {
+        case os::replace_outcome::replaced: return build_ok;
+        case os::replace_outcome::changed:
+        case os::replace_outcome::kept_both: return build_output_foreign;
+        case os::replace_outcome::failed: break;
         }
-        return build_ok;
+        return build_output_unwritable;
     }
 
 private:
@@ -103,6 +115,8 @@ private:
     bool own_folder_;
     std::string name_;
     bool replace_;
+    os::file_identity found_;
+    std::function<void(commit_step)> watch_;
     replacing_file output_;
     std::unique_ptr<listing_record> record_;
 };
@@ -145,6 +159,8 @@ bool listing_template::is_input(const os::file_identity& found) const {
 
 bool listing_template::run(const variable_source& variables, buffered_output& out, build_progress* progress) {
     auto copy = [&out, progress](const kkval& chunk) {
+        // a build asked to stop writes no more: its file is removed anyway
+        if (progress && progress->cancel_requested) return;
         if (progress) progress->bytes_written += static_cast<std::uint64_t>(chunk.length());
         out.write(chunk.text(), chunk.length());
     };
@@ -178,8 +194,7 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
     const os::folder_handle folder = later ? os::duplicate_folder(place.folder) : place.folder;
     if (folder == os::invalid_folder) return build_output_failed;
-    auto commit = std::make_shared<output_commit>(folder, later != nullptr, place.name,
-                                                  kind != os::entry_kind::missing, place.per_folder);
+    auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, p.commit_watch);
     listing_record* record = commit->record();
     if (build_result refused = check_existing(place, found, kind, tpl, record)) return refused;
     if (record && !record->usable()) return build_output_foreign;

@@ -20,9 +20,11 @@ class buffered_output;
 struct output_place {
     os::folder_handle folder = os::invalid_folder;  // not owned
     std::string name;
-    // One listing per folder: a file already under the name is replaced only
-    // when the folder's listing record says an earlier listing wrote it.
-    bool per_folder = false;
+    // A file already under the name is replaced only when the folder's
+    // listing record says an earlier listing wrote it (or with force), and
+    // the listing written is noted in the record.
+    bool recorded = false;
+    bool force = false;
 };
 
 // The template of a build and the build's own input files, found once for

@@ -33,6 +33,9 @@ folder_handle duplicate_folder(folder_handle f);
 // The entries of the folder in the order the system delivers them, without
 // "." and "..". False when it cannot be read.
 bool read_folder(folder_handle f, std::vector<entry_info>& out);
+// Why the last open_subfolder or read_folder of this thread that answered
+// false failed, in the system's words ("Permission denied").
+std::string last_folder_failure();
 // While one lives, folders read on its thread do all their status calls on
 // that thread. Reading a large folder otherwise shares them with a second
 // core, which a thread that already runs beside other busy work only slows.
@@ -76,9 +79,20 @@ bool identify_folder(folder_handle f, file_identity& out);
 
 // Opens the file name inside f for reading; a link does not open.
 handle open_at(folder_handle f, const std::string& name);
+// Whether the open file belongs to the user this program runs as (always,
+// where files have no single owner that matters here: Windows).
+bool owned_by_this_user(handle h);
+// Takes the right to write h from everyone but its owner.
+void keep_writes_to_owner(handle h);
 // Creates a new, empty file for writing in f with a unique name made from
-// name; temp_name gets that name. Never opens an existing file or a link.
+// name ("." + name + "." + 12 hex digits + "~"); temp_name gets that name.
+// Never opens an existing file or a link. While the handle is open, no
+// other program removes the file as stale (remove_stale_at).
 handle create_beside(folder_handle f, const std::string& name, std::string& temp_name);
+// Removes name in f when it is a file left by a program that ended before
+// it could (a temporary file of create_beside that no open handle holds,
+// last written a minute ago or more). False when it stays.
+bool remove_stale_at(folder_handle f, const std::string& name);
 // Renames from to to inside f. With replace, an existing file to is
 // replaced in one step (to names the whole old file or the whole new one at
 // every moment); without, an existing to makes it fail (and nothing
@@ -86,10 +100,28 @@ handle create_beside(folder_handle f, const std::string& name, std::string& temp
 bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace);
 bool delete_at(folder_handle f, const std::string& name);
 
+// What a checked replace did.
+enum class replace_outcome {
+    replaced,  // from has the name, the file it replaced is deleted
+    changed,   // the file under to was not the one expected: it stays, from stays
+    kept_both, // as changed, but the file found could not go back: it is now under from
+    failed,    // nothing changed (or from is gone when to held a folder)
+};
+// Renames from to to inside f. With expected null, only where to is free
+// (changed when it is taken). Otherwise over the file found there before,
+// which is first moved away from its name in one step (exchanged with from
+// where the system can) and then compared with expected (same file, size
+// and time of last write): a file put there or changed since goes back
+// under to, so that it is never lost.
+replace_outcome replace_checked_at(folder_handle f, const std::string& from, const std::string& to,
+                                   const file_identity* expected);
+
 // The folders from a walk's top down to the one being read. Only the deepest
-// is held open, so depth has no limit; going back up reopens the parent and
-// checks that it is the folder the walk came from, so a folder moved during
-// the walk stops it rather than leading elsewhere.
+// and its parent are held open, so depth has no limit, and a folder that may
+// be entered but not searched (mode 000) is left through its parent's handle;
+// going further up reopens the grandparent and checks that it is the folder
+// the walk came from, so a folder moved during the walk stops it rather than
+// leading elsewhere.
 class folder_walk {
 public:
     folder_walk() = default;
@@ -107,6 +139,7 @@ public:
 
 private:
     folder_handle current_ = invalid_folder;
+    folder_handle parent_ = invalid_folder;
     std::vector<file_identity> parents_;
 };
 

@@ -5,12 +5,14 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <random>
 
 namespace brevano {
@@ -19,6 +21,15 @@ namespace os {
 namespace {
 
 int fd_of(folder_handle f) { return static_cast<int>(f); }
+
+// The error of the last folder call of this thread that failed.
+thread_local int folder_error = 0;
+
+template <typename T>
+T failed(T answer) {
+    folder_error = errno;
+    return answer;
+}
 
 // A folder handle needs only the right to pass through the folder (as
 // entering it as the current folder does); reading its entries opens it
@@ -94,7 +105,7 @@ folder_handle open_subfolder(folder_handle parent, const std::string& name) {
     if (parent == invalid_folder || name.empty() || name.find('/') != std::string::npos)
         return invalid_folder;
     int fd = open_retrying(fd_of(parent), name.c_str(), folder_flags | O_NOFOLLOW);
-    return fd < 0 ? invalid_folder : fd;
+    return fd < 0 ? failed(invalid_folder) : fd;
 }
 
 void close_folder(folder_handle f) {
@@ -118,18 +129,28 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     if (f == invalid_folder) return false;
     // the listing gets its own descriptor: closedir closes it
     int fd = open_retrying(fd_of(f), ".", listing_flags);
-    if (fd < 0) return false;
+    if (fd < 0) return failed(false);
     DIR* dir = fdopendir(fd);
     if (!dir) {
+        folder_error = errno;
         ::close(fd);
         return false;
     }
     std::size_t first = out.size();
+    errno = 0;
     while (struct dirent* e = readdir(dir)) {
         const char* name = e->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         out.emplace_back();
         out.back().name = name;
+        errno = 0;
+    }
+    if (errno != 0) {
+        // a folder that fails part-way is not read
+        folder_error = errno;
+        out.resize(first);
+        closedir(dir);
+        return false;
     }
     // The status calls are most of a walk's time; a large folder shares
     // them with the second core. An entry gone meanwhile is marked and
@@ -154,6 +175,8 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     closedir(dir);
     return true;
 }
+
+std::string last_folder_failure() { return std::strerror(folder_error); }
 
 bool enter_folder(folder_handle f) { return f != invalid_folder && fchdir(fd_of(f)) == 0; }
 
@@ -183,22 +206,43 @@ bool identify(handle h, file_identity& out) {
     return true;
 }
 
+bool owned_by_this_user(handle h) {
+    struct stat st;
+    return h != invalid_handle && fstat(static_cast<int>(h), &st) == 0 && st.st_uid == geteuid();
+}
+
+void keep_writes_to_owner(handle h) {
+    struct stat st;
+    if (h != invalid_handle && fstat(static_cast<int>(h), &st) == 0)
+        fchmod(static_cast<int>(h), st.st_mode & 0755);
+}
+
 handle open_at(folder_handle f, const std::string& name) {
     if (f == invalid_folder) return invalid_handle;
     int fd = open_retrying(fd_of(f), name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     return fd < 0 ? invalid_handle : fd;
 }
 
-handle create_beside(folder_handle f, const std::string& name, std::string& temp_name) {
+namespace {
+
+// A name of the temporary kind for name, unique with near certainty.
+std::string temporary_name(const std::string& name) {
     static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%012llx~", static_cast<unsigned long long>(random() & 0xffffffffffffull));
+    return "." + name + suffix;
+}
+
+}  // namespace
+
+handle create_beside(folder_handle f, const std::string& name, std::string& temp_name) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%012llx~",
-                      static_cast<unsigned long long>(random() & 0xffffffffffffull));
-        std::string candidate = "." + name + suffix;
+        std::string candidate = temporary_name(name);
         int fd = open_retrying(fd_of(f), candidate.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0) {
+            // held while open: another run sees the file is in use (remove_stale_at)
+            flock(fd, LOCK_EX | LOCK_NB);
             temp_name = candidate;
             return fd;
         }
@@ -208,6 +252,16 @@ handle create_beside(folder_handle f, const std::string& name, std::string& temp
 }
 
 namespace {
+
+bool rename_without_replace(int folder, const char* from, const char* to) {
+    if (renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // a file system without that kind of rename: a second name for the file
+    // fails just as well when the name is taken
+    if (linkat(folder, from, folder, to, 0) != 0) return false;
+    unlinkat(folder, from, 0);
+    return true;
+}
 
 // Puts from in the place of to, whose file is then deleted. The two names
 // trade their files in one step, so to names the whole old file or the whole
@@ -231,17 +285,75 @@ bool rename_at(folder_handle f, const std::string& from, const std::string& to, 
         return exchange_and_delete(fd_of(f), from.c_str(), to.c_str()) ||
                renameat(fd_of(f), from.c_str(), fd_of(f), to.c_str()) == 0;
     }
-    if (renameat2(fd_of(f), from.c_str(), fd_of(f), to.c_str(), RENAME_NOREPLACE) == 0) return true;
-    if (errno != EINVAL && errno != ENOSYS) return false;
-    // a file system without that kind of rename: a second name for the file
-    // fails just as well when the name is taken
-    if (linkat(fd_of(f), from.c_str(), fd_of(f), to.c_str(), 0) != 0) return false;
-    unlinkat(fd_of(f), from.c_str(), 0);
-    return true;
+    return rename_without_replace(fd_of(f), from.c_str(), to.c_str());
 }
 
 bool delete_at(folder_handle f, const std::string& name) {
     return unlinkat(fd_of(f), name.c_str(), 0) == 0;
+}
+
+bool remove_stale_at(folder_handle f, const std::string& name) {
+    const int fd = open_retrying(fd_of(f), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat held, named;
+    bool stale = fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && std::time(nullptr) - held.st_mtime >= 60 &&
+                 flock(fd, LOCK_EX | LOCK_NB) == 0;
+    // and the name still leads to the file looked at
+    stale = stale && fstatat(fd_of(f), name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+    const bool removed = stale && unlinkat(fd_of(f), name.c_str(), 0) == 0;
+    ::close(fd);
+    return removed;
+}
+
+namespace {
+
+bool is_expected(int folder, const char* name, const file_identity& expected) {
+    struct stat st;
+    if (fstatat(folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) return false;
+    file_identity found;
+    fill_identity(st, found);
+    return found == expected;
+}
+
+replace_outcome rename_to_free_name(int folder, const char* from, const char* to) {
+    if (rename_without_replace(folder, from, to)) return replace_outcome::replaced;
+    return errno == EEXIST ? replace_outcome::changed : replace_outcome::failed;
+}
+
+}  // namespace
+
+replace_outcome replace_checked_at(folder_handle f, const std::string& from, const std::string& to,
+                                   const file_identity* expected) {
+    const int folder = fd_of(f);
+    if (!expected) return rename_to_free_name(folder, from.c_str(), to.c_str());
+    if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_EXCHANGE) == 0) {
+        // the file found is under from now
+        if (is_expected(folder, from.c_str(), *expected)) {
+            unlinkat(folder, from.c_str(), 0);
+            return replace_outcome::replaced;
+        }
+        return renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_EXCHANGE) == 0 ? replace_outcome::changed
+                                                                                        : replace_outcome::kept_both;
+    }
+    // the file found is gone meanwhile: nothing is lost under a free name
+    if (errno == ENOENT) return rename_to_free_name(folder, from.c_str(), to.c_str());
+    if (errno != EINVAL && errno != ENOSYS) return replace_outcome::failed;
+    // no exchange on this system: the file found goes aside first, under a
+    // name of this program's own
+    const std::string aside = temporary_name(to);
+    if (!rename_without_replace(folder, to.c_str(), aside.c_str()))
+        return errno == ENOENT ? rename_to_free_name(folder, from.c_str(), to.c_str()) : replace_outcome::failed;
+    if (!is_expected(folder, aside.c_str(), *expected)) {
+        rename_without_replace(folder, aside.c_str(), to.c_str());
+        return replace_outcome::changed;
+    }
+    if (!rename_without_replace(folder, from.c_str(), to.c_str())) {
+        rename_without_replace(folder, aside.c_str(), to.c_str());
+        return replace_outcome::failed;
+    }
+    unlinkat(folder, aside.c_str(), 0);
+    return replace_outcome::replaced;
 }
 
 folder_handle open_parent(folder_handle f) {

@@ -14,11 +14,33 @@ namespace {
 
 // Windows reaches entries by path: an open folder keeps its full path and a
 // handle that shares neither renaming nor deleting, so the folder stays where
-// the path says while it is open.
+// the path says while it is open. The path is kept in the "\\?\" form, which
+// the system takes as it is: a folder called CON, "dots..." or "space " is
+// reached under its own name rather than a device's or a trimmed one.
 struct open_folder_state {
     std::string path;
     HANDLE h = INVALID_HANDLE_VALUE;
 };
+
+const char extended_prefix[] = "\\\\?\\";
+const std::size_t extended_length = sizeof extended_prefix - 1;
+
+// The "\\?\" form of a full path ("C:\x" or "\\server\share\x").
+std::string extended_path(const std::string& full) {
+    if (full.compare(0, extended_length, extended_prefix) == 0) return full;
+    if (full.compare(0, 2, "\\\\") == 0) return std::string(extended_prefix) + "UNC" + full.substr(1);
+    if (full.size() >= 2 && full[1] == ':') return extended_prefix + full;
+    return full;
+}
+
+// The error of the last folder call of this thread that failed.
+thread_local DWORD folder_error = 0;
+
+template <typename T>
+T failed(T answer) {
+    folder_error = GetLastError();
+    return answer;
+}
 
 open_folder_state* state_of(folder_handle f) { return reinterpret_cast<open_folder_state*>(f); }
 
@@ -51,32 +73,38 @@ HANDLE open_entry(const std::string& path, DWORD access, DWORD flags) {
                        flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
-// A folder itself, not a link to one.
+// A folder itself, not a link to one, at a full path in the "\\?\" form.
 folder_handle open_folder_path(const std::string& path, bool refuse_link) {
     HANDLE h = open_entry(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES,
                           refuse_link ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-    if (h == INVALID_HANDLE_VALUE) return invalid_folder;
+    if (h == INVALID_HANDLE_VALUE) return failed(invalid_folder);
     file_identity ignored;
     DWORD attributes = 0;
     if (!describe(h, ignored, &attributes) || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
         (refuse_link && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))) {
+        folder_error = ERROR_DIRECTORY;
         CloseHandle(h);
         return invalid_folder;
     }
-    char full[MAX_PATH * 4];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
     auto* state = new open_folder_state;
-    state->path = n > 0 && n < sizeof full ? std::string(full, n) : path;
+    state->path = path;
     state->h = h;
     return reinterpret_cast<folder_handle>(state);
 }
 
 }  // namespace
 
-folder_handle open_folder(const std::string& path) { return open_folder_path(path, false); }
+folder_handle open_folder(const std::string& path) {
+    char full[MAX_PATH * 4];
+    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+    return open_folder_path(extended_path(n > 0 && n < sizeof full ? std::string(full, n) : path), false);
+}
 
 folder_handle open_subfolder(folder_handle parent, const std::string& name) {
-    if (parent == invalid_folder || !is_entry_name(name)) return invalid_folder;
+    if (parent == invalid_folder || !is_entry_name(name)) {
+        folder_error = ERROR_INVALID_NAME;
+        return invalid_folder;
+    }
     return open_folder_path(path_in(parent, name), true);
 }
 
@@ -103,11 +131,28 @@ unshared_folder_reads::unshared_folder_reads() : was_shared_(false) {}
 unshared_folder_reads::~unshared_folder_reads() = default;
 
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
-    return f != invalid_folder && read_folder(state_of(f)->path, "*", out);
+    return f != invalid_folder && (read_folder(state_of(f)->path, "*", out) || failed(false));
+}
+
+std::string last_folder_failure() {
+    char text[512];
+    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, folder_error, 0,
+                             text, sizeof text, nullptr);
+    std::string reason(text, n);
+    while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == '.' ||
+                               reason.back() == ' '))
+        reason.pop_back();
+    return reason.empty() ? "error " + std::to_string(folder_error) : reason;
 }
 
 bool enter_folder(folder_handle f) {
-    return f != invalid_folder && SetCurrentDirectoryA(state_of(f)->path.c_str()) != 0;
+    if (f == invalid_folder) return false;
+    // the current folder takes the path in its usual form
+    const std::string& path = state_of(f)->path;
+    const bool unc = path.compare(0, extended_length + 4, std::string(extended_prefix) + "UNC\\") == 0;
+    const bool extended = path.compare(0, extended_length, extended_prefix) == 0;
+    std::string usual = unc ? "\\" + path.substr(extended_length + 3) : extended ? path.substr(extended_length) : path;
+    return SetCurrentDirectoryA(usual.c_str()) != 0 || SetCurrentDirectoryA(path.c_str()) != 0;
 }
 
 entry_kind identify_at(folder_handle f, const std::string& name, file_identity& out) {
@@ -138,6 +183,11 @@ bool identify(handle h, file_identity& out) {
     return h != invalid_handle && describe(reinterpret_cast<HANDLE>(h), out);
 }
 
+// A file's rights here are its folder's: what a record guards against needs
+// another user's write access to the folder, which lets them do more.
+bool owned_by_this_user(handle h) { return h != invalid_handle; }
+void keep_writes_to_owner(handle) {}
+
 handle open_at(folder_handle f, const std::string& name) {
     if (f == invalid_folder || !is_entry_name(name)) return invalid_handle;
     HANDLE h = CreateFileA(path_in(f, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
@@ -153,14 +203,27 @@ handle open_at(folder_handle f, const std::string& name) {
     return reinterpret_cast<handle>(h);
 }
 
+namespace {
+
+// A name of the temporary kind for name, unique with near certainty.
+std::string temporary_name(const std::string& name) {
+    static thread_local std::mt19937_64 random{std::random_device{}()};
+    char suffix[24];
+    std::snprintf(suffix, sizeof suffix, ".%012llx~", static_cast<unsigned long long>(random() & 0xffffffffffffull));
+    return "." + name + suffix;
+}
+
+bool move_without_replace(folder_handle f, const std::string& from, const std::string& to) {
+    return MoveFileExA(path_in(f, from).c_str(), path_in(f, to).c_str(), 0) != 0;
+}
+
+}  // namespace
+
 handle create_beside(folder_handle f, const std::string& name, std::string& temp_name) {
     if (f == invalid_folder || !is_entry_name(name)) return invalid_handle;
-    static thread_local std::mt19937_64 random{std::random_device{}()};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[24];
-        std::snprintf(suffix, sizeof suffix, ".%012llx~",
-                      static_cast<unsigned long long>(random() & 0xffffffffffffull));
-        std::string candidate = "." + name + suffix;
+        std::string candidate = temporary_name(name);
+        // shared for reading only: while it is open, no other run deletes it
         HANDLE h = CreateFileA(path_in(f, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
@@ -182,13 +245,57 @@ bool delete_at(folder_handle f, const std::string& name) {
     return f != invalid_folder && is_entry_name(name) && DeleteFileA(path_in(f, name).c_str()) != 0;
 }
 
+bool remove_stale_at(folder_handle f, const std::string& name) {
+    file_identity found;
+    if (identify_at(f, name, found) != entry_kind::file) return false;
+    FILETIME now_time;
+    GetSystemTimeAsFileTime(&now_time);
+    const std::int64_t now = static_cast<std::int64_t>(
+        (static_cast<std::uint64_t>(now_time.dwHighDateTime) << 32) | now_time.dwLowDateTime);
+    const std::int64_t minute = 60LL * 1000000000;
+    // a file that its run holds open shares no deleting: it stays
+    return (now - filetime_unix_epoch) * 100 - found.changed >= minute && delete_at(f, name);
+}
+
+replace_outcome replace_checked_at(folder_handle f, const std::string& from, const std::string& to,
+                                   const file_identity* expected) {
+    if (f == invalid_folder || !is_entry_name(from) || !is_entry_name(to)) return replace_outcome::failed;
+    auto to_free_name = [&] {
+        if (move_without_replace(f, from, to)) return replace_outcome::replaced;
+        const DWORD error = GetLastError();
+        return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? replace_outcome::changed
+                                                                            : replace_outcome::failed;
+    };
+    if (!expected) return to_free_name();
+    // the file found goes aside under a name of this program's own, where it
+    // is compared with the one checked
+    const std::string aside = temporary_name(to);
+    if (!move_without_replace(f, to, aside)) {
+        const DWORD error = GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? to_free_name()
+                                                                               : replace_outcome::failed;
+    }
+    file_identity found;
+    if (identify_at(f, aside, found) != entry_kind::file || !(found == *expected)) {
+        move_without_replace(f, aside, to);
+        return replace_outcome::changed;
+    }
+    if (!move_without_replace(f, from, to)) {
+        move_without_replace(f, aside, to);
+        return replace_outcome::failed;
+    }
+    delete_at(f, aside);
+    return replace_outcome::replaced;
+}
+
 folder_handle open_parent(folder_handle f) {
     if (f == invalid_folder) return invalid_folder;
     const std::string& path = state_of(f)->path;
     std::string::size_type slash = path.find_last_of('\\');
-    if (slash == std::string::npos) return invalid_folder;
-    // a drive's root keeps its backslash: "C:\"
-    return open_folder(path.substr(0, slash + (slash == 2 ? 1 : 0)));
+    if (slash == std::string::npos || slash + 1 == path.size()) return invalid_folder;
+    // a drive's root keeps its backslash: "\\?\C:\"
+    const bool drive_root = slash == extended_length + 2 && path[extended_length + 1] == ':';
+    return open_folder_path(path.substr(0, slash + (drive_root ? 1 : 0)), false);
 }
 
 bool identify_folder(folder_handle f, file_identity& out) {

@@ -32,4 +32,13 @@ int run_with_memory_limit(const std::function<int()>& body, std::uint64_t extra_
 // Whether file permissions bind this process (they do not for the superuser).
 bool permissions_bind();
 
+// Runs body in a child process as an ordinary user (nobody, when this
+// process is the superuser, for whom permissions do not bind); body's
+// result, or -1. What body reads and writes must be open to that user.
+int run_as_ordinary_user(const std::function<int()>& body);
+// The id of the user run_as_ordinary_user runs as.
+unsigned ordinary_user_id();
+// Makes this process that user; false when it cannot.
+bool become_ordinary_user();
+
 }  // namespace brevano::test

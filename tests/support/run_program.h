@@ -18,5 +18,8 @@ struct program_result {
 program_result run_program(const std::string& program, const std::vector<std::string>& args,
                            const std::string& folder,
                            const std::vector<std::string>& environment = {});
+// POSIX: as run_program, as an ordinary user (see run_as_ordinary_user).
+program_result run_program_as_ordinary_user(const std::string& program, const std::vector<std::string>& args,
+                                            const std::string& folder);
 
 }  // namespace brevano::test

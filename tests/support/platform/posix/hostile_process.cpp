@@ -1,6 +1,7 @@
 #include "tests/support/hostile_process.h"
 
 #include <fcntl.h>
+#include <grp.h>
 #include <cstdio>
 #include <signal.h>
 #include <sys/resource.h>
@@ -68,5 +69,21 @@ int run_with_memory_limit(const std::function<int()>& body, std::uint64_t extra_
 }
 
 bool permissions_bind() { return geteuid() != 0; }
+
+unsigned ordinary_user_id() { return geteuid() == 0 ? 65534u : static_cast<unsigned>(geteuid()); }
+
+bool become_ordinary_user() {
+    return geteuid() != 0 ||
+           (setgroups(0, nullptr) == 0 && setgid(ordinary_user_id()) == 0 && setuid(ordinary_user_id()) == 0);
+}
+
+int run_as_ordinary_user(const std::function<int()>& body) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        if (!become_ordinary_user()) _exit(127);
+        _exit(body());
+    }
+    return exit_status_of(pid);
+}
 
 }  // namespace brevano::test

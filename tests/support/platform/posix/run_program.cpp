@@ -8,13 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/hostile_process.h"
 #include "tests/support/temp_folder.h"
 
 namespace brevano::test {
 
-program_result run_program(const std::string& program, const std::vector<std::string>& args,
-                           const std::string& folder,
-                           const std::vector<std::string>& environment) {
+namespace {
+
+program_result run_in_child(const std::string& program, const std::vector<std::string>& args,
+                            const std::string& folder, const std::vector<std::string>& environment,
+                            bool ordinary_user) {
     temp_folder capture;
     std::string out_file = capture / "stdout", err_file = capture / "stderr";
     pid_t pid = fork();
@@ -23,6 +26,7 @@ program_result run_program(const std::string& program, const std::vector<std::st
         int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
+        if (ordinary_user && !become_ordinary_user()) _exit(127);
         if (chdir(folder.c_str()) != 0) _exit(127);
         for (const std::string& e : environment) putenv(const_cast<char*>(e.c_str()));
         std::vector<char*> argv;
@@ -39,6 +43,18 @@ program_result run_program(const std::string& program, const std::vector<std::st
     r.out = read_text(out_file);
     r.err = read_text(err_file);
     return r;
+}
+
+}  // namespace
+
+program_result run_program(const std::string& program, const std::vector<std::string>& args,
+                           const std::string& folder, const std::vector<std::string>& environment) {
+    return run_in_child(program, args, folder, environment, false);
+}
+
+program_result run_program_as_ordinary_user(const std::string& program, const std::vector<std::string>& args,
+                                            const std::string& folder) {
+    return run_in_child(program, args, folder, {}, true);
 }
 
 }  // namespace brevano::test

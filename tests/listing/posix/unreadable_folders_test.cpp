@@ -1,0 +1,78 @@
+// A folder the user may not read (mode 000) in the middle of a tree, walked
+// as an ordinary user: the folder is listed without its entries and reported
+// with the system's reason, and every other folder is walked in full.
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "tests/listing/listing_test_base.h"
+#include "tests/support/hostile_process.h"
+
+namespace brevano::test {
+namespace {
+
+class UnreadableFolders : public listing_test {
+protected:
+    void SetUp() override {
+        listing_test::SetUp();
+        write_text(tmp.path() / "src" / "aaa" / "1.txt", "1");
+        write_text(tmp.path() / "src" / "locked" / "hidden.txt", "h");
+        write_text(tmp.path() / "src" / "zzz" / "3.txt", "3");
+        write_text(tmp.path() / "src" / "top1" / "locked" / "deep.txt", "d");
+        write_text(tmp.path() / "src" / "top1" / "sub" / "x.txt", "x");
+        // the ordinary user owns the tree and the place of the output
+        for (auto it = fs::recursive_directory_iterator(tmp.path()); it != fs::recursive_directory_iterator(); ++it)
+            EXPECT_EQ(lchown(it->path().c_str(), ordinary_user_id(), ordinary_user_id()), 0);
+        EXPECT_EQ(chown(tmp.path().c_str(), ordinary_user_id(), ordinary_user_id()), 0);
+        for (const char* locked : {"src/locked", "src/top1/locked"}) fs::permissions(tmp / locked, fs::perms::none);
+        project.subfolders = 1;
+        project.order_files = 1;
+    }
+
+    // The build's code and the folders it reports, run as the ordinary user.
+    int build_as_user(strings& reported) {
+        const std::string report_file = tmp / "reported.txt";
+        const int code = run_as_ordinary_user([&] {
+            std::vector<std::string> skipped;
+            formatter.load_tables(kkval(data_folder().c_str()));
+            listing_filters filters(project);
+            listing_parameters p =
+                listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
+            p.skipped = &skipped;
+            const int result = build_listing(std::move(p));
+            std::string lines;
+            for (const std::string& s : skipped) lines += s + "\n";
+            write_text(report_file, lines);
+            return result == build_folders_unreadable ? 1 : result == build_folders_skipped ? 2 : 0;
+        });
+        std::istringstream lines(read_text(report_file));
+        for (std::string line; std::getline(lines, line);) reported.push_back(line);
+        return code;
+    }
+};
+
+TEST_F(UnreadableFolders, OneListingShowsThemEmptyAndWalksEveryOtherFolder) {
+    project.subfolders_in_one_file = 1;
+    strings reported;
+    ASSERT_EQ(build_as_user(reported), 1);
+    variables v = vars();
+    EXPECT_EQ(v["url_files"], (strings{"aaa/1.txt", "top1/sub/x.txt", "zzz/3.txt"}));
+    EXPECT_EQ(v["total_folders"], strings{"6"});
+    EXPECT_EQ(reported, (strings{source() + "/locked/: cannot read folder: Permission denied",
+                                 source() + "/top1/locked/: cannot read folder: Permission denied"}));
+}
+
+TEST_F(UnreadableFolders, PerFolderListingsSkipOnlyThoseFolders) {
+    project.subfolders_in_one_file = 0;
+    project.save = "index.html";
+    strings reported;
+    ASSERT_EQ(build_as_user(reported), 2);
+    for (const char* written : {"src", "src/aaa", "src/zzz", "src/top1", "src/top1/sub"})
+        EXPECT_TRUE(fs::exists(tmp.path() / written / "index.html")) << written;
+    EXPECT_EQ(vars(tmp / "src/top1/sub/index.html")["name_files"], strings{"x"});
+    EXPECT_EQ(vars(tmp / "src/index.html")["name_folders"], (strings{"aaa", "locked", "top1", "zzz"}));
+    EXPECT_EQ(reported.size(), 2u);
+}
+
+}  // namespace
+}  // namespace brevano::test
