@@ -261,6 +261,10 @@ private:
             if (!temp_file_name(temp)) code = build_no_temp_file;
             p.save = temp;
             p.one_file = 1;
+            // the page is read where its output is sent, unknown here: most
+            // often a file in the current folder
+            std::error_code error;
+            p.page_folder = fs::current_path(error).string().c_str();
         }
         if (code == build_ok) {
             progress_line line(progress);

@@ -46,6 +46,9 @@ const std::vector<option_row> rows = {
      "show dates in UTC rather than local time"},
     {"units", 0, "UNIT", "size_units", k::choice, nullptr, unit_choices,
      "write sizes in bytes (default), kilobytes, megabytes or auto (B, KB, MB, GB or TB for each, as ls -h)"},
+    {"base-url", 0, "URL", "base_url", k::text, nullptr, nullptr,
+     "start every link with URL, the listed folder's address on a web server (default: the "
+     "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

@@ -133,8 +133,7 @@ void TkovaBRV::UpdateCaptionFromFileName() {
 
 void TkovaBRV::NewProject1Click() {
     settings_file = "";
-    project.reset();
-    project.image_dir = html_list_project::local_image_dir(work_folder);
+    project.reset();  // no image folder: the icons go inside the page, which shows them wherever it is
     SettingsToControls(project);
     set_text(std::string("New project - ") + product_title);
     EnableViewOutput(false);
@@ -217,7 +216,7 @@ void TkovaBRV::Button4Click() {
 
 void TkovaBRV::Button5Click() {
     kkval example("");
-    format_time(example, kkval(Edit5.text().c_str()), utc_to_local(now()));
+    format_time_in_zone(example, kkval(Edit5.text().c_str()), now(), true);
     Label3.set_text(example.text());
 }
 

@@ -20,7 +20,7 @@ TEST_F(WindowTest, StartsWithNewSettingsAndTheListsFilled) {
     EXPECT_EQ(kit.item(masks, 0), "*.htm;*.html");
     EXPECT_EQ(kit.item(masks, 1), "*.txt");
     for (const char* view : {"Label4", "Viewgeneratedoutputfile1", "SpeedButton4"}) EXPECT_FALSE(enabled(view));
-    EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(window->work_folder).text());
+    EXPECT_EQ(text("Edit6"), "");  // icons inside the page
     EXPECT_EQ(text("Edit3"), "index.html");
     EXPECT_TRUE(visible("Panel1"));
     EXPECT_FALSE(visible("Panel4"));
