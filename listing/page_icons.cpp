@@ -158,7 +158,7 @@ std::int32_t page_icons::icon_of(const kkval& file_name) {
     }
     made.image.bytes().append_html_escaped(url.data(), static_cast<int>(url.size()));
     if (!url.empty())
-        made.rule = "." + made.css_class + "{background-image:url(\"" + css_string(url) + "\")}\n";
+        made.rule = "." + made.css_class + "{background-image:url(\"" + css_string(url) + "\")}";
     icons_.push_back(std::move(made));
     return static_cast<std::int32_t>(icons_.size() - 1);
 }
