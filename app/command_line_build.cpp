@@ -137,7 +137,7 @@ public:
                                  settings_file_.c_str());
                 return exit_settings_unreadable;
             }
-            if (request_.options_given && missing.size() == html_list_project::keys().size())
+            if (request_.options_given && missing.size() == html_list_project::required_key_count())
                 return usage_error("'" + settings_file_ +
                                    "' is no folder, no archive (" + std::string(known_archive_kinds) + ") and no "
                                    "settings file");

@@ -110,6 +110,12 @@ const std::vector<std::string>& html_list_project::keys() {
     return names;
 }
 
+std::size_t html_list_project::required_key_count() {
+    std::size_t n = 0;
+    for (const field_key& f : field_keys) n += f.optional ? 0 : 1;
+    return n;
+}
+
 kkval html_list_project::local_image_dir(const kkval& folder) {
     kkval dir("file://");
     dir.concat(folder);

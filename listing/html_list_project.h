@@ -41,6 +41,8 @@ public:
     kkval* field(const std::string& key);
     // The settings-file keys, in the order of the fields.
     static const std::vector<std::string>& keys();
+    // How many of them every settings file names (those before base_url).
+    static std::size_t required_key_count();
 
     kkval source;                  // 0 folder, 1 archive
     kkval path;                    // the folder or archive

@@ -59,7 +59,10 @@ struct page_check {
 // which the script turns into rows) and checks every icon class of its rows.
 // Links that start with base (a web address) are followed below served.
 page_check check_page(const fs::path& page, const std::string& base = "", const fs::path& served = {}) {
-    const std::string text = read_text(page.string());
+    std::string text = read_text(page.string());
+    // the scripts' own texts are code, not links
+    for (std::size_t at; (at = text.find("<script>")) != std::string::npos;)
+        text.erase(at, text.find("</script>", at) + 9 - at);
     page_check check;
     static const std::regex attribute("(?:href|src)=\"([^\"]*)\"");
     for (std::sregex_iterator m(text.begin(), text.end(), attribute), end; m != end; ++m) {
@@ -167,7 +170,7 @@ TEST_F(ListingLinks, BaseUrlStartsEveryEntryLink) {
               0);
     const page_check one_file = check_page(tmp.path() / "out" / "web.html", base, tmp.path() / "src");
     expect_sound(one_file, "base URL, one file");
-    EXPECT_EQ(read_text(tmp / "out" / "web.html").find("href=\"src/"), std::string::npos);
+    EXPECT_EQ(read_text(tmp / "out/web.html").find("href=\"src/"), std::string::npos);
 
     ASSERT_EQ(run({"-r", "--base-url", base, "-q", "src"}).status, 0);
     for (const char* folder : {"", "sub & more", "sub & more/deeper"}) {
