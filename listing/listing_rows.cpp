@@ -46,7 +46,8 @@ const char* const single_names[] = {"show_folders", "show_summary", "image_dir",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
-                                    "icon_styles", "listed_name_text", "trail", "trail_name", "trail_name_html", "trail_url"};
+                                    "icon_styles", "listed_name_text",
+                                    "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
 bool is_trail(int v) { return v >= trail_base; }
@@ -444,8 +445,8 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     }
 }
 
-// The link base, then rel_path, name, extension and "/" for a folder, HTML-escaped or
-// percent-encoded with the separators kept; both work byte by byte (a
+// The link base, then rel_path, name, extension and "/" for a folder,
+// HTML-escaped or percent-encoded with the separators kept; both work byte by byte (a
 // path's parts end in ASCII), so the parts are encoded one by one.
 void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     relative_path(n);

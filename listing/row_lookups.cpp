@@ -32,9 +32,6 @@ bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, 
 
 void append(kkchar& out, const kkval& text) { out.append(text.text(), text.length()); }
 
-}  // namespace
-
-namespace {
 // The user's image folder as a URL prefix: "/" separated, ending in "/".
 kkval url_prefix_of(const kkval& image_dir) {
     kkval prefix;
@@ -44,6 +41,7 @@ kkval url_prefix_of(const kkval& image_dir) {
     if (n > 0 && prefix.text()[n - 1] != '/') prefix.concat("/");
     return prefix;
 }
+
 }  // namespace
 
 row_lookups::row_lookups(const listing_parameters& p)

@@ -4,8 +4,8 @@
 // each icon's class drawn by a rule of the page (the icon inside it, once).
 
 #include <iostream>
+#include <map>
 #include <regex>
-#include <set>
 
 #include "tests/app/command_line_fixture.h"
 #include "tests/support/archive_writer.h"
@@ -22,13 +22,13 @@ const char* const fixture_folders[] = {"empty dir"};
 
 std::string html_unescaped(const std::string& text) {
     static const std::regex entity("&(amp|quot|lt|gt|#([0-9]+));");
+    static const std::map<std::string, std::string> named = {{"amp", "&"}, {"quot", "\""}, {"lt", "<"}, {"gt", ">"}};
     std::string out;
     auto at = text.cbegin();
     for (std::sregex_iterator m(text.begin(), text.end(), entity), end; m != end; ++m) {
         out.append(at, text.cbegin() + m->position());
-        const std::string name = (*m)[1];
-        out += name == "amp" ? "&" : name == "quot" ? "\"" : name == "lt" ? "<" : name == "gt" ? ">"
-                                                                                   : std::string(1, static_cast<char>(std::stoi((*m)[2])));
+        const auto found = named.find((*m)[1]);
+        out += found != named.end() ? found->second : std::string(1, static_cast<char>(std::stoi((*m)[2])));
         at = text.cbegin() + m->position() + m->length();
     }
     out.append(at, text.cend());
@@ -38,8 +38,10 @@ std::string html_unescaped(const std::string& text) {
 std::string percent_decoded(const std::string& text) {
     std::string out;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() + 0 && std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-            std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+        const bool escape = text[i] == '%' && i + 2 < text.size() &&
+                            std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                            std::isxdigit(static_cast<unsigned char>(text[i + 2]));
+        if (escape) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
         } else {
