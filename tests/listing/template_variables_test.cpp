@@ -221,6 +221,22 @@ TEST_F(TemplateVariables, EscapesForOtherOutputs) {
     for (const std::string& name : added_variable_names()) EXPECT_EQ(v.count(name), 1u) << name;
 }
 
+// A CSV cell that a spreadsheet would take for a formula gets a "'" in front.
+TEST_F(TemplateVariables, CsvCellsThatStartAFormulaAreGuarded) {
+    // in the order of the listing, by name
+    std::vector<std::string> names = {"+a.txt", "-b.txt", "=1+2.txt", "@c.txt", "d=e.txt"};
+    if (text_is_utf8) names.insert(names.begin(), {"\tf.txt", "\rg.txt"});  // names Windows refuses
+    strings expected;
+    for (const std::string& name : names) {
+        make_file(tmp.path() / "src" / name, 1);
+        expected.push_back(name == "d=e.txt" ? "\"d=e.txt\"" : "\"'" + name + "\"");
+    }
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["full_name_csv_files"], expected);
+    EXPECT_EQ(vars()["path_csv_files"], expected);
+}
+
 // An image folder reaches the page as the user gave it, escaped for an
 // attribute and for the style sheet: it cannot end either.
 TEST_F(TemplateVariables, ImageFolderIsEscapedWhereverItGoes) {
