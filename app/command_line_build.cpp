@@ -220,7 +220,7 @@ private:
             reason = file_read_failure(settings_file_);
         else if (!project_.load_file(kkval(settings_file_.c_str()), missing))
             reason = settings_failure(settings_file_);
-        else if (missing.size() == html_list_project::keys().size())
+        else if (missing.size() == html_list_project::required_key_count())
             reason = "it holds none of the settings keys";
         if (reason.empty()) {
             if (!missing.empty())
@@ -350,6 +350,10 @@ private:
             if (!temp_file_name(temp)) code = build_no_temp_file;
             p.save = temp;
             p.one_file = 1;
+            // the page is read where its output is sent, unknown here: most
+            // often a file in the current folder
+            std::error_code error;
+            p.page_folder = fs::current_path(error).string().c_str();
         }
         if (code == build_ok) {
             progress_line line(progress);

@@ -49,6 +49,9 @@ const std::vector<option_row> rows = {
      "list only files modified at DATE or later: 2025-01-01 or 2025-01-01T12:00 in local time (add Z "
      "for UTC), or an age such as 7d, 12h, 30min, 2w"},
     {"older", 0, "DATE", "time_end", k::bound, "time_filter", nullptr, "list only files modified at DATE or before"},
+    {"base-url", 0, "URL", "base_url", k::text, nullptr, nullptr,
+     "start every link with URL, the listed folder's address on a web server (default: the "
+     "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

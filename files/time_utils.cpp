@@ -4,6 +4,8 @@
 #include "files/value_text.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 
 namespace brevano {
 
@@ -35,6 +37,39 @@ void format_time(kkval& out, const kkval& format, std::int64_t t) {
     // room for what each conversion may expand to
     std::size_t capacity = f.size() + 15 * std::count(f.begin(), f.end(), '%') + 128;
     set_text(out, os::format_utc_time(f, t, capacity));
+}
+
+void format_time_in_zone(kkval& out, const kkval& format, std::int64_t t, bool local) {
+    const std::int64_t shown = local ? utc_to_local(t) : t;
+    const std::string f = text_of(format);
+    if (f.find("%z") == std::string::npos && f.find("%Z") == std::string::npos) {
+        format_time(out, format, shown);
+        return;
+    }
+    // the two conversions become literal text before strftime sees the format
+    const std::int64_t offset = shown - t, minutes = (offset < 0 ? -offset : offset) / 60;
+    char numeric[16];
+    std::snprintf(numeric, sizeof numeric, "%c%02d%02d", offset < 0 ? '-' : '+', static_cast<int>(minutes / 60),
+                  static_cast<int>(minutes % 60));
+    std::string name = local ? os::local_zone_name(t) : "UTC", name_literal;
+    for (char c : name) name_literal += c == '%' ? "%%" : std::string(1, c);
+    std::string rewritten;
+    for (std::size_t at = 0; at < f.size(); ++at) {
+        if (f[at] != '%' || at + 1 == f.size()) {
+            rewritten += f[at];
+            continue;
+        }
+        const char conversion = f[++at];
+        if (conversion == 'z') {
+            rewritten += numeric;
+        } else if (conversion == 'Z') {
+            rewritten += name_literal;
+        } else {
+            rewritten += '%';
+            rewritten += conversion;
+        }
+    }
+    format_time(out, kkval(rewritten.c_str()), shown);
 }
 
 }  // namespace brevano

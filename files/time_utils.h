@@ -21,5 +21,9 @@ std::int64_t local_to_utc(std::int64_t local);
 // first for a local display), day and month names in the user's language;
 // empty when the text does not fit its buffer.
 void format_time(kkval& out, const kkval& format, std::int64_t t);
+// format_time of a date shown in local time or in UTC, t in UTC: %z and %Z
+// give the zone of that date ("-0400" and "EDT" for a summer date in New
+// York; "+0000" and "UTC" in UTC).
+void format_time_in_zone(kkval& out, const kkval& format, std::int64_t t, bool local);
 
 }  // namespace brevano

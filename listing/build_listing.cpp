@@ -16,6 +16,7 @@
 #include "listing/build_progress.h"
 #include "listing/build_result.h"
 #include "listing/folder_read_ahead.h"
+#include "listing/link_base.h"
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
 #include "listing/row_lookups.h"
@@ -259,6 +260,10 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
         if (cancelled(p)) return;  // the levels read ahead are dropped
         folder_own.path = level.path;
         folder_own.folder_trail = std::move(level.trail);
+        if (p.base_url.length() > 0) {
+            const std::vector<kkval> below(folder_own.folder_trail.begin() + 1, folder_own.folder_trail.end());
+            folder_own.link_base = link_base_at_url(p.base_url, below, p.html_links != 0);
+        }
         if (level.folder == os::invalid_folder) {
             outcomes.add(folder_own.path, build_output_failed);
             return;
@@ -363,6 +368,39 @@ void place_output(listing_parameters& p) {
     p.save.take(placed);
 }
 
+// path made absolute: as it is, or below folder.
+kkval absolute_below(const kkval& path, const kkval& folder) {
+    if (is_absolute(path)) return path;
+    kkval whole(folder);
+    if (!ends_with_backslash(whole)) whole.concat("\\");
+    whole.concat(path);
+    return whole;
+}
+
+kkval current_folder() {
+    kkval folder("");
+    if (current_directory(folder) > 0) folder.replace("/", "\\");
+    return folder;
+}
+
+// The links of a single listing start at the listed folder (an archive's
+// own folder): the way there from the folder the page is read in, or the
+// base URL. A relative output path is taken from relative_from.
+void set_link_base(listing_parameters& p, const kkval& listed_folder, const kkval& relative_from) {
+    const bool html = p.html_links != 0;
+    if (p.base_url.length() > 0) {
+        p.link_base = link_base_at_url(p.base_url, {}, html);
+        return;
+    }
+    kkval page_folder(p.page_folder);
+    page_folder.replace("/", "\\");
+    if (page_folder.length() == 0) {
+        page_folder = absolute_below(p.save, relative_from);
+        page_folder.set_length(page_folder.rfind("\\") + 1);
+    }
+    p.link_base = link_base_from(page_folder, listed_folder, html);
+}
+
 // A single output file: the folder its path names (the current folder for a
 // bare name) and its name there.
 bool open_output_folder(const kkval& save, os::folder_handle& folder, std::string& name) {
@@ -427,6 +465,10 @@ build_result build_listing(listing_parameters p) {
         if (code != build_ok) return code;
         if (cancelled(p)) return build_cancelled;
         place_output(p);
+        const kkval current = current_folder();
+        kkval archive_folder = absolute_below(p.path, current);
+        archive_folder.set_length(archive_folder.rfind("\\") + 1);
+        set_link_base(p, archive_folder, current);
         listing_template tpl(p, false);
         return finish_single_listing(tree, p, tpl);
     }
@@ -437,7 +479,13 @@ build_result build_listing(listing_parameters p) {
     if (!walk.start(path_text(p.path))) return build_source_unreadable;
     // relative paths (a relative output path) are taken from the source
     os::enter_folder(walk.current());
-    if (!per_folder) place_output(p);
+    if (per_folder) {
+        // each page sits in its folder: links need no way there, only a base URL
+        if (p.base_url.length() > 0) p.link_base = link_base_at_url(p.base_url, {}, p.html_links != 0);
+    } else {
+        place_output(p);
+        set_link_base(p, p.path, p.path);
+    }
     listing_template tpl(p, per_folder);
 
     own_files own;

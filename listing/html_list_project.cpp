@@ -10,6 +10,9 @@ namespace {
 struct field_key {
     const char* key;
     kkval html_list_project::*field;
+    // A key newer than the settings files of 2.1: a file without it means
+    // its default, and a file gets it only when it differs from that.
+    bool optional = false;
 };
 
 using p = html_list_project;
@@ -29,6 +32,7 @@ const field_key field_keys[] = {
     {"url_html_escape", &p::url_html_escape}, {"time_filter", &p::time_filter},
     {"time_start", &p::time_start}, {"time_end", &p::time_end},
     {"size_filter", &p::size_filter}, {"size_start", &p::size_start}, {"size_end", &p::size_end},
+    {"base_url", &p::base_url, true},
 };
 
 }  // namespace
@@ -49,7 +53,7 @@ void html_list_project::reset() {
     sort_order = 0;
     show_summary = 0;
     show_folders = 1;
-    image_dir = "/images/public";
+    image_dir = "";
     size_units = 0;
     format = "download.txt";
     url_html_escape = 0;
@@ -59,6 +63,7 @@ void html_list_project::reset() {
     size_filter = 0;
     size_start = 0;
     size_end = 1048576;
+    base_url = "";
 }
 
 bool html_list_project::load_file(const kkval& file) {
@@ -73,7 +78,10 @@ bool html_list_project::load_file(const kkval& file, std::vector<std::string>& m
     // only the record's own keys are kept, whatever else the file holds
     if (!settings.read_first_values(file, keys())) return false;
     for (const field_key& f : field_keys) {
-        if (!settings.find_array(f.key)) missing_keys.push_back(f.key);
+        if (!settings.find_array(f.key)) {
+            if (f.optional) continue;  // keeps its default
+            missing_keys.push_back(f.key);
+        }
         // a missing key empties its field: the defaults are not filled in
         settings.first_value(f.key, this->*f.field);
     }
@@ -82,7 +90,8 @@ bool html_list_project::load_file(const kkval& file, std::vector<std::string>& m
 
 bool html_list_project::save_file(const kkval& file) const {
     kkcgi settings;
-    for (const field_key& f : field_keys) settings.set_value(f.key, this->*f.field);
+    for (const field_key& f : field_keys)
+        if (!f.optional || (this->*f.field).length() > 0) settings.set_value(f.key, this->*f.field);
     return settings.write(file);
 }
 
@@ -99,6 +108,12 @@ const std::vector<std::string>& html_list_project::keys() {
         return v;
     }();
     return names;
+}
+
+std::size_t html_list_project::required_key_count() {
+    std::size_t n = 0;
+    for (const field_key& f : field_keys) n += f.optional ? 0 : 1;
+    return n;
 }
 
 kkval html_list_project::local_image_dir(const kkval& folder) {

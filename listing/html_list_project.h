@@ -7,8 +7,10 @@
 
 namespace brevano {
 
-// Everything a user chooses for one listing. A settings file stores the 25
-// fields under their own names as keys. After load_file every field holds
+// Everything a user chooses for one listing. A settings file stores the
+// fields under their own names as keys: the 25 of every settings file, and
+// base_url, which a file names only when it is set (files without it keep
+// their meaning). After load_file every field holds
 // the text read; integer settings are always read through as_int(), so "1"
 // and 1 mean the same.
 class html_list_project {
@@ -23,7 +25,8 @@ public:
     // default; a key given twice counts with its first value.
     [[nodiscard]] bool load_file(const kkval& path);
     // load_file, also naming the keys the file lacks (which it leaves empty),
-    // in the order of the fields.
+    // in the order of the fields (base_url, which is optional, is never
+    // missing).
     [[nodiscard]] bool load_file(const kkval& path, std::vector<std::string>& missing_keys);
     // Writes the record as a settings file: true, or false when it cannot be
     // written.
@@ -34,10 +37,12 @@ public:
     static kkval local_image_dir(const kkval& folder);
 
     // The field stored under a settings-file key (lower case), or null for a
-    // key that is none of the 25.
+    // key that is none of the record's.
     kkval* field(const std::string& key);
-    // The 25 settings-file keys, in the order of the fields.
+    // The settings-file keys, in the order of the fields.
     static const std::vector<std::string>& keys();
+    // How many of them every settings file names (those before base_url).
+    static std::size_t required_key_count();
 
     kkval source;                  // 0 folder, 1 archive
     kkval path;                    // the folder or archive
@@ -54,7 +59,7 @@ public:
     kkval sort_order;              // 0 ascending, 1 descending
     kkval show_summary;            // handed to the template
     kkval show_folders;            // handed to the template
-    kkval image_dir;               // URL prefix of the icon images
+    kkval image_dir;               // URL prefix of the icon images; empty: icons inside the page
     kkval size_units;              // 0 bytes, 1 kilobytes, 2 megabytes
     kkval format;                  // template file name inside the data folder
     kkval url_html_escape;         // links: 0 percent-encoded, 1 HTML-escaped
@@ -64,6 +69,7 @@ public:
     kkval size_filter;             // 1 = keep files sized between size_start and size_end
     kkval size_start;              // bytes
     kkval size_end;
+    kkval base_url;                // links start with it rather than with the path from the page
 };
 
 }  // namespace brevano

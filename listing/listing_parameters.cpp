@@ -46,6 +46,7 @@ listing_parameters listing_parameters_of(const html_list_project& project,
     p.show_summary = int_of(project.show_summary);
     p.show_folders = int_of(project.show_folders);
     p.image_dir.set_text(project.image_dir);
+    p.base_url.set_text(project.base_url);
     p.unit_names = &formatter.size_unit_names;
     p.size_units = int_of(project.size_units);
     p.data_folder.set_text(data_folder);

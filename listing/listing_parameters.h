@@ -34,7 +34,15 @@ struct listing_parameters {
     int descending = 0;      // reverse every sibling list after sorting
     int show_summary = 0;
     int show_folders = 0;
-    kkval image_dir;         // URL prefix of the icons
+    kkval image_dir;         // URL prefix of the icons; empty: the icons go inside the page
+    // Links: the address of the listed folder (of an archive's folder) on a
+    // web server, put in front of every entry's path; empty for links
+    // relative to the page.
+    kkval base_url = kkval("");
+    // Where the page will be read from when that is not where it is written
+    // (a listing on standard output): its folder; empty when it is read
+    // where it is written.
+    kkval page_folder = kkval("");
     const kkhash* unit_names = nullptr;
     int size_units = 0;      // 0 bytes, 1 kilobytes, 2 megabytes
     kkval data_folder;       // where the template and tables live
@@ -67,6 +75,10 @@ struct listing_parameters {
     // then (with a record) the record noting it, then the rename into place.
     enum class commit_step { listing_closed, record_noted };
     std::function<void(commit_step)> commit_watch;
+    // What the build puts in front of every entry's path in a link, already
+    // encoded as links are: the way from the page's folder to the listed
+    // folder, or the base URL.
+    kkval link_base = kkval("");
     // One listing per folder: the names of the folders from the source down
     // to the one this listing shows (the source's name alone for its own
     // listing); empty for a single listing.

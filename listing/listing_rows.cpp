@@ -20,7 +20,7 @@ enum member : int {
     m_row, m_counter, m_mod2, m_dir, m_name, m_ext, m_time, m_size, m_dir_dir, m_rel_path, m_url,
     m_size_units, m_dwld_time, m_media, m_image, m_name_html, m_media_html, m_rel_path_html,
     m_ext_html, m_full_name_json, m_path_json, m_media_json, m_full_name_csv, m_path_csv, m_media_csv,
-    m_size_bytes, m_time_iso, m_after_first,
+    m_size_bytes, m_time_iso, m_after_first, m_icon, m_path_text,
     family_size, m_children = family_size
 };
 enum family : int { all_family, files_family, folders_family };
@@ -32,7 +32,7 @@ enum single : int {
     s_show_folders = folders_base + family_size, s_show_summary, s_image_dir, s_total_files,
     s_total_folders, s_total_size, s_date_generated,
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
-    s_parent_url, s_folder_listing,
+    s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -41,11 +41,12 @@ const char* const member_names[family_size] = {
     "", "counter", "mod2", "dir", "name", "ext", "time", "size", "dir_dir", "rel_path", "url",
     "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html",
     "ext_html", "full_name_json", "path_json", "media_json", "full_name_csv", "path_csv", "media_csv",
-    "size_bytes", "time_iso", "after_first"};
+    "size_bytes", "time_iso", "after_first", "icon", "path_text"};
 const char* const single_names[] = {"show_folders", "show_summary", "image_dir", "total_files",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
+                                    "icon_styles", "listed_name_text",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -167,10 +168,8 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     kkval total("");
     lookups_->number_text(total_size, total);
     single(s_total_size) = total;
-    std::int64_t generated = now();
-    if (local_times_) generated = utc_to_local(generated);
     kkval date;
-    format_time(date, p.date_format, generated);
+    format_time_in_zone(date, p.date_format, now(), local_times_);
     single(s_date_generated) = date;
     describe_listed(single(s_listed_name), single(s_listed_path));
     single(s_listed_name_html) = "";
@@ -182,6 +181,26 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
     single(s_folder_depth) = kkval(static_cast<std::int64_t>(trail_.size()));
     single(s_parent_url) = trail_.empty() ? kkval("") : trail_.back().url;
     single(s_folder_listing) = per_folder ? listing_link : kkval("");
+    single(s_icon_styles) = icon_styles();
+    single(s_listed_name_text) = "";
+    append_text_escaped(single(s_listed_name).view(), single(s_listed_name_text));
+}
+
+// The rule of every icon the rows use, each once, for the page's style
+// element.
+kkval listing_rows::icon_styles() const {
+    std::vector<bool> used;
+    auto use = [&used](std::int32_t icon) {
+        if (icon < 0) return;
+        if (used.size() <= static_cast<std::size_t>(icon)) used.resize(static_cast<std::size_t>(icon) + 1);
+        used[static_cast<std::size_t>(icon)] = true;
+    };
+    for (const row& r : rows_)
+        if (r.counter > 0) use(kind_of(r).icon);
+    kkval rules("");
+    for (std::size_t icon = 0; icon < used.size(); ++icon)
+        if (used[icon]) lookups_->icons().append_rule(static_cast<std::int32_t>(icon), rules.bytes());
+    return rules;
 }
 
 // The listed folder or archive: its name (the last part of its path, or the
@@ -349,6 +368,23 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
     }
     case m_media: append(out, kind_of(r).media); return;
     case m_image: append(out, kind_of(r).image); return;
+    case m_icon:
+        if (kind_of(r).icon >= 0) {
+            const std::string& css_class = lookups_->icons().css_class(kind_of(r).icon);
+            out.append(css_class.data(), static_cast<int>(css_class.size()));
+        }
+        return;
+    case m_path_text:
+        relative_path(n);
+        set_text(scratch_, rel_path_.text(), rel_path_.length());
+        append(scratch_.bytes(), n.name);
+        append(scratch_.bytes(), n.extension);
+        {
+            kkval escaped("");
+            append_text_escaped(scratch_.view(), escaped);
+            append(out, escaped);
+        }
+        return;
     default: break;
     }
     if (folder) return;  // size, units and download time are for files
@@ -380,7 +416,7 @@ void listing_rows::time_text(const kkfile_node& n, kkchar& out) const {
     if (!last_time_known_ || n.time != last_time_) {
         last_time_known_ = true;
         last_time_ = n.time;
-        format_time(last_time_text_, p_.date_format, local_times_ ? utc_to_local(n.time) : n.time);
+        format_time_in_zone(last_time_text_, p_.date_format, n.time, local_times_);
     }
     append(out, last_time_text_);
 }
@@ -401,7 +437,7 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     }
     rel_path_html_ = "";
     append_html_escaped(rel_path_, rel_path_html_);
-    rel_path_link_ = "";
+    rel_path_link_.set_text(p_.link_base);
     if (p_.html_links) {
         append_html_escaped(rel_path_, rel_path_link_);
     } else {
@@ -409,8 +445,8 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     }
 }
 
-// rel_path, name, extension and "/" for a folder, HTML-escaped or
-// percent-encoded with the separators kept; both work byte by byte (a
+// The link base, then rel_path, name, extension and "/" for a folder,
+// HTML-escaped or percent-encoded with the separators kept; both work byte by byte (a
 // path's parts end in ASCII), so the parts are encoded one by one.
 void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     relative_path(n);

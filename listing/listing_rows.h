@@ -62,6 +62,7 @@ private:
     void time_text(const kkfile_node& n, kkchar& out) const;
     void append_escaped_for(int member, const kkval& text, kkchar& out) const;
     void describe_listed(kkval& name, kkval& path) const;
+    kkval icon_styles() const;
     kkval make_trail();
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkchar& out) const;

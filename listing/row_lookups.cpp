@@ -32,13 +32,22 @@ bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, 
 
 void append(kkchar& out, const kkval& text) { out.append(text.text(), text.length()); }
 
+// The user's image folder as a URL prefix: "/" separated, ending in "/".
+kkval url_prefix_of(const kkval& image_dir) {
+    kkval prefix;
+    prefix.set_text(image_dir);
+    prefix.replace("\\", "/");
+    const int n = prefix.length();
+    if (n > 0 && prefix.text()[n - 1] != '/') prefix.concat("/");
+    return prefix;
+}
+
 }  // namespace
 
-row_lookups::row_lookups(const listing_parameters& p) : p_(p) {
-    image_dir_.set_text(p.image_dir);
-    image_dir_.replace("\\", "/");
-    const int n = image_dir_.length();
-    if (n > 0 && image_dir_.text()[n - 1] != '/') image_dir_.concat("/");
+row_lookups::row_lookups(const listing_parameters& p)
+    : p_(p), icons_(url_prefix_of(p.image_dir), p.data_folder) {
+    const kkval prefix = url_prefix_of(p.image_dir);
+    image_dir_html_.bytes().append_html_escaped(prefix.text(), prefix.length());
 
     if (p.size_units != 0 && p.unit_names) {
         kkval found;
@@ -50,15 +59,13 @@ row_lookups::row_lookups(const listing_parameters& p) : p_(p) {
 
     kkval icon;
     first_of(p.type_descriptions, kkval("folder"), folder_kind_.media);
-    folder_kind_.image = icon_link(first_of(p.type_images, kkval("folder"), icon), icon);
+    set_icon(first_of(p.type_images, kkval("folder"), icon), icon, folder_kind_);
 }
 
-// An icon file found in a table, as a link below the image folder.
-kkval row_lookups::icon_link(bool found, const kkval& file) const {
-    if (!found) return kkval("");
-    kkval link(image_dir_);
-    link.concat(file);
-    return link;
+// An icon file found in a table: its icon and its address.
+void row_lookups::set_icon(bool found, const kkval& file, file_kind& kind) {
+    kind.icon = found ? icons_.icon_of(file) : -1;
+    kind.image = kind.icon < 0 ? kkval("") : icons_.image(kind.icon);
 }
 
 std::int32_t row_lookups::kind_of(std::string_view extension) {
@@ -87,7 +94,7 @@ std::int32_t row_lookups::kind_of(std::string_view extension) {
     look_up(p_.ext_descriptions, p_.type_descriptions, key, group, e.media);
     kkval icon;
     bool found = look_up(p_.ext_images, p_.type_images, key, group, icon);
-    e.image = icon_link(found, icon);
+    set_icon(found, icon, e);
     e.extension = std::string(extension);
     kinds_.push_back(std::move(e));
     const auto id = static_cast<std::int32_t>(kinds_.size() - 1);

@@ -8,6 +8,7 @@
 
 #include "core/kkchar.h"
 #include "core/kkval.h"
+#include "listing/page_icons.h"
 
 namespace brevano {
 
@@ -23,7 +24,8 @@ public:
     // Description and icon of one kind of file.
     struct file_kind {
         kkval media;
-        kkval image;
+        kkval image;            // for an attribute, as page_icons gives it
+        std::int32_t icon = -1;  // of icons(); -1 for none
         std::string extension;  // as the file has it
     };
 
@@ -36,8 +38,10 @@ public:
     std::int32_t kind_of(std::string_view extension);
     const file_kind& kind(std::int32_t k) const { return kinds_[static_cast<std::size_t>(k)]; }
     const file_kind& folder_kind() const { return folder_kind_; }
-    // The icon folder as a URL prefix: "/" separated, ending in "/".
-    const kkval& image_dir() const { return image_dir_; }
+    // The icon folder as a URL prefix: "/" separated, ending in "/",
+    // HTML-escaped for an attribute; empty when the icons go in the page.
+    const kkval& image_dir() const { return image_dir_html_; }
+    const page_icons& icons() const { return icons_; }
 
     // A file size as its size member shows it, and its unit.
     void append_size(std::uint64_t size, kkchar& out);
@@ -47,7 +51,7 @@ public:
 
 private:
     std::string_view decimal_point() const;
-    kkval icon_link(bool found, const kkval& file) const;
+    void set_icon(bool found, const kkval& file, file_kind& kind);
 
     const listing_parameters& p_;
     std::vector<file_kind> kinds_;
@@ -55,7 +59,8 @@ private:
     // that a row's look-up reads its extension in place
     std::vector<std::int32_t> slots_;
     file_kind folder_kind_;
-    kkval image_dir_;
+    kkval image_dir_html_ = kkval("");
+    page_icons icons_;
     kkval unit_text_ = kkval("");
     int divisions_ = 0;
     std::unordered_map<std::uint64_t, kkval> size_texts_;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/kkval.h"
+#include "platform/text_encoding.h"
 
 namespace brevano {
 
@@ -77,6 +78,8 @@ void append_json_escaped(std::string_view text, kkval& out) {
 
 void append_csv_field(std::string_view text, kkval& out) {
     append(out, "\"", 1);
+    if (!text.empty() && std::string_view("=+-@\t\r").find(text[0]) != std::string_view::npos)
+        append(out, "'", 1);
     for (std::size_t at = 0;;) {
         std::size_t quote = text.find('"', at);
         if (quote == std::string_view::npos) {
@@ -88,6 +91,43 @@ void append_csv_field(std::string_view text, kkval& out) {
         at = quote + 1;
     }
     append(out, "\"", 1);
+}
+
+void append_text_escaped(std::string_view text, kkval& out) {
+    char escape[8];
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[at]);
+        if (b >= 0x80 && text_is_utf8) {
+            const std::size_t n = utf8_length(text, at);
+            const unsigned char next = n == 2 ? static_cast<unsigned char>(text[at + 1]) : 0;
+            if (n == 2 && b == 0xc2 && next < 0xa0) {
+                std::snprintf(escape, sizeof escape, "\\u%04x", next);
+                append(out, escape, 6);
+            } else if (n > 0) {
+                append(out, text.data() + at, n);
+            } else {
+                std::snprintf(escape, sizeof escape, "\\x%02x", b);
+                append(out, escape, 4);
+            }
+            at += n > 0 ? n : 1;
+            continue;
+        }
+        ++at;
+        switch (b) {
+        case '\\': append(out, "\\\\", 2); break;
+        case '\t': append(out, "\\t", 2); break;
+        case '\n': append(out, "\\n", 2); break;
+        case '\r': append(out, "\\r", 2); break;
+        default:
+            if (b < 0x20 || b == 0x7f) {
+                std::snprintf(escape, sizeof escape, "\\x%02x", b);
+                append(out, escape, 4);
+            } else {
+                char c = static_cast<char>(b);
+                append(out, &c, 1);
+            }
+        }
+    }
 }
 
 }  // namespace brevano

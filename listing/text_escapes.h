@@ -14,7 +14,17 @@ class kkval;
 void append_json_escaped(std::string_view text, kkval& out);
 
 // Appends text as one CSV field (RFC 4180): always quoted, quotes doubled;
-// line breaks and commas stay inside the quotes.
+// line breaks and commas stay inside the quotes. A text that starts with
+// "=", "+", "-", "@", a tab or a carriage return gets a "'" in front, so
+// that a spreadsheet shows it rather than evaluating it as a formula.
 void append_csv_field(std::string_view text, kkval& out);
+
+// Appends text for a plain-text listing, where a tab separates columns and
+// a line break rows, and a terminal shows the text: a backslash doubled,
+// tab, line feed and carriage return as \t, \n and \r, other control
+// characters as \xHH (ESC as \x1b). Where text is UTF-8, the control
+// characters U+0080 to U+009F become \u0080 to \u009f and a byte that
+// is not part of well-formed UTF-8 becomes \xHH.
+void append_text_escaped(std::string_view text, kkval& out);
 
 }  // namespace brevano

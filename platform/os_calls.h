@@ -101,6 +101,9 @@ std::int64_t now();
 // force at that instant.
 std::int64_t utc_to_local(std::int64_t t);
 std::int64_t local_to_utc(std::int64_t local);
+// The name the system gives the local time zone at instant t (UTC), its
+// summer name for a summer date: "EDT", "CET"; empty when it has none.
+std::string local_zone_name(std::int64_t t);
 // strftime of t broken down as UTC into at most capacity bytes, with the
 // day and month names of a locale (null: the user's). Empty when the text
 // does not fit.

@@ -231,7 +231,7 @@ void TkovaBRV::Button4Click() {
 
 void TkovaBRV::Button5Click() {
     kkval example("");
-    format_time(example, kkval(Edit5.text().c_str()), utc_to_local(now()));
+    format_time_in_zone(example, kkval(Edit5.text().c_str()), now(), true);
     Label3.set_text(example.text());
 }
 

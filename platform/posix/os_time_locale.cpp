@@ -79,6 +79,14 @@ std::int64_t utc_to_local(std::int64_t t) {
     return t + local.tm_gmtoff;
 }
 
+std::string local_zone_name(std::int64_t t) {
+    load_time_zone();
+    time_t tt = static_cast<time_t>(t);
+    struct tm local;
+    if (!localtime_r(&tt, &local) || !local.tm_zone) return std::string();
+    return local.tm_zone;
+}
+
 std::int64_t local_to_utc(std::int64_t local) {
     load_time_zone();
     time_t tt = static_cast<time_t>(local);

@@ -185,6 +185,20 @@ std::int64_t utc_to_local(std::int64_t t) {
     return from_system_time(local, t);
 }
 
+std::string local_zone_name(std::int64_t t) {
+    SYSTEMTIME utc;
+    TIME_ZONE_INFORMATION zone;
+    if (!to_system_time(t, utc) || !GetTimeZoneInformationForYear(utc.wYear, nullptr, &zone)) return std::string();
+    // summer time when the date's offset is the summer one
+    const std::int64_t offset = utc_to_local(t) - t;
+    const bool summer = zone.DaylightDate.wMonth != 0 && offset == -60LL * (zone.Bias + zone.DaylightBias) &&
+                        zone.DaylightBias != 0;
+    const WCHAR* name = summer ? zone.DaylightName : zone.StandardName;
+    char text[128];
+    const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, text, sizeof text, nullptr, nullptr);
+    return n > 0 ? std::string(text) : std::string();
+}
+
 std::int64_t local_to_utc(std::int64_t local) {
     SYSTEMTIME wall, utc;
     if (!to_system_time(local, wall) || !TzSpecificLocalTimeToSystemTime(nullptr, &wall, &utc))

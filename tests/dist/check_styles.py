@@ -3,8 +3,10 @@
 
 For each HTML and text style: a listing of a fixture folder (recursive, one file; names with blanks, an
 ampersand, quotes, "<", "%" and non-ASCII letters) and of a zip archive of it (unpacked
-beside it) is made by kbrv20, then loaded in headless Chromium. A page must log no console
-error, every link and image must lead to an existing file or folder, every edge name must
+beside it) is made by kbrv20 into a folder beside them (not the source's), with the icons inside the page, then
+loaded in headless Chromium. A page must log no console
+error, every link and image (icons drawn by the style sheet too) must lead to an existing file or folder and no
+image may be broken, every edge name must
 appear whole in the rendered text, and tidy must report no error; loaded again with scripts off, the folder
 listing must still show every name whole and no control that only its script makes work. The listing of the sample
 folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
@@ -195,12 +197,19 @@ class Browser:
         shutil.rmtree(self.profile, ignore_errors=True)
 
 
-# Every link and image of the page, also those still waiting in a <template>, as absolute URLs.
+# Every link and image of the page, also those still waiting in a <template>, as absolute URLs, with the icons
+# that the style sheet draws and the pictures that failed to load.
 LINKS_JS = """(() => {
   const roots = [document, ...[...document.querySelectorAll('template')].map(t => t.content)];
-  const out = [];
+  const out = {links: [], images: [], icons: [], broken: []};
   for (const r of roots) for (const e of r.querySelectorAll('[href],[src]'))
-    out.push(new URL(e.getAttribute(e.hasAttribute('href') ? 'href' : 'src'), document.baseURI).href);
+    (e.hasAttribute('href') ? out.links : out.images).push(
+      new URL(e.getAttribute(e.hasAttribute('href') ? 'href' : 'src'), document.baseURI).href);
+  for (const e of document.querySelectorAll('.ic')) {
+    const m = /^url\("(.*)"\)$/.exec(getComputedStyle(e).backgroundImage);
+    out.icons.push(m ? m[1] : "none: " + e.className);
+  }
+  for (const i of document.images) if (i.complete && i.naturalWidth === 0) out.broken.push(i.src);
   return out;
 })()"""
 # The page's visible text with every template row shown, plus elements a name could have injected.
@@ -215,8 +224,14 @@ NOSCRIPT_JS = """(() => ({
   controls: [...document.querySelectorAll('button,input,select')].filter(e => e.offsetParent !== null).length
 }))()"""
 
-def check_links(page, links):
-    for link in links:
+def check_links(page, found):
+    """Follows every link, image and icon of the page; answers the counts of links and of images and icons."""
+    for picture in found["broken"]:
+        fail("%s: broken image %s" % (page, picture))
+    for icon in found["icons"]:
+        if icon.startswith("none:"):
+            fail("%s: an icon without a picture (%s)" % (page, icon))
+    for link in found["links"] + found["images"] + [i for i in found["icons"] if not i.startswith("none:")]:
         url = urllib.parse.urlsplit(link)
         if url.scheme != "file":
             if url.scheme != "data":
@@ -225,6 +240,7 @@ def check_links(page, links):
         target = urllib.parse.unquote(url.path)
         if not os.path.exists(target):
             fail("%s: link to a missing file: %s" % (page, link))
+    return len(found["links"]), len(found["images"]) + len(found["icons"])
 
 
 def check_names(page, text, names):
@@ -288,6 +304,10 @@ def check_machine_readable(work, dist, style):
             fail("%s: time %r is not ISO 8601 in UTC" % (page, t))
 
 
+# Per style: how many links and how many images and icons of its pages were followed in the browser.
+checked = {}
+
+
 def check_style(browser, work, dist, style, image_dir):
     if style in ("json.txt", "csv.txt"):
         check_machine_readable(work, dist, style)
@@ -299,14 +319,18 @@ def check_style(browser, work, dist, style, image_dir):
     runs = [("folder", "0", folder, EDGE_FILES + EDGE_FOLDERS, "0"), ("zip", "1", archive, EDGE_FILES, "0")]
     if style == "download.txt":
         runs.append(("folder-html-links", "0", folder, EDGE_FILES + EDGE_FOLDERS, "1"))
+    if html:
+        # the icons in the user's own folder, used as given
+        runs.append(("folder-image-dir", "0", folder, EDGE_FILES + EDGE_FOLDERS, "0"))
     for kind, source, path, names, html_links in runs:
         out = "listing-%s-%s%s" % (style[:-4], kind, ext)
         settings = os.path.join(work, out + ".settings.txt")
-        settings_file(settings, source=source, path=path, save=out, format=style, image_dir=image_dir,
-                      url_html_escape=html_links)
+        # saved beside the source, not in it: its links must find their way back
+        page = os.path.join(work, "pages", out)
+        settings_file(settings, source=source, path=path, save=page, format=style,
+                      image_dir=image_dir if kind == "folder-image-dir" else "", url_html_escape=html_links)
         if not run_program(dist, settings):
             continue
-        page = os.path.join(os.path.dirname(path) if kind == "zip" else path, out)
         if not html:
             with open(page, encoding="utf-8") as f:
                 check_names(page, f.read(), names)
@@ -318,7 +342,11 @@ def check_style(browser, work, dist, style, image_dir):
             fail("%s: a name or a template error added elements to the page" % page)
         # Check the names alone: each style shows the folder part its own way.
         check_names(page, seen["text"], base_names if source == "0" else [os.path.basename(n) for n in names])
-        check_links(page, browser.evaluate(LINKS_JS))
+        links, images = check_links(page, browser.evaluate(LINKS_JS))
+        total = checked.setdefault(style, [0, 0])
+        total[0] += links
+        total[1] += images
+        print("%s: %d links and %d images and icons followed" % (out, links, images))
         check_tidy(page)
         if kind == "folder":
             check_without_script(browser, page, base_names)
@@ -339,12 +367,12 @@ def check_without_script(browser, page, names):
         fail("%s (no script): %d controls shown that only the script makes work" % (page, seen["controls"]))
 
 
-def photograph_sample(browser, work, dist, style, picture, image_dir):
+def photograph_sample(browser, work, dist, style, picture):
     sample = os.path.join(work, "sample")
     # a browser saves a .csv rather than showing it: its picture is taken as text
     out = "listing-" + style[:-4] + (".txt" if style == "csv.txt" else TEXT_OUTPUTS.get(style, ".html"))
     settings = os.path.join(work, "sample-" + style)
-    settings_file(settings, path=sample, save=out, format=style, image_dir=image_dir)
+    settings_file(settings, path=sample, save=out, format=style)
     if not run_program(dist, settings):
         return
     page = os.path.join(sample, out)
@@ -421,16 +449,19 @@ def main():
         if "--bench" in sys.argv:
             bench(browser, work, dist, int(sys.argv[sys.argv.index("--bench") + 1]), image_dir)
             return 0
+        os.makedirs(os.path.join(work, "pages"))
         make_fixture(os.path.join(work, "fixture"))
         make_zip(os.path.join(work, "fixture"), os.path.join(work, "archive"))
         shutil.copytree(os.path.join(dist, "sample"), os.path.join(work, "sample"))
         for style, picture in STYLES:
             check_style(browser, work, dist, style, image_dir)
-            photograph_sample(browser, work, dist, style, picture, image_dir)
+            photograph_sample(browser, work, dist, style, picture)
         check_readme_command(browser, dist)
     finally:
         browser.close()
         shutil.rmtree(work, ignore_errors=True)
+    for style, (links, images) in checked.items():
+        print("%s: %d links and %d images and icons followed in all" % (style, links, images))
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 

@@ -62,6 +62,36 @@ TEST(FormatTime, BreaksDownAsUtc) {
     EXPECT_EQ(long_text.length(), 500);
 }
 
+// %z and %Z tell the zone of the date shown, not that of the UTC break-down
+// underneath: summer and winter dates of one zone differ.
+TEST(FormatTime, ZoneConversionsFollowTheDateShown) {
+    time_zone tz(central_europe);
+    const std::int64_t summer = 1626350400, winter = 1610712000;  // 2021-07-15, 2021-01-15 12:00 UTC
+    struct {
+        std::int64_t t;
+        bool local;
+        const char* expected_offset;
+        const char* expected_time;
+    } cases[] = {
+        {summer, true, "+0200", "14:00"},
+        {winter, true, "+0100", "13:00"},
+        {summer, false, "+0000", "12:00"},
+    };
+    for (const auto& c : cases) {
+        kkval out;
+        format_time_in_zone(out, kkval("%H:%M %z|%Z|%%z"), c.t, c.local);
+        const std::string name = c.local ? os::local_zone_name(c.t) : "UTC";
+        EXPECT_FALSE(name.empty());
+        EXPECT_EQ(std::string(out.text()),
+                  std::string(c.expected_time) + " " + c.expected_offset + "|" + name + "|%z");
+    }
+    // without them the text is format_time's of the time shown
+    kkval plain, shifted;
+    format_time_in_zone(plain, kkval("%Y-%m-%d %H:%M"), summer, true);
+    format_time(shifted, kkval("%Y-%m-%d %H:%M"), utc_to_local(summer));
+    EXPECT_STREQ(plain.text(), shifted.text());
+}
+
 TEST(FormatTime, NamesComeFromTheLocale) {
     EXPECT_EQ(os::format_utc_time("%A %d %B %Y", 0, 128, "C"), "Thursday 01 January 1970");
     EXPECT_EQ(os::format_utc_time("%A", 0, 3, "C"), "");  // does not fit

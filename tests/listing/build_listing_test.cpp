@@ -203,7 +203,7 @@ TEST_F(BuildListing, OneFileForTheTreeDropsSkippedFoldersWhole) {
     ASSERT_EQ(build(), build_ok);
     variables v = vars();
     EXPECT_EQ(v["name_all"], (strings{"keep", "deep", "f", "", ""}));
-    EXPECT_EQ(v["url_all"], (strings{"keep/", "keep/deep/", "keep/deep/f.txt", "", ""}));
+    EXPECT_EQ(v["url_all"], (strings{"src/keep/", "src/keep/deep/", "src/keep/deep/f.txt", "", ""}));
 }
 
 TEST_F(BuildListing, FileFiltersByMaskTimeAndSize) {

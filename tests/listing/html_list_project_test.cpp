@@ -20,7 +20,7 @@ TEST(HtmlListProject, defaults) {
     EXPECT_EQ(text_of(p.folder_skip), "");
     EXPECT_EQ(text_of(p.date_format), "%c");
     EXPECT_EQ(p.show_folders.as_int(), 1);
-    EXPECT_EQ(text_of(p.image_dir), "/images/public");
+    EXPECT_EQ(text_of(p.image_dir), "");
     EXPECT_EQ(text_of(p.format), "download.txt");
     EXPECT_EQ(p.size_end.as_int(), 1048576);
     EXPECT_EQ(p.size_start.as_int(), 0);
@@ -80,6 +80,27 @@ TEST(HtmlListProject, MissingKeysLoadEmptyAndTheFirstValueCounts) {
     EXPECT_EQ(text_of(p.folder_include), "");
     EXPECT_EQ(text_of(p.save), "");
     EXPECT_EQ(p.show_folders.as_int(), 0);
+}
+
+// base_url came after the settings files of 2.1: a file without it is not
+// short of a key, and a file gets it only when it is set.
+TEST(HtmlListProject, BaseUrlIsOptional) {
+    temp_folder tmp;
+    const std::string file = tmp / "settings.txt";
+    html_list_project p;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    EXPECT_EQ(read_text(file).find("base_url"), std::string::npos);
+    std::vector<std::string> missing;
+    p.base_url = "x";
+    ASSERT_TRUE(p.load_file(kkval(file.c_str()), missing));
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(text_of(p.base_url), "");
+
+    p.base_url = "https://example.org/files/";
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    html_list_project q;
+    ASSERT_TRUE(q.load_file(kkval(file.c_str())));
+    EXPECT_EQ(text_of(q.base_url), "https://example.org/files/");
 }
 
 TEST(HtmlListProject, UnreadableFileLeavesTheDefaults) {

@@ -43,10 +43,12 @@ inline const std::vector<std::string>& added_variable_names() {
         std::vector<std::string> v;
         for (const char* family : {"all", "files", "folders"})
             for (const char* m : {"ext_html", "full_name_json", "path_json", "media_json", "full_name_csv",
-                                  "path_csv", "media_csv", "size_bytes", "time_iso", "after_first"})
+                                  "path_csv", "media_csv", "size_bytes", "time_iso", "after_first", "icon",
+                                  "path_text"})
                 v.push_back(std::string(m) + "_" + family);
         for (const char* s : {"listed_name", "listed_name_html", "listed_path", "listed_path_html",
-                              "folder_depth", "parent_url", "folder_listing", "trail", "trail_name",
+                              "folder_depth", "parent_url", "folder_listing", "icon_styles",
+                              "listed_name_text", "trail", "trail_name",
                               "trail_name_html", "trail_url"})
             v.push_back(s);
         return v;

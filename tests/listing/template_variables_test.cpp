@@ -31,7 +31,8 @@ TEST_F(TemplateVariables, WorkedExampleVariableByVariable) {
     EXPECT_EQ(v["ext_all"], (strings{"", ".gif", "", ".txt"}));
     EXPECT_EQ(v["rel_path_all"], (strings{"", "img/", "", ""}));
     EXPECT_EQ(v["rel_path_html_all"], (strings{"", "img/", "", ""}));
-    EXPECT_EQ(v["url_all"], (strings{"img/", "img/b.gif", "", "a.txt"}));
+    // the page lies beside the listed folder: its links lead into it
+    EXPECT_EQ(v["url_all"], (strings{"src/img/", "src/img/b.gif", "", "src/a.txt"}));
     EXPECT_EQ(v["size_all"], (strings{"", "3", "", "1"}));
     EXPECT_EQ(v["size_units_all"], (strings{"", "Kb", "", "Kb"}));
     EXPECT_EQ(v["dwld_time_all"], (strings{"", "1 sec", "", "1 sec"}));
@@ -48,7 +49,7 @@ TEST_F(TemplateVariables, WorkedExampleVariableByVariable) {
     EXPECT_EQ(v["counter_files"], (strings{"1", "2"}));
     EXPECT_EQ(v["mod2_files"], (strings{"1", "0"}));
     EXPECT_EQ(v["dir_files"], (strings{"0", "0"}));
-    EXPECT_EQ(v["url_files"], (strings{"img/b.gif", "a.txt"}));
+    EXPECT_EQ(v["url_files"], (strings{"src/img/b.gif", "src/a.txt"}));
     EXPECT_EQ(v["size_files"], (strings{"3", "1"}));
     EXPECT_EQ(v["rel_path_files"], (strings{"img/", ""}));
     EXPECT_TRUE(v["media_html_files"].empty());
@@ -57,7 +58,7 @@ TEST_F(TemplateVariables, WorkedExampleVariableByVariable) {
     EXPECT_EQ(v["name_folders"], strings{"img"});
     EXPECT_EQ(v["counter_folders"], strings{"1"});
     EXPECT_EQ(v["dir_folders"], strings{"1"});
-    EXPECT_EQ(v["url_folders"], strings{"img/"});
+    EXPECT_EQ(v["url_folders"], strings{"src/img/"});
     EXPECT_EQ(v["size_folders"], strings{""});
     EXPECT_EQ(v["size_units_folders"], strings{""});
     EXPECT_EQ(v["dwld_time_folders"], strings{""});
@@ -67,7 +68,7 @@ TEST_F(TemplateVariables, WorkedExampleVariableByVariable) {
     EXPECT_EQ(v["total_size"], strings{"2,148"});
     EXPECT_EQ(v["show_folders"], strings{"1"});
     EXPECT_EQ(v["show_summary"], strings{"0"});
-    EXPECT_EQ(v["image_dir"], strings{"/images/public/"});
+    EXPECT_EQ(v["image_dir"], strings{""});  // the icons go inside the page
     ASSERT_EQ(v["date_generated"].size(), 1u);
     EXPECT_EQ(v["date_generated"][0].size(), 19u);
     // every one of the 62 variables reaches the template
@@ -142,8 +143,8 @@ TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     project.order_files = 1;
     ASSERT_EQ(build(), build_ok);
     variables v = vars();
-    EXPECT_EQ(v["url_files"], (strings{"x%20y/a%20b%26c.txt", "x%20y/caf%C3%A9%7E.txt"}));
-    EXPECT_EQ(v["url_folders"], strings{"x%20y/"});
+    EXPECT_EQ(v["url_files"], (strings{"src/x%20y/a%20b%26c.txt", "src/x%20y/caf%C3%A9%7E.txt"}));
+    EXPECT_EQ(v["url_folders"], strings{"src/x%20y/"});
     EXPECT_EQ(v["rel_path_html_files"], (strings{"x y/", "x y/"}));
     // UTF-8 keeps its characters; in an ANSI code page each byte is one
     const std::string cafe = text_is_utf8 ? "caf\xc3\xa9~" : "caf&#195;&#169;~";
@@ -152,8 +153,8 @@ TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     project.url_html_escape = 1;
     ASSERT_EQ(build(), build_ok);
     v = vars();
-    EXPECT_EQ(v["url_files"], (strings{"x y/a b&amp;c.txt", "x y/" + cafe + ".txt"}));
-    EXPECT_EQ(v["url_folders"], strings{"x y/"});
+    EXPECT_EQ(v["url_files"], (strings{"src/x y/a b&amp;c.txt", "src/x y/" + cafe + ".txt"}));
+    EXPECT_EQ(v["url_folders"], strings{"src/x y/"});
 }
 
 TEST_F(TemplateVariables, MediaAndImageFromExtensionThenContentTypeThenOther) {
@@ -218,6 +219,76 @@ TEST_F(TemplateVariables, EscapesForOtherOutputs) {
     EXPECT_EQ(v["after_first_files"], (strings{"0", "1"}));
     EXPECT_EQ(v["after_first_folders"], (strings{"0"}));
     for (const std::string& name : added_variable_names()) EXPECT_EQ(v.count(name), 1u) << name;
+}
+
+// A CSV cell that a spreadsheet would take for a formula gets a "'" in front.
+TEST_F(TemplateVariables, CsvCellsThatStartAFormulaAreGuarded) {
+    // in the order of the listing, by name
+    std::vector<std::string> names = {"+a.txt", "-b.txt", "=1+2.txt", "@c.txt", "d=e.txt"};
+    if (text_is_utf8) names.insert(names.begin(), {"\tf.txt", "\rg.txt"});  // names Windows refuses
+    strings expected;
+    for (const std::string& name : names) {
+        make_file(tmp.path() / "src" / name, 1);
+        expected.push_back(name == "d=e.txt" ? "\"d=e.txt\"" : "\"'" + name + "\"");
+    }
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["full_name_csv_files"], expected);
+    EXPECT_EQ(vars()["path_csv_files"], expected);
+}
+
+// An image folder reaches the page as the user gave it, escaped for an
+// attribute and for the style sheet: it cannot end either.
+TEST_F(TemplateVariables, ImageFolderIsEscapedWhereverItGoes) {
+    table("type2img.txt", {{"folder", "folder.svg"}, {"other", "file.svg"}});
+    make_file(tmp.path() / "src" / "a.txt", 1);
+    fs::create_directories(tmp.path() / "src" / "d");
+    project.image_dir = "x\"><script>alert(1)</script>";
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["image_dir"], strings{"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;/"});
+    EXPECT_EQ(v["image_files"], strings{"x&quot;&gt;&lt;script&gt;alert(1)&lt;/script&gt;/file.svg"});
+    EXPECT_EQ(v["icon_all"], (strings{"ic-folder", "ic-file"}));
+    EXPECT_EQ(v["icon_styles"], strings{".ic-folder{background-image:url(\"x\\22 >\\3c script>alert(1)\\3c /script>/folder.svg\")}"
+                                        ".ic-file{background-image:url(\"x\\22 >\\3c script>alert(1)\\3c /script>/file.svg\")}"});
+}
+
+// Without an image folder each icon the page uses goes into it once, read
+// from the data folder's images; an icon that cannot be read is left out.
+TEST_F(TemplateVariables, IconsGoInsideThePageOnce) {
+    table("type2img.txt", {{"folder", "folder.svg"}, {"text", "text.svg"}, {"other", "missing.svg"}});
+    table("ext2img.txt", {{"txt", "text.svg"}, {"md", "text.svg"}, {"bin", "../secret.svg"}});
+    write_text(tmp.path() / "kkdata" / "images" / "folder.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\">\n  <path d=\"M0 0\"/></svg>\n");
+    write_text(tmp.path() / "kkdata" / "images" / "text.svg", "<svg><text>&amp;#%</text></svg>");
+    write_text(tmp.path() / "kkdata" / "secret.svg", "<svg>secret</svg>");
+    for (const char* name : {"a.txt", "b.txt", "c.md", "d.zz", "e.bin"}) make_file(tmp.path() / "src" / name, 1);
+    fs::create_directories(tmp.path() / "src" / "sub");
+    project.image_dir = "";
+    project.order_files = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["icon_all"], (strings{"ic-folder", "ic-text", "ic-text", "ic-text", "ic-missing", "ic-___secret"}));
+    const std::string folder = "data:image/svg+xml,%3Csvg%20xmlns=%22http://www.w3.org/2000/svg%22%3E%20%3Cpath%20d=%22M0%200%22/%3E%3C/svg%3E";
+    const std::string text = "data:image/svg+xml,%3Csvg%3E%3Ctext%3E%26amp;%23%25%3C/text%3E%3C/svg%3E";
+    EXPECT_EQ(v["icon_styles"], strings{".ic-folder{background-image:url(\"" + folder + "\")}.ic-text{background-image:url(\"" +
+                                        text + "\")}"});
+    EXPECT_EQ(v["image_folders"], strings{folder});
+    EXPECT_EQ(v["image_files"], (strings{text, text, text, "", ""}));
+    EXPECT_EQ(v["image_dir"], strings{""});
+}
+
+// The plain-text escape: one line per entry and no control reaching a
+// terminal.
+TEST_F(TemplateVariables, PathTextEscapesControls) {
+    if (!text_is_utf8) GTEST_SKIP() << "names with tabs and line breaks: not on this system";
+    make_file(tmp.path() / "src" / "t\tn\nr\r" / "e\x1b[31m\\\x7f\xc2\x9b\xff\xc3\xa9.txt", 1);
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 1;
+    ASSERT_EQ(build(), build_ok);
+    variables v = vars();
+    EXPECT_EQ(v["path_text_all"], (strings{"t\\tn\\nr\\r", "t\\tn\\nr\\r/e\\x1b[31m\\\\\\x7f\\u009b\\xff\xc3\xa9.txt", ""}));
+    EXPECT_EQ(v["listed_name_text"], strings{"src"});
 }
 
 // Bytes that are not UTF-8 reach a JSON string as escapes that a reader

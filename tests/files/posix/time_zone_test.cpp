@@ -1,5 +1,6 @@
 #include "files/time_utils.h"
 
+#include "core/kkval.h"
 #include "tests/files/time_zone.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,17 @@ TEST(LocalTime, FollowsTimeZoneChangesWithoutAReload) {
     test::scoped_environment tz("TZ", central_europe);
     EXPECT_EQ(utc_to_local(1626350400), 1626350400 + 7200);
     EXPECT_EQ(local_to_utc(1610712000 + 3600), 1610712000);
+}
+
+// The zone's own abbreviations, summer and winter (New York's rules written
+// out, so that no zone database is needed).
+TEST(LocalTime, ZoneConversionsNameTheZoneOfEachDate) {
+    time_zone tz("EST5EDT,M3.2.0,M11.1.0");
+    kkval out;
+    format_time_in_zone(out, kkval("%Y-%m-%d %H:%M %z %Z"), 1626350400, true);
+    EXPECT_STREQ(out.text(), "2021-07-15 08:00 -0400 EDT");
+    format_time_in_zone(out, kkval("%Y-%m-%d %H:%M %z %Z"), 1610712000, true);
+    EXPECT_STREQ(out.text(), "2021-01-15 07:00 -0500 EST");
 }
 
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(HostileBuild, BackslashNamesStayInsideTheTreeAndKeepTheirOwnFiles) {
     project.order_files = 1;
     ASSERT_EQ(build(), build_ok);
     variables v = vars();
-    EXPECT_EQ(v["url_files"], (strings{"deep/..%5C..%5Coutside/inner.txt", "x/y/other.txt",
-                                      "x%5Cy/own.txt"}));
+    EXPECT_EQ(v["url_files"], (strings{"src/deep/..%5C..%5Coutside/inner.txt", "src/x/y/other.txt",
+                                      "src/x%5Cy/own.txt"}));
 
     project.subfolders_in_one_file = 0;
     project.save = "index.html";
