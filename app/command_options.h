@@ -6,8 +6,11 @@
 // Parsing only reads the words; what the operands name (a folder, an archive
 // or a settings file) is decided when the command runs.
 
+#include <cstdint>
 #include <string>
 #include <vector>
+
+#include "files/stream_decoder.h"
 
 namespace brevano {
 
@@ -22,6 +25,7 @@ enum class option_kind {
     settings_file,  // start from this settings file
     save_settings,  // write the effective settings to this file
     quiet,          // no report on standard output
+    memory_limit,   // the most memory (MiB) a decoder of a compressed archive may take
     help,
     version,
 };
@@ -65,6 +69,7 @@ struct command_request {
     std::vector<setting_change> changes;
     std::string save_settings;
     bool quiet = false;
+    std::uint64_t decoder_memory_limit = default_decoder_memory_limit;
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 

@@ -27,6 +27,10 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
     case build_decompress_failed: message = "Can't decompress archive file."; break;
+    case build_archive_damaged: message = "Archive file is damaged: nothing was listed."; break;
+    case build_decoder_memory:
+        message = "Archive file needs more memory to decompress than allowed: nothing was listed.";
+        break;
     case build_no_extension:
     case build_unknown_extension: {
         // the message says which kinds would do

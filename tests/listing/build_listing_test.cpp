@@ -98,6 +98,10 @@ TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
     write_gzip(tmp / "good.gz", good);
     write_text(tmp.path() / "damaged-after.gz", read_text(tmp.path() / "good.gz") + "garbage");
     write_text(tmp.path() / "cut-inside.gz", compressed.substr(0, compressed.size() / 2));
+    // the tar whole, but the member's CRC-32 wrong: no listing at all
+    std::string bad_check = read_text(tmp.path() / "good.gz");
+    bad_check[bad_check.size() - 8] ^= 1;
+    write_text(tmp.path() / "bad-check.gz", bad_check);
     struct expected {
         const char* file;
         int code;
@@ -105,13 +109,16 @@ TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
     } cases[] = {
         {"good.gz", build_ok, {"a", "b"}},
         {"damaged-after.gz", build_ok, {"a", "b"}},
-        {"cut-inside.gz", build_source_unreadable, {}},
+        {"cut-inside.gz", build_archive_damaged, {}},
+        {"bad-check.gz", build_archive_damaged, {}},
     };
     for (const expected& e : cases) {
         archive_source(tmp / e.file);
         EXPECT_EQ(build(), e.code) << e.file;
         if (e.code == build_ok) {
             EXPECT_EQ(vars()["name_files"], e.names) << e.file;
+        } else {
+            EXPECT_FALSE(fs::exists(output())) << e.file;
         }
         fs::remove(output());
     }
