@@ -2,6 +2,7 @@
 // standard output and its exit status.
 
 #include "tests/app/command_line_fixture.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/program_libraries.h"
 
 namespace brevano::test {
@@ -50,6 +51,21 @@ TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     program_result r = run({"folder.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nDirectory is empty.\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CommandLine, ADamagedArchiveIsNotListedAndTheReportSaysWhere) {
+    // the tar is whole; the check of the gzip member that holds it is not
+    ASSERT_TRUE(write_gzip((tmp / "bad.tar.gz"), tar_bytes({{"a.txt", "a"}, {"b.txt", "b"}})));
+    std::string bad = read_text(tmp.path() / "bad.tar.gz");
+    bad[bad.size() - 8] ^= 1;
+    write_text(tmp.path() / "bad.tar.gz", bad);
+    program_result r = run({"-s", "list", "-o", "out.html", "bad.tar.gz"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nArchive file is damaged: nothing was listed.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot list archive 'bad.tar.gz': its compressed data is damaged or cut short at byte " +
+                         std::to_string(bad.size() - 4) +
+                         "; nothing was listed, since the members read before it cannot be told whole\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
 }
 
 TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {

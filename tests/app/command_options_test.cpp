@@ -17,6 +17,8 @@ std::string outline(const command_request& r) {
     for (const std::string& f : r.settings_files) text += "settings:" + f + " ";
     if (!r.save_settings.empty()) text += "save:" + r.save_settings + " ";
     if (r.quiet) text += "quiet ";
+    if (r.decoder_memory_limit != default_decoder_memory_limit)
+        text += "memory:" + std::to_string(r.decoder_memory_limit >> 20) + "MiB ";
     for (const std::string& o : r.operands) text += "[" + o + "] ";
     if (!r.options_given) text += "plain ";
     return text;
@@ -44,6 +46,7 @@ TEST(CommandOptions, ParseGnuForms) {
          "mask=*.jpg;*.png skip_files= folder_skip=.git "},
         {{"-f", "s.txt", "--save-settings", "t.txt"}, "settings:s.txt save:t.txt "},
         {{"--", "-o", "x"}, "[-o] [x] "},
+        {{"--memory-limit=2048", "a.tar.xz"}, "memory:2048MiB [a.tar.xz] "},
         {{"--date-format=%Y", "-s", "tree"}, "date_format=%Y format=tree "},
     };
     for (const auto& c : cases) {
@@ -83,6 +86,10 @@ TEST(CommandOptions, ParseErrorsAndActions) {
         {{"--set", "colour=red"}, command_action::usage_error,
          "unknown settings key 'colour' for '--set'"},
         {{"--set", "mask"}, command_action::usage_error, "'--set' needs KEY=VALUE, not 'mask'"},
+        {{"--memory-limit=0"}, command_action::usage_error,
+         "invalid argument '0' for '--memory-limit'; a number of mebibytes from 1 is valid"},
+        {{"--memory-limit", "1G"}, command_action::usage_error,
+         "invalid argument '1G' for '--memory-limit'; a number of mebibytes from 1 is valid"},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);
