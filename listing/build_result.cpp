@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/archive_kind.h"
+#include "listing/read_archive.h"
 
 namespace brevano {
 
@@ -41,6 +42,11 @@ void build_result_text(int code, kkval& text, int source_kind) {
         text = known.c_str();
         return;
     }
+    case build_archive_too_deep:
+        text = ("Archive nests folders more than " + std::to_string(archive_depth_limit) +
+                " deep: nothing was listed.")
+                   .c_str();
+        return;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_template_unreadable: message = "Can't read template file."; break;

@@ -27,6 +27,25 @@ build_result read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_p
     }
 }
 
+// Whether a node of the tree lies below more than levels folders, followed
+// in preorder without a stack: down to a first child, up to an ancestor.
+bool nested_deeper_than(const kkfile_tree& tree, int levels) {
+    int depth = 0;
+    for (const kkfile_node* n = tree.first(); n;) {
+        if (n->first_child()) {
+            n = n->first_child();
+            if (++depth > levels) return true;
+            continue;
+        }
+        while (n && !n->next()) {
+            n = n->parent();
+            --depth;
+        }
+        if (n) n = n->next();
+    }
+    return false;
+}
+
 }  // namespace
 
 // The file itself is opened under its own name, which a case-sensitive file
@@ -57,6 +76,7 @@ build_result read_archive(const kkval& path, kkfile_tree& tree, const listing_pa
     case archive_kind::unknown:
         return path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
     }
+    if (code == build_ok && nested_deeper_than(tree, archive_depth_limit)) return build_archive_too_deep;
     return code;
 }
 

@@ -1,6 +1,7 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
 #include "files/stream_decoder.h"
+#include "listing/read_archive.h"
 #include "tests/support/archive_writer.h"
 #include "listing_test_base.h"
 
@@ -140,6 +141,39 @@ TEST_F(BuildListing, FolderFailuresGiveTheirCodes) {
     // no template name: the data folder itself is no template
     project.format = "";
     EXPECT_EQ(build(), build_template_missing);
+}
+
+TEST_F(BuildListing, ArchivesNestedBeyondTheDepthLimitAreRefused) {
+    // one member below a chain of folders, its path in a GNU long name;
+    // zip members name theirs whole
+    auto nested = [](int levels) {
+        std::string path;
+        for (int i = 0; i < levels; ++i) path += "d/";
+        return path + "leaf.txt";
+    };
+    auto deep_tar = [](const std::string& path) {
+        tar_entry long_name;
+        long_name.name = "././@LongLink";
+        long_name.type = 'L';
+        long_name.data = path + '\0';
+        tar_entry leaf;
+        leaf.name = "leaf.txt";
+        leaf.data = "x";
+        return tar_member_bytes(long_name) + tar_member_bytes(leaf) + end_blocks();
+    };
+    write_text(tmp.path() / "limit.tar", deep_tar(nested(archive_depth_limit)));
+    write_text(tmp.path() / "beyond.tar", deep_tar(nested(archive_depth_limit + 1)));
+    write_zip(tmp / "beyond.zip", {{nested(archive_depth_limit + 1), "x"}});
+    const struct {
+        const char* file;
+        int code;
+    } cases[] = {{"limit.tar", build_ok}, {"beyond.tar", build_archive_too_deep}, {"beyond.zip", build_archive_too_deep}};
+    for (const auto& c : cases) {
+        archive_source(tmp / c.file);
+        EXPECT_EQ(build(), c.code) << c.file;
+        EXPECT_EQ(fs::exists(output()), c.code == build_ok) << c.file;
+        fs::remove(output());
+    }
 }
 
 TEST_F(BuildListing, ArchivesAreListedWhole) {
