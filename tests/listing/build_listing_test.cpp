@@ -37,6 +37,9 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
          "Extension is not recognized. Known kinds: .tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst and "
          ".zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)."},
         {320, 1, "Can't decompress archive file."},
+        {330, 1, "Archive file is damaged: nothing was listed."},
+        {340, 1, "Archive file needs more memory to decompress than allowed: nothing was listed."},
+        {350, 1, "Archive nests folders more than 512 deep: nothing was listed."},
         {710, 1, "Can't decompress zip file."},
         {720, 1, "This kind of archive cannot be read by this build."},
         {210, 0, "Can't write output file."},
