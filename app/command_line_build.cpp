@@ -49,15 +49,22 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A word the option form takes as the source: a folder, a file name with an
-// archive's extension, or a file that starts as an archive (a settings file
-// never does: it is text that starts with "<").
-bool is_source(const std::string& word, bool* folder = nullptr) {
+// What a word of the command line names. A folder or an archive (by its
+// extension, or a file that starts as one) is a source, never a settings
+// file; a settings file is text that starts with "<", so no archive parses
+// as one.
+enum class word_kind { folder, archive, missing, other };
+
+word_kind kind_of_word(const std::string& word) {
     std::error_code error;
-    bool is_folder = fs::is_directory(word, error);
-    if (folder) *folder = is_folder;
-    return is_folder || archive_kind_by_name(word) != archive_kind::unknown ||
-           (fs::is_regular_file(word, error) && archive_kind_of(kkval(word.c_str())) != archive_kind::unknown);
+    const fs::file_status status = fs::status(word, error);
+    if (fs::is_directory(status)) return word_kind::folder;
+    // a missing archive is still one: the build says why it cannot be read
+    if (archive_kind_by_name(word) != archive_kind::unknown) return word_kind::archive;
+    if (status.type() == fs::file_type::not_found) return word_kind::missing;
+    if (fs::is_regular_file(status) && archive_kind_of(kkval(word.c_str())) != archive_kind::unknown)
+        return word_kind::archive;
+    return word_kind::other;
 }
 
 std::string absolute(const std::string& path) {
@@ -122,34 +129,25 @@ public:
         data_ = find_data_folder();
         formatter_.load_tables(kkval(data_.path.c_str()));
         if (int status = resolve_changes(); status != exit_listing_written) return status;
-        if (request_.options_given && settings_file_.empty() && source_.empty() &&
-            request_.save_settings.empty() && !changes_path())
+        if (options_form_ && settings_file_.empty() && source_.empty() && request_.save_settings.empty() &&
+            !changed("path"))
             return usage_error("no folder or archive named");
 
         if (!settings_file_.empty()) {
-            std::vector<std::string> missing;
-            if (!project_.load_file(kkval(settings_file_.c_str()), missing)) {
-                report("Can't read " + settings_file_ + " file.");
-                print_error("cannot read settings file '" + settings_file_ +
-                            "': " + settings_failure(settings_file_));
-                if (is_source(settings_file_))
-                    std::fprintf(stderr, "To list it, name the output: kbrv20 -o index.html '%s'\n",
-                                 settings_file_.c_str());
-                return exit_settings_unreadable;
-            }
-            if (request_.options_given && missing.size() == html_list_project::keys().size())
-                return usage_error("'" + settings_file_ +
-                                   "' is no folder, no archive (" + std::string(known_archive_kinds) + ") and no "
-                                   "settings file");
-            if (!missing.empty())
-                print_error("warning: settings file '" + settings_file_ + "' lacks " +
-                            joined(missing) + "; a missing key is empty (an empty mask lists no files)");
+            if (int status = load_settings(); status != exit_listing_written) return status;
+        } else if (options_form_) {
+            // listings read at a glance: sorted, with short dates that no
+            // locale makes ambiguous (a settings file keeps its own)
+            project_.order_files = 1;
+            project_.date_format = "%Y-%m-%d %H:%M";
         }
         if (!source_.empty()) {
             project_.source = source_kind_;
             project_.path = absolute(source_).c_str();
         }
         for (const setting_change& c : changes_) *project_.field(c.key) = c.value.c_str();
+        if (options_form_)
+            if (int status = check_choices(); status != exit_listing_written) return status;
 
         if (!request_.save_settings.empty()) {
             if (!project_.save_file(kkval(request_.save_settings.c_str()))) {
@@ -163,44 +161,123 @@ public:
     }
 
 private:
-    // Options given: a folder or a file with an archive's extension is the
-    // source, any other word a settings file. Without options the first word
-    // is the settings file and the rest is ignored.
+    // A command line without options names a settings file in its first word
+    // (later words are ignored), unless that word is a folder or an archive:
+    // then it is the options form with none given. In the options form every
+    // word is a source, and a settings file comes with --settings.
     int sort_operands() {
         const std::vector<std::string>& words = request_.operands;
-        if (!request_.options_given) {
+        options_form_ = request_.options_given;
+        if (!options_form_) {
             if (words.empty()) return usage_error("no settings file or source named");
-            settings_file_ = words[0];
-            return exit_listing_written;
-        }
-        std::vector<std::string> settings = request_.settings_files;
-        for (const std::string& w : words) {
-            bool folder = false;
-            if (!is_source(w, &folder)) {
-                settings.push_back(w);
-            } else if (!source_.empty()) {
-                return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
-            } else {
-                source_ = w;
-                source_kind_ = folder ? 0 : 1;
+            const word_kind kind = kind_of_word(words[0]);
+            if (kind != word_kind::folder && kind != word_kind::archive) {
+                settings_file_ = words[0];
+                return exit_listing_written;
             }
+            options_form_ = true;
         }
+        for (const std::string& w : words) {
+            const word_kind kind = kind_of_word(w);
+            if (kind == word_kind::missing) {
+                print_error("cannot find '" + w + "': " + file_read_failure(w));
+                return exit_build_failed;
+            }
+            if (kind == word_kind::other)
+                return usage_error("'" + w + "' is no folder and no archive (" + known_archive_kinds +
+                                   "); a settings file comes with -f (--settings)");
+            if (!source_.empty())
+                return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
+            source_ = w;
+            source_kind_ = kind == word_kind::folder ? 0 : 1;
+        }
+        const std::vector<std::string>& settings = request_.settings_files;
         if (settings.size() > 1)
-            return usage_error("more than one settings file: '" + settings[0] + "' and '" +
-                               settings[1] + "'");
+            return usage_error("more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'");
         if (!settings.empty()) settings_file_ = settings[0];
         return exit_listing_written;
     }
 
-    bool changes_path() const {
+    // Reads the settings file into the record; a folder or an archive is
+    // never read as one, and a file that holds none of the keys is none.
+    int load_settings() {
+        const word_kind kind = kind_of_word(settings_file_);
+        std::string reason;
+        std::vector<std::string> missing;
+        if (kind == word_kind::folder)
+            reason = "it is a folder";
+        else if (kind == word_kind::archive)
+            reason = "it is an archive";
+        else if (kind == word_kind::missing)
+            reason = file_read_failure(settings_file_);
+        else if (!project_.load_file(kkval(settings_file_.c_str()), missing))
+            reason = settings_failure(settings_file_);
+        else if (missing.size() == html_list_project::keys().size())
+            reason = "it holds none of the settings keys";
+        if (reason.empty()) {
+            if (!missing.empty())
+                print_error("warning: settings file '" + settings_file_ + "' lacks " + joined(missing) +
+                            "; a missing key is empty (an empty mask lists no files)");
+            return exit_listing_written;
+        }
+        report("Can't read " + settings_file_ + " file.");
+        if (options_form_)
+            print_error("cannot read settings file '" + settings_file_ + "': " + reason);
+        else if (kind == word_kind::missing)
+            print_error("cannot find '" + settings_file_ + "': " + reason);
+        else
+            print_error("'" + settings_file_ + "' is no folder, no archive (" + known_archive_kinds +
+                        ") and no settings file: " + reason);
+        if (kind == word_kind::folder || kind == word_kind::archive)
+            std::fprintf(stderr, "To list it, name it without -f: kbrv20 [OPTION]... '%s'\n", settings_file_.c_str());
+        return exit_settings_unreadable;
+    }
+
+    bool changed(const std::string& key) const {
         for (const setting_change& c : changes_)
-            if (c.key == "path") return true;
+            if (c.key == key) return true;
         return false;
+    }
+
+    // Choices of the options form that could only give a surprise: a
+    // per-folder output that names a folder (each listing goes into its own
+    // folder), a filter on with no bounds named, or bounds that keep nothing.
+    int check_choices() {
+        if (!output_word_.empty() && output_word_.find_first_of("/\\") != std::string::npos &&
+            project_.subfolders.as_bool() && !project_.subfolders_in_one_file.as_bool() && !to_stdout_)
+            return usage_error("with -r every folder gets a listing of its own, under the output's file name; '" +
+                               output_word_ + "' names a folder: give a file name (-o " +
+                               fs::path(output_word_).filename().string() +
+                               "), or add --one-file for one listing of the whole tree there");
+        const struct {
+            const char* filter;
+            const char* start;
+            const char* end;
+            const char* what;
+            const char* options;
+            const char* beyond;
+        } filters[] = {
+            {"time_filter", "time_start", "time_end", "times", "--newer or --older", "is after"},
+            {"size_filter", "size_start", "size_end", "sizes", "--min-size or --max-size", "is more than"},
+        };
+        for (const auto& f : filters) {
+            if (!project_.field(f.filter)->as_bool()) continue;
+            if (settings_file_.empty() && !changed(f.start) && !changed(f.end))
+                return usage_error(std::string(f.filter) + " is on but no " + f.what + " are named: give " +
+                                   f.options + " (or --set " + f.start + "=... and " + f.end + "=...)");
+            const std::int64_t start = project_.field(f.start)->as_int(), end = project_.field(f.end)->as_int();
+            if ((changed(f.filter) || changed(f.start) || changed(f.end)) && start > end)
+                return usage_error(std::string("the ") + f.what + " named keep no file: " + f.start + " (" +
+                                   std::to_string(start) + ") " + f.beyond + " " + f.end + " (" + std::to_string(end) +
+                                   ")");
+        }
+        return exit_listing_written;
     }
 
     // The output and style options, as the settings store them.
     int resolve_changes() {
         for (setting_change c : request_.changes) {
+            if (c.key == "save") output_word_ = c.value;
             if (c.kind == option_kind::output) {
                 to_stdout_ = c.value == "-";
                 if (to_stdout_) continue;
@@ -315,6 +392,8 @@ private:
     const command_request& request_;
     std::string settings_file_;
     std::string source_;  // as the user named it
+    bool options_form_ = false;
+    std::string output_word_;  // the output as the command line names it
     int source_kind_ = 0;
     std::vector<setting_change> changes_;
     bool to_stdout_ = false;

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cctype>
 
+#include "files/time_utils.h"
 #include "listing/html_list_project.h"
 
 namespace brevano {
 
 namespace {
-
-const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"},
-                                       {"size", "3"}, {"date", "4"},  {nullptr, nullptr}};
-const option_choice unit_choices[] = {
-    {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {"auto", "3"}, {nullptr, nullptr}};
 
 using k = option_kind;
 
@@ -38,14 +34,21 @@ const std::vector<option_row> rows = {
     {"exclude-folders", 0, "MASKS", "folder_skip", k::text, nullptr, nullptr,
      "leave out folders matching MASKS"},
     {"sort", 0, "ORDER", "order_files", k::choice, nullptr, order_choices,
-     "order entries by none (as read, default), name, extension, size or date"},
+     "order entries by none (as read), name (default), extension, size or date"},
     {"reverse", 0, nullptr, "sort_order", k::flag, "1", nullptr, "sort in descending order"},
     {"date-format", 0, "FORMAT", "date_format", k::text, nullptr, nullptr,
-     "write dates with strftime's FORMAT (default: %c)"},
+     "write dates with strftime's FORMAT (default: %Y-%m-%d %H:%M)"},
     {"utc", 0, nullptr, "is_gmt_date", k::flag, "1", nullptr,
      "show dates in UTC rather than local time"},
     {"units", 0, "UNIT", "size_units", k::choice, nullptr, unit_choices,
      "write sizes in bytes (default), kilobytes, megabytes or auto (B, KB, MB, GB or TB for each, as ls -h)"},
+    {"min-size", 0, "SIZE", "size_start", k::bound, "size_filter", nullptr,
+     "list only files of SIZE or more: bytes, or with a unit K, M, G or T (10K, 1.5M, 2G; 1K = 1024)"},
+    {"max-size", 0, "SIZE", "size_end", k::bound, "size_filter", nullptr, "list only files of SIZE or less"},
+    {"newer", 0, "DATE", "time_start", k::bound, "time_filter", nullptr,
+     "list only files modified at DATE or later: 2025-01-01 or 2025-01-01T12:00 in local time (add Z "
+     "for UTC), or an age such as 7d, 12h, 30min, 2w"},
+    {"older", 0, "DATE", "time_end", k::bound, "time_filter", nullptr, "list only files modified at DATE or before"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,
@@ -65,36 +68,6 @@ const std::vector<option_row> rows = {
 std::string lower(std::string s) {
     for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
-}
-
-// The number a choice stores for word: a word of the list, a unique
-// abbreviation of one, or the number itself.
-bool choose(const option_choice* choices, const std::string& word, std::string& value) {
-    std::string w = lower(word);
-    const option_choice* found = nullptr;
-    int matches = 0;
-    for (const option_choice* c = choices; c->word; ++c) {
-        if (w == c->word || w == c->value) {
-            value = c->value;
-            return true;
-        }
-        if (!w.empty() && std::string(c->word).compare(0, w.size(), w) == 0) {
-            found = c;
-            ++matches;
-        }
-    }
-    if (matches != 1) return false;
-    value = found->value;
-    return true;
-}
-
-std::string choice_list(const option_choice* choices) {
-    std::string list;
-    for (const option_choice* c = choices; c->word; ++c) {
-        list += list.empty() ? "" : ", ";
-        list += std::string("'") + c->word + "'";
-    }
-    return list;
 }
 
 // The number of single-character edits between a and b.
@@ -129,7 +102,7 @@ std::string suggestion(const std::string& name) {
 
 class parser {
 public:
-    explicit parser(const std::vector<std::string>& words) : words_(words) {}
+    parser(const std::vector<std::string>& words, std::int64_t now) : words_(words), now_(now) {}
 
     command_request run() {
         bool options_end = false;
@@ -147,6 +120,7 @@ public:
             }
         }
         if (!ok()) request_.action = command_action::usage_error;
+        open_other_bounds();
         return request_;
     }
 
@@ -239,9 +213,18 @@ private:
             else if (std::find(keys.begin(), keys.end(), key) == keys.end())
                 fail("unknown settings key '" + key + "' for '" + shown + "'");
             else
-                request_.changes.push_back({key, argument.substr(equals + 1), k::text});
+                set_checked(key, argument.substr(equals + 1), bound_form::stored,
+                            "invalid value '" + argument.substr(equals + 1) + "' for '" + key + "' in '" +
+                                shown + "'");
             break;
         }
+        case k::bound:
+            if (set_checked(row.key, argument, bound_form::option,
+                            "invalid argument '" + argument + "' for '" + shown + "'")) {
+                request_.changes.push_back({row.value, "1", k::text});
+                bounds_given_.push_back(row.key);
+            }
+            break;
         case k::settings_file: request_.settings_files.push_back(argument); break;
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
@@ -252,7 +235,7 @@ private:
                                             [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
             const std::uint64_t mib = digits ? std::stoull(argument) : 0;
             if (mib == 0)
-                fail("invalid argument '" + argument + "' for '" + shown + "'; a number of mebibytes from 1 is valid");
+                fail("invalid argument '" + argument + "' for '" + shown + "': a number of mebibytes from 1");
             else
                 request_.decoder_memory_limit = mib << 20;
             break;
@@ -262,7 +245,32 @@ private:
         }
     }
 
+    bool set_checked(const std::string& key, const std::string& text, bound_form form, const std::string& error) {
+        std::string value;
+        std::string reason = check_setting(key, text, now_, form, value);
+        if (!reason.empty()) {
+            fail(error + ": " + reason);
+            return false;
+        }
+        request_.changes.push_back({key, value, k::text});
+        return true;
+    }
+
+    // A bound given alone leaves the filter open on its other side, whatever
+    // a settings file holds there (a stored end is usually the day it was
+    // saved); --set can still name it.
+    void open_other_bounds() {
+        for (const std::string& key : bounds_given_) {
+            const std::size_t cut = key.rfind('_');
+            const std::string other = key.substr(0, cut) + (key.compare(cut, 4, "_end") == 0 ? "_start" : "_end");
+            if (std::find(bounds_given_.begin(), bounds_given_.end(), other) == bounds_given_.end())
+                request_.changes.insert(request_.changes.begin(), {other, open_bound(other), k::text});
+        }
+    }
+
     const std::vector<std::string>& words_;
+    std::int64_t now_;
+    std::vector<std::string> bounds_given_;
     std::size_t at_ = 0;
     command_request request_;
 };
@@ -271,8 +279,12 @@ private:
 
 const std::vector<option_row>& option_rows() { return rows; }
 
+command_request parse_command_line(const std::vector<std::string>& words, std::int64_t now) {
+    return parser(words, now).run();
+}
+
 command_request parse_command_line(const std::vector<std::string>& words) {
-    return parser(words).run();
+    return parse_command_line(words, brevano::now());
 }
 
 }  // namespace brevano

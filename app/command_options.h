@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "files/stream_decoder.h"
+#include "app/setting_values.h"
 
 namespace brevano {
 
@@ -22,6 +23,7 @@ enum class option_kind {
     output,         // a file, made absolute against the current folder; "-" is standard output
     style,          // a template by file name, file name without ".txt" or name in styles.txt
     set_pair,       // KEY=VALUE for any settings key
+    bound,          // a bound of the filter the row's value names, which it turns on
     settings_file,  // start from this settings file
     save_settings,  // write the effective settings to this file
     quiet,          // no report on standard output
@@ -30,19 +32,13 @@ enum class option_kind {
     version,
 };
 
-// A word an option accepts and the number that the settings store for it.
-struct option_choice {
-    const char* word;
-    const char* value;
-};
-
 struct option_row {
     const char* long_name;  // without the leading "--"
     char short_name;        // 0 for none
     const char* argument;   // the argument's name in the help; null for none
     const char* key;        // the settings key it sets; null for none
     option_kind kind;
-    const char* value;      // what a flag sets
+    const char* value;      // what a flag sets; the filter key of a bound
     const option_choice* choices;  // the words of a choice, ending with a null word
     const char* help;
 };
@@ -73,7 +69,9 @@ struct command_request {
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 
-// Reads the words after the program's name.
+// Reads the words after the program's name; ages (--newer 7d) count back
+// from now.
+command_request parse_command_line(const std::vector<std::string>& words, std::int64_t now);
 command_request parse_command_line(const std::vector<std::string>& words);
 
 }  // namespace brevano

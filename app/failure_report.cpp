@@ -37,7 +37,7 @@ const failure_row rows[] = {
     {build_output_is_link, -1, "will not write through", subject_part::output, nullptr,
      "the output name is a symbolic link"},
     {build_output_is_input, -1, "will not overwrite", subject_part::output, nullptr,
-     "it is the template or the settings file"},
+     "the run reads it (the source archive, the style, the settings file or a data table)"},
     {build_output_foreign, -1, "will not replace", subject_part::output, nullptr,
      "no earlier listing wrote that file"},
     {build_folders_skipped, -1, "some folders were skipped below", subject_part::source, nullptr,

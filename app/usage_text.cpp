@@ -47,10 +47,12 @@ std::string help_text(const data_folder_search& data) {
         ".tar.xz, .tar.zst, .zip, or a zip under another name such as .whl or .jar),\n"
         "into an HTML page (or any text) through a style.\n"
         "\n"
-        "A word that is neither a folder nor an archive (by its extension or its first\n"
-        "bytes) names a settings file (as saved by the window); without any option, the\n"
-        "first word is always a settings file and later words are ignored. Options start\n"
-        "from the defaults, or from the settings file, and change them in the order given.\n"
+        "SOURCE is a folder or an archive (by its extension or its first bytes); any\n"
+        "other word is an error. Options start from the defaults (sorted by name, dates\n"
+        "as 2025-01-31 14:05), or from the settings file named with -f, and change them\n"
+        "in the order given. A single word without options that is no folder and no\n"
+        "archive names a settings file (as saved by the window), which keeps its own\n"
+        "order and date format; later words are then ignored.\n"
         "\n";
     for (const option_row& r : option_rows()) text += option_line(r);
     std::string keys;
@@ -70,13 +72,14 @@ std::string help_text(const data_folder_search& data) {
         " 1  the build failed (standard error says why); an archive whose compressed\n"
         "    data is damaged or cut short anywhere is not listed at all\n"
         " 2  the command line is wrong\n"
-        " 3  the settings file cannot be read\n"
+        " 3  the settings file cannot be read (or the single word names nothing)\n"
         " 4  a library the program needs cannot be loaded\n"
         "\n"
         "Examples:\n"
         "  kbrv20 -o index.html ~/Music           a folder's listing in ./index.html\n"
         "  kbrv20 -r --one-file -s tree -o - .    this folder's tree on standard output\n"
-        "  kbrv20 -o list.html release.tar.gz     an archive's members in ./list.html\n";
+        "  kbrv20 -o list.html release.tar.gz     an archive's members in ./list.html\n"
+        "  kbrv20 --newer=7d -o new.html ~/Music  the files changed in the last 7 days\n";
     return text;
 }
 

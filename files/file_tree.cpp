@@ -181,14 +181,14 @@ bool stat(kkfile_node& node, kkval& path) {
     return true;
 }
 
-kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node) {
+kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node, char separator) {
     const folder_index& index = tree.current_index();
     kkfile_node* parent = nullptr;
     // one name at a time, each looked up among the children of the last:
     // the cost follows the length of the path, whatever its depth
     std::string_view name = node.name.view();
     std::size_t start = 0;
-    for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
+    for (std::size_t cut; (cut = name.find(separator, start)) != std::string_view::npos; start = cut + 1) {
         const folder_index::entry* e = index.find(parent, name.substr(start, cut - start));
         if (!e) break;
         parent = e->folder;
@@ -205,9 +205,9 @@ void attach_by_path(kkfile_tree& tree, kkfile_node* node) {
         tree.append_top_level(node);
 }
 
-kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time) {
+kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time, char separator) {
     if (!node) return nullptr;
-    kkfile_node* parent = find_parent_by_path(tree, *node);
+    kkfile_node* parent = find_parent_by_path(tree, *node, separator);
     auto append = [&tree](kkfile_node* n, kkfile_node* under) {
         if (under)
             tree.add_child(n, under);
@@ -217,7 +217,7 @@ kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t fo
     // past the first missing folder every folder of the path is missing
     std::string_view name = node->name.view();
     std::size_t start = 0;
-    for (std::size_t cut; (cut = name.find('\\', start)) != std::string_view::npos; start = cut + 1) {
+    for (std::size_t cut; (cut = name.find(separator, start)) != std::string_view::npos; start = cut + 1) {
         kkfile_node* folder = tree.make_node(name.substr(start, cut - start));
         folder->is_folder = 1;
         folder->time = folder_time;

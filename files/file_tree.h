@@ -26,7 +26,8 @@ class kkfile_node : public kknode<kkfile_node> {
 public:
     std::uint32_t attributes = 0;  // file_attribute_* as found
     // A scanned entry's bare name; an archive member's path below its parent
-    // node, with "\" separators; for stat the whole path looked up.
+    // node while it is placed ("/" separators), then its bare name too; for
+    // stat the whole path looked up.
     kkfile_text name;
     kkfile_text extension;  // split from the name by the listing
     std::uint64_t size = 0;  // bytes, files only
@@ -96,8 +97,9 @@ protected:
     void free_node(kkfile_node* n) override;
 
 private:
-    friend kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
-    friend kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time);
+    friend kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node, char separator);
+    friend kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time,
+                                      char separator);
     folder_index& current_index() const;
 
     file_tree_store store_;
@@ -161,8 +163,10 @@ void prune(kkfile_tree& tree, const tree_filter& filter);
 // For a node whose name is a path relative to the tree's top: walks down the
 // folder nodes named by the leading parts of that path ("\" separated), one
 // part at a time, strips each folder found from the node's name and answers
-// the deepest (null for the top level). The node is not linked.
-kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node);
+// the deepest (null for the top level). The node is not linked. An
+// archive's member paths are split at "/" instead (separator), so that a "\"
+// stays part of a name there.
+kkfile_node* find_parent_by_path(const kkfile_tree& tree, kkfile_node& node, char separator = '\\');
 // find_parent_by_path, then appends node as the last child of that folder
 // (or as the last top-level node). The tree takes node.
 void attach_by_path(kkfile_tree& tree, kkfile_node* node);
@@ -171,7 +175,8 @@ void attach_by_path(kkfile_tree& tree, kkfile_node* node);
 // its whole path with its own name alone. A folder node whose folder is
 // there already (made for an earlier member, or a second entry of it) is
 // freed and that folder answered; otherwise node itself. The tree takes node.
-kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time);
+kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time,
+                           char separator = '\\');
 
 // Gives every folder of the tree that is not in dated the newest time of
 // what it holds, its own folders dated first: an archive's folders that the

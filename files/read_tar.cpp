@@ -1,6 +1,7 @@
 #include "files/read_tar.h"
 
 #include "core/kkval.h"
+#include "files/archive_member.h"
 #include "files/file_io.h"
 #include "platform/os_calls.h"
 #include "files/file_tree.h"
@@ -13,7 +14,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <unordered_set>
 
 namespace brevano {
 
@@ -22,23 +22,8 @@ namespace {
 // Read through a buffer of many blocks; the scanner still sees one at a time.
 constexpr int read_size = 128 * tar_block_size;
 
-// The folders the archive stores, dated by their own headers.
-using dated_folders = std::unordered_set<const kkfile_node*>;
-
-void attach_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
-    // the name ends at its first NUL, as the header's own field does
-    kkfile_node* node = tree.make_node(m.name.c_str());
-    node->is_folder = m.is_folder ? 1 : 0;
-    node->size = m.size;
-    node->time = m.time;
-    node->valid = m.valid ? 1 : 0;
-    // folders the archive does not store are made, as for a zip; a folder
-    // entry of a folder made before dates that folder
-    kkfile_node* placed = place_by_path(tree, node, 0);
-    if (m.is_folder) {
-        placed->time = m.time;
-        dated.insert(placed);
-    }
+void attach_tar_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
+    if (!m.name.empty()) attach_member(tree, {m.name, m.is_folder, m.size, m.time}, dated);
 }
 
 // Member data is not needed for a listing: beyond this many blocks it is
@@ -67,11 +52,12 @@ outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& date
         auto* block = reinterpret_cast<const unsigned char*>(bytes + at);
         switch (scanner.take(block, std::min(tar_block_size, length - at))) {
         case tar_scanner::step::member:
-            attach_member(tree, scanner.member(), dated);
+            attach_tar_member(tree, scanner.member(), dated);
             break;
         case tar_scanner::step::end:
             return outcome::done;
         case tar_scanner::step::short_block:
+        case tar_scanner::step::damaged:
             return outcome::failed;
         case tar_scanner::step::more:
             break;

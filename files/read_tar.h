@@ -11,14 +11,14 @@ class kkfile_tree;
 // Results of read_tar.
 enum tar_result : int {
     tar_read = 0,        // the members are in the tree
-    tar_not_tar = 1,     // the file cannot be opened, or ends inside a header or a member's data
+    tar_not_tar = 1,     // the file cannot be opened, ends inside a header or a member's data,
+                         // or has a header whose checksum does not match
     tar_unreadable = 2,  // a read of the file failed
 };
 // Empties tree and fills it with the members of the tar file at path, each
 // under the folders its path names (made where the archive stores none, and
-// one node for a folder however often it is named). On failure the members
-// read until then stay in the tree. A member with a bad header checksum is
-// kept with valid = 0.
+// one node for a folder however often it is named; see attach_member). On
+// failure the members read until then stay in the tree.
 [[nodiscard]] tar_result read_tar(const kkval& path, kkfile_tree& tree);
 
 // What a compressed tar's data did wrong, for a report.
@@ -30,7 +30,7 @@ struct decode_problem {
 // Results of read_tar_gz.
 enum tar_gz_result : int {
     tar_gz_read = 0,      // the members are in the tree
-    tar_gz_not_tar = 1,   // the data ends inside a header or a member's data
+    tar_gz_not_tar = 1,   // the data ends inside a header or a member's data, or a header is damaged
     tar_gz_not_gzip = 2,  // not gzip data, or the file cannot be opened
     tar_gz_unreadable = 3,  // a read of the file failed
     tar_gz_damaged = 4,   // gzip data that is damaged or cut short after it gave some of the tar
@@ -47,7 +47,7 @@ class stream_decoder;
 // Results of read_compressed_tar.
 enum compressed_tar_result : int {
     compressed_tar_read = 0,         // the members are in the tree
-    compressed_tar_not_tar = 1,      // the data ends inside a header or a member's data
+    compressed_tar_not_tar = 1,      // the data ends inside a header or a member's data, or a header is damaged
     compressed_tar_not_packed = 2,   // not data of the decoder's format, or the file cannot be opened
     compressed_tar_unreadable = 3,   // a read of the file failed
     compressed_tar_unavailable = 4,  // this build has no decoder for the format (null decoder)

@@ -1,6 +1,7 @@
 #include "files/read_zip.h"
 
 #include "core/kkval.h"
+#include "files/archive_member.h"
 #include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
@@ -60,22 +61,6 @@ private:
 constexpr std::size_t longest_entry_name = 0xffff;
 using name_buffer = std::vector<char>;
 
-// The entry name read into the buffer, made a NUL-terminated text with "\"
-// separators and without a final NUL, the trailing separator of a folder or
-// a leading separator; answers where it starts in the buffer. is_folder
-// tells whether it had that trailing separator.
-const char* entry_name(name_buffer& buffer, uLong length, bool* is_folder = nullptr) {
-    char* name = buffer.data();
-    std::size_t n = std::min<std::size_t>(length, longest_entry_name);
-    std::replace(name, name + n, '/', '\\');
-    if (n > 0 && name[n - 1] == '\0') --n;
-    const bool folder = n > 0 && name[n - 1] == '\\';
-    if (is_folder) *is_folder = folder;
-    if (folder) --n;
-    name[n] = '\0';
-    return n > 0 && name[0] == '\\' ? name + 1 : name;
-}
-
 constexpr std::uint64_t zip64_placeholder = 0xffffffffu;
 
 // The unsigned number of width bytes at bytes[at], least significant first.
@@ -103,12 +88,80 @@ std::uint64_t zip64_size_in(std::string_view extra, std::uint64_t placeholder) {
     return placeholder;
 }
 
-std::uint64_t zip64_uncompressed_size(unzFile zip, const unz_file_info64& info) {
-    std::string extra(info.size_file_extra, '\0');
-    if (extra.empty() || unzGetCurrentFileInfo64(zip, nullptr, nullptr, 0, &extra[0],
-                                                 info.size_file_extra, nullptr, 0) != UNZ_OK)
-        return info.uncompressed_size;
-    return zip64_size_in(extra, info.uncompressed_size);
+// The data of the first extra subfield with this id, or an empty view.
+std::string_view extra_subfield(std::string_view extra, std::uint64_t wanted) {
+    for (std::size_t at = 0; at + 4 <= extra.size();) {
+        const std::uint64_t id = little_endian(extra, at, 2);
+        const std::size_t length = static_cast<std::size_t>(little_endian(extra, at + 2, 2));
+        if (at + 4 + length > extra.size()) break;
+        if (id == wanted) return extra.substr(at + 4, length);
+        at += 4 + length;
+    }
+    return {};
+}
+
+// The modification time an extra field gives, Unix time, where the MS-DOS
+// date is the writer's local wall-clock time in a zone the archive does not
+// name: the extended-timestamp field ("UT", written by Info-ZIP zip and most
+// Unix tools; flags, then the times they announce, modification first), or
+// the older Info-ZIP Unix field ("UX": access, then modification time).
+bool extra_field_time(std::string_view extra, std::int64_t& time) {
+    const std::string_view stamp = extra_subfield(extra, 0x5455);
+    std::size_t at = 0;
+    std::string_view field;
+    if (stamp.size() >= 5 && (static_cast<unsigned char>(stamp[0]) & 1)) {
+        field = stamp, at = 1;
+    } else {
+        field = extra_subfield(extra, 0x5855), at = 4;
+        if (field.size() < 8) return false;
+    }
+    time = static_cast<std::int32_t>(static_cast<std::uint32_t>(little_endian(field, at, 4)));
+    return true;
+}
+
+// The name of the Info-ZIP Unicode path field, in UTF-8, where the record's
+// own name is in a legacy code page. The field's check sum of the stored name
+// is not compared: writers have computed it over another form of the name
+// (that of the local header, for one), and the field is the name they meant.
+bool unicode_path(std::string_view extra, std::string_view& name) {
+    const std::string_view field = extra_subfield(extra, 0x7075);
+    if (field.size() < 5 || field[0] != 1) return false;
+    name = field.substr(5);
+    return true;
+}
+
+bool is_utf8(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        const std::size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (n == 0 || i + n > text.size()) return false;
+        for (std::size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(text[i + k]) & 0xc0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Archivers of MS-DOS and Windows sometimes write "\" between names. Such a
+// name has no "/"; read as text (UTF-8: a name in a legacy code page such as
+// Shift-JIS may hold the byte of "\" inside a character) its "\" become "/".
+void mend_backslash_separators(char* name, std::size_t length, unsigned made_by) {
+    const std::string_view text(name, length);
+    if (made_by != 0 || text.find('/') != std::string_view::npos || text.find('\\') == std::string_view::npos ||
+        !is_utf8(text))
+        return;
+    std::replace(name, name + length, '\\', '/');
+}
+
+// Whether an entry is a folder: its name ends in "/", or its attributes say
+// so (a Unix mode, or the MS-DOS folder attribute) for the system that made
+// it.
+bool is_folder_entry(const unz_file_info64& info, std::string_view name) {
+    if (!name.empty() && name.back() == '/') return true;
+    const unsigned made_by = static_cast<unsigned>(info.version >> 8);
+    if (made_by == 3) return ((info.external_fa >> 16) & 0170000) == 0040000;
+    if (made_by == 0) return (info.external_fa & 0x10) != 0;
+    return false;
 }
 
 // An archive of no entries is its end record alone, which the zip reader
@@ -130,49 +183,48 @@ bool is_entryless_archive(const kkval& path) {
     return b.size() == static_cast<std::size_t>(size) && is_entryless_archive(b);
 }
 
-// A folder entry of the archive: its path (with "\\" separators) and date.
-struct stored_folder {
-    std::string path;
-    std::int64_t time;
-};
-
-// Places the entry of a directory record in the tree (its name in the
-// buffer when named); false when it cannot be listed.
-bool place_entry(const unz_file_info64& info, bool named, name_buffer& name, kkfile_tree& tree,
-                 entry_times& entry_time, std::vector<stored_folder>& stored) {
-    if (info.uncompressed_size == 0) {
-        // empty files are not listed; a folder entry only gives its date to
-        // the folder that its files make
-        bool folder = false;
-        if (named) {
-            const char* path = entry_name(name, info.size_filename, &folder);
-            if (folder && *path) stored.push_back({path, entry_time(info)});
-        }
-        return true;
+// Places the entry of a directory record in the tree: its stored name
+// (NUL-terminated in the buffer) and extra field; false when it cannot be
+// listed. A name ending in "/" is a folder entry, listed as a folder (one
+// node for it, however often named, dated by its entry); every other entry
+// is a file, an empty one too.
+bool place_entry(const unz_file_info64& info, name_buffer& buffer, std::string_view extra, kkfile_tree& tree,
+                 entry_times& entry_time, dated_folders& dated) {
+    std::size_t length = std::min<std::size_t>(info.size_filename, longest_entry_name);
+    if (length > 0 && buffer[length - 1] == '\0') --length;
+    char* path = buffer.data();
+    std::string_view utf8_name;
+    std::string unicode;
+    if (unicode_path(extra, utf8_name)) {
+        unicode.assign(utf8_name.data(), utf8_name.size());
+        path = &unicode[0];
+        length = unicode.size();
     }
-    if (!named) return false;  // an unreadable name
-    kkfile_node* file = tree.make_node(entry_name(name, info.size_filename));
-    file->size = info.uncompressed_size;
-    file->time = entry_time(info);
-
-    // the folders its path names that are not there yet are made for it,
-    // dated later by what they hold
-    place_by_path(tree, file, 0);
+    mend_backslash_separators(path, length, static_cast<unsigned>(info.version >> 8));
+    const bool is_folder = is_folder_entry(info, std::string_view(path, length));
+    length = tidy_member_path(path, length);
+    if (length == 0) return true;  // names nothing below the top
+    std::int64_t time = 0;
+    if (!extra_field_time(extra, time)) time = entry_time(info);
+    attach_member(tree, {std::string_view(path, length), is_folder, info.uncompressed_size, time}, dated);
     return true;
 }
 
 // The current entry of the zip reader, placed in the tree.
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name,
-                std::vector<stored_folder>& stored) {
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name, dated_folders& dated) {
     unz_file_info64 info;
-    // the record and its name in one reading of the directory
-    const bool named = unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, nullptr,
-                                               0, nullptr, 0) == UNZ_OK;
-    if (!named && unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    std::string extra;
+    if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
+    extra.resize(info.size_file_extra);
+    // the name and extra field of the record; a name that cannot be read
+    // cannot be listed
+    if (unzGetCurrentFileInfo64(zip, &info, name.data(), longest_entry_name, extra.empty() ? nullptr : &extra[0],
+                                static_cast<uLong>(extra.size()), nullptr, 0) != UNZ_OK)
         return false;
+    name[std::min<std::size_t>(info.size_filename, longest_entry_name)] = '\0';
     if (info.uncompressed_size == zip64_placeholder)
-        info.uncompressed_size = zip64_uncompressed_size(zip, info);
-    return place_entry(info, named, name, tree, entry_time, stored);
+        info.uncompressed_size = zip64_size_in(extra, info.uncompressed_size);
+    return place_entry(info, name, extra, tree, entry_time, dated);
 }
 
 // The records of the central directory, read in order straight through the
@@ -208,19 +260,20 @@ public:
         return signature == 0x06054b50 || signature == 0x06064b50;
     }
 
-    // The next record into info and its name into name (NUL-terminated);
-    // false when it cannot be read or is no directory record.
-    bool next(unz_file_info64& info, name_buffer& name) {
+    // The next record into info, its name into name (NUL-terminated) and
+    // its extra field (valid until the next call); false when it cannot be
+    // read or is no directory record.
+    bool next(unz_file_info64& info, name_buffer& name, std::string_view& extra) {
         unsigned char fixed[record_size];
         if (!read_at(at_, fixed, record_size) || !decode(fixed, info)) return false;
         const std::size_t name_size = info.size_filename;
         if (!read_at(at_ + record_size, name.data(), name_size)) return false;
         name[name_size] = '\0';
-        if (info.uncompressed_size == zip64_placeholder && info.size_file_extra > 0) {
-            extra_.resize(info.size_file_extra);
-            if (!read_at(at_ + record_size + name_size, &extra_[0], extra_.size())) return false;
+        extra_.resize(info.size_file_extra);
+        if (!extra_.empty() && !read_at(at_ + record_size + name_size, &extra_[0], extra_.size())) return false;
+        extra = extra_;
+        if (info.uncompressed_size == zip64_placeholder)
             info.uncompressed_size = zip64_size_in(extra_, info.uncompressed_size);
-        }
         at_ += record_size + name_size + info.size_file_extra + info.size_file_comment;
         return true;
     }
@@ -251,6 +304,7 @@ private:
         info.size_filename = little_endian(b, 28, 2);
         info.size_file_extra = little_endian(b, 30, 2);
         info.size_file_comment = little_endian(b, 32, 2);
+        info.external_fa = little_endian(b, 38, 4);
         // an MS-DOS date and time: two-second steps, years from 1980
         const uLong date = info.dosDate >> 16, time = info.dosDate & 0xffff;
         info.tmu_date.tm_mday = date & 0x1f;
@@ -273,22 +327,6 @@ private:
     std::string extra_;
 };
 
-// The folders made for the files' paths take the dates of the archive's
-// folder entries where it has them, else the newest date of what they hold.
-void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
-    std::unordered_set<const kkfile_node*> dated;
-    for (const stored_folder& s : stored) {
-        kkfile_node probe;
-        probe.name = (s.path + "\\x").c_str();
-        kkfile_node* folder = find_parent_by_path(tree, probe);
-        if (folder && probe.name.view() == "x") {
-            folder->time = s.time;
-            dated.insert(folder);
-        }
-    }
-    date_folders_by_contents(tree, dated);
-}
-
 // Reads the entries of an open archive (closing it) into the emptied tree.
 // Every entry, each record read in place: the directory ends after as many
 // records as the end record counts. That count has 16 bits: an archive of
@@ -300,12 +338,13 @@ void date_folders(kkfile_tree& tree, const std::vector<stored_folder>& stored) {
 // of the archive as if whole, and read an archive of exactly 65,535 entries
 // as damaged.
 zip_result read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
-                        entry_times& entry_time, name_buffer& name, std::vector<stored_folder>& stored) {
+                        entry_times& entry_time, name_buffer& name, dated_folders& dated) {
     for (std::uint64_t read = 0;; ++read) {
         const bool counted = read >= count && (count == 0xffff || read % 0x10000 == count % 0x10000);
         if (counted && !records.at_record()) return count != 0xffff || records.at_end() ? zip_read : zip_unreadable;
         unz_file_info64 info;
-        if (!records.next(info, name) || !place_entry(info, true, name, tree, entry_time, stored))
+        std::string_view extra;
+        if (!records.next(info, name, extra) || !place_entry(info, name, extra, tree, entry_time, dated))
             return zip_unreadable;
     }
 }
@@ -314,19 +353,22 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
     zip_result result = zip_unreadable;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
-    std::vector<stored_folder> stored;
+    dated_folders dated;
     unz_global_info64 global;
     unz_file_info64 first;
-    if (unzGetGlobalInfo64(zip, &global) == UNZ_OK && unzGoToFirstFile(zip) == UNZ_OK) {
+    const bool counted = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
+    if (counted && global.number_entry == 0) {
+        result = zip_read;  // an archive of no entries lists as empty
+    } else if (counted && unzGoToFirstFile(zip) == UNZ_OK) {
         directory_records records(io, stream, unzGetOffset64(zip));
         if (stream && unzGetCurrentFileInfo64(zip, &first, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
             records.starts_at(first)) {
-            result = read_records(records, global.number_entry, tree, entry_time, name, stored);
+            result = read_records(records, global.number_entry, tree, entry_time, name, dated);
         } else {
             // data before the archive (a self-extracting program) moves the
             // directory: the reader walks it
             for (;;) {
-                if (!read_entry(zip, tree, entry_time, name, stored)) break;
+                if (!read_entry(zip, tree, entry_time, name, dated)) break;
                 int next = unzGoToNextFile(zip);
                 if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
                 if (next != UNZ_OK) break;
@@ -334,7 +376,7 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
         }
     }
     unzClose(zip);
-    date_folders(tree, stored);
+    date_folders_by_contents(tree, dated);
     return result;
 }
 
@@ -344,7 +386,7 @@ zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
-    if (!zip) return is_entryless_archive(path) ? zip_unreadable : zip_not_opened;
+    if (!zip) return is_entryless_archive(path) ? zip_read : zip_not_opened;
     return read_opened(zip, *io.functions(), io.opened(), tree);
 }
 
@@ -352,7 +394,7 @@ zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
     tree.clear();
     memory_zip_io io(bytes);
     unzFile zip = unzOpen2_64("", io.functions());
-    if (!zip) return is_entryless_archive(bytes) ? zip_unreadable : zip_not_opened;
+    if (!zip) return is_entryless_archive(bytes) ? zip_read : zip_not_opened;
     return read_opened(zip, *io.functions(), io.opened(), tree);
 }
 

@@ -1,5 +1,7 @@
 #include "files/tar_header.h"
 
+#include <limits>
+
 namespace brevano {
 
 std::uint64_t octal_field(const unsigned char* bytes, std::size_t width) {
@@ -17,10 +19,18 @@ std::int64_t tar_number(const unsigned char* bytes, std::size_t width) {
     if (width == 0 || !(bytes[0] & 0x80))
         return static_cast<std::int64_t>(octal_field(bytes, width));
     // Base-256: bit 6 of the first byte is the sign of a two's-complement
-    // number whose remaining bits follow big-endian.
-    std::uint64_t value = (bytes[0] & 0x40) ? ~std::uint64_t{0} : 0;
+    // number whose remaining bits follow big-endian. A value beyond 64 bits
+    // stays at the end of the range it lies beyond rather than wrapping (a
+    // huge size must not come out as a small one).
+    const bool negative = (bytes[0] & 0x40) != 0;
+    std::uint64_t value = negative ? ~std::uint64_t{0} : 0;
     value = (value << 7) | (bytes[0] & 0x7f);
-    for (std::size_t i = 1; i < width; ++i) value = (value << 8) | bytes[i];
+    for (std::size_t i = 1; i < width; ++i) {
+        const std::uint64_t top = value >> 55;  // the bits a shift by 8 would push out, and the new sign bit
+        if (top != (negative ? 0x1ff : 0))
+            return negative ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        value = (value << 8) | bytes[i];
+    }
     return static_cast<std::int64_t>(value);
 }
 

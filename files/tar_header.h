@@ -28,7 +28,8 @@ std::uint64_t octal_field(const unsigned char* bytes, std::size_t width);
 
 // A number field in either form: octal, or base-256 (big-endian binary,
 // first byte with its top bit set) as writers use for values octal cannot
-// hold. Negative base-256 values come out negative.
+// hold. Negative base-256 values come out negative; values beyond 64 bits
+// come out as the largest (or smallest) one.
 std::int64_t tar_number(const unsigned char* bytes, std::size_t width);
 
 // Sum of the 512 header bytes as unsigned values, the 8 checksum bytes

@@ -1,5 +1,6 @@
 #include "files/tar_scanner.h"
 
+#include "files/archive_member.h"
 #include "files/tar_header.h"
 
 #include <algorithm>
@@ -10,9 +11,9 @@ namespace brevano {
 
 namespace {
 
-// Long names and pax headers are held in memory; beyond this much the rest
-// of such an entry is skipped unread rather than trusted.
-constexpr std::size_t max_collected = 1 << 20;
+// Long names and pax headers are held in memory: a bookkeeping entry larger
+// than this is taken for damage (as libarchive does), not trusted.
+constexpr std::uint64_t max_collected = 1 << 20;
 
 std::string field_text(const unsigned char* bytes, std::size_t width) {
     const void* nul = std::memchr(bytes, 0, width);
@@ -34,18 +35,35 @@ bool parse_decimal(const std::string& text, std::uint64_t& out) {
     return true;
 }
 
-// A pax time: decimal seconds, perhaps signed, perhaps with a fraction.
-bool parse_pax_time(const std::string& text, std::int64_t& out) {
-    bool negative = !text.empty() && text[0] == '-';
-    std::string whole = text.substr(negative ? 1 : 0);
-    whole = whole.substr(0, whole.find('.'));
+// A pax time: decimal seconds, perhaps signed, perhaps with a fraction. A
+// value that is not such a number counts as far as it is one (no digits: 0),
+// as libarchive reads it: the record still stands for the member's time.
+std::int64_t parse_pax_time(const std::string& text) {
+    const bool negative = !text.empty() && text[0] == '-';
+    std::size_t digits = negative ? 1 : 0;
+    while (digits < text.size() && text[digits] >= '0' && text[digits] <= '9') ++digits;
     std::uint64_t seconds = 0;
-    if (!parse_decimal(whole, seconds)) return false;
+    parse_decimal(text.substr(negative ? 1 : 0, digits - (negative ? 1 : 0)), seconds);
     // beyond the range of a signed time the value stays at its end
     constexpr std::uint64_t largest = std::numeric_limits<std::int64_t>::max();
     if (seconds > largest) seconds = largest;
-    out = negative ? -static_cast<std::int64_t>(seconds) : static_cast<std::int64_t>(seconds);
+    return negative ? -static_cast<std::int64_t>(seconds) : static_cast<std::int64_t>(seconds);
+}
+
+// A name ends at its first NUL, as a header's own field does.
+std::string up_to_nul(const std::string& text) { return text.substr(0, text.find('\0')); }
+
+bool all_zero(const unsigned char* block) {
+    for (std::size_t i = 0; i < tar_block_size; ++i)
+        if (block[i]) return false;
     return true;
+}
+
+// The entry types that carry no data whatever their size field says (hard
+// and symbolic links, devices, folders, fifos): many writers store the size
+// of the file a link names, and no reader takes data blocks after them.
+bool carries_no_data(char type) {
+    return type == '1' || type == '2' || type == '3' || type == '4' || type == '5' || type == '6';
 }
 
 }  // namespace
@@ -64,8 +82,7 @@ tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t leng
         std::size_t owed = static_cast<std::size_t>(
             std::min<std::uint64_t>(remaining_, tar_block_size));
         if (length < owed) return step::short_block;
-        if (use_ != data_use::skip && collected_.size() < max_collected)
-            collected_.append(reinterpret_cast<const char*>(block), owed);
+        if (use_ != data_use::skip) collected_.append(reinterpret_cast<const char*>(block), owed);
         remaining_ -= owed;
         if (remaining_ == 0) finish_data();
         return step::more;
@@ -104,9 +121,17 @@ void tar_scanner::finish_data() {
     use_ = data_use::skip;
 }
 
+// A pax header stands for the next member alone, and of several in a row
+// the last one does: what an earlier one said is forgotten.
+void tar_scanner::forget_pax_records() {
+    if (next_.name_from_pax) next_.has_name = next_.name_from_pax = false;
+    next_.has_size = next_.has_time = next_.has_real_size = next_.bad_size = false;
+}
+
 // Records read "<length> <key>=<value>\n", the length counting the whole
 // record. Reading stops at the first malformed record.
 void tar_scanner::apply_pax_records() {
+    forget_pax_records();
     const std::string& text = collected_;
     bool sparse_name = false;
     std::size_t pos = 0;
@@ -124,17 +149,19 @@ void tar_scanner::apply_pax_records() {
         if (equals == std::string::npos) return;
         std::string key = record.substr(0, equals), value = record.substr(equals + 1);
         if (key == "path" && !sparse_name) {
-            next_.has_name = true;
-            next_.name = value;
+            next_.has_name = next_.name_from_pax = true;
+            next_.name = up_to_nul(value);
         } else if (key == "GNU.sparse.name") {
-            sparse_name = next_.has_name = true;
-            next_.name = value;
+            sparse_name = next_.has_name = next_.name_from_pax = true;
+            next_.name = up_to_nul(value);
         } else if (key == "size") {
             next_.has_size = parse_decimal(value, next_.size);
+            next_.bad_size = !next_.has_size;
         } else if (key == "GNU.sparse.realsize" || key == "GNU.sparse.size") {
             next_.has_real_size = parse_decimal(value, next_.real_size);
         } else if (key == "mtime") {
-            next_.has_time = parse_pax_time(value, next_.time);
+            next_.has_time = true;
+            next_.time = parse_pax_time(value);
         }
     }
 }
@@ -152,13 +179,19 @@ std::string tar_scanner::header_name(const unsigned char* block) const {
 }
 
 tar_scanner::step tar_scanner::take_header(const unsigned char* block) {
-    if (block[0] == 0) return step::end;
+    if (all_zero(block)) return step::end;
+    if (!header_checksum_matches(block)) return step::damaged;
     const char type = static_cast<char>(block[tar_field::type]);
     const std::int64_t size_field = tar_number(block + tar_field::size, tar_field::size_width);
     // a negative size is as untrustworthy as a huge one: it owes more data
     // than any file holds
     const std::uint64_t stored_size = static_cast<std::uint64_t>(size_field);
 
+    const bool bookkeeping = type == 'L' || type == 'K' || type == 'x' || type == 'X' || type == 'g';
+    if (bookkeeping) {
+        if (size_field < 0 || stored_size > max_collected) return step::damaged;
+        describing_ = true;
+    }
     switch (type) {
     case 'L':  // GNU long name of the next member
         start_data(stored_size, data_use::long_name);
@@ -168,24 +201,27 @@ tar_scanner::step tar_scanner::take_header(const unsigned char* block) {
         start_data(stored_size, data_use::pax);
         return step::more;
     case 'K':  // GNU long link name: link targets are not listed
-    case 'g':  // pax global header
+    case 'g':  // pax global header: ignored, as libarchive does (a path or
+               // time for every member says nothing about each)
         start_data(stored_size, data_use::skip);
         return step::more;
     default:
         break;
     }
 
+    if (next_.bad_size) return step::damaged;
+    describing_ = false;
     member_ = tar_member{};
-    member_.valid = header_checksum_matches(block);
-    std::string name = header_name(block);
+    std::string name = up_to_nul(header_name(block));
     bool old_style_folder = (type == '0' || type == 0) && !name.empty() && name.back() == '/';
     member_.is_folder = type == '5' || type == 'D' || old_style_folder;
-    if (!name.empty() && name.back() == '/') name.pop_back();
-    std::replace(name.begin(), name.end(), '/', '\\');
+    name.resize(tidy_member_path(&name[0], name.size()));
     member_.name = std::move(name);
 
     std::uint64_t data = next_.has_size ? next_.size : stored_size;
-    if (type == '5') data = 0;  // a folder entry carries no data
+    // an old-style folder entry (a file type, its name ending in "/") has no
+    // data either, as libarchive and Python read it, whatever size it states
+    if (carries_no_data(type) || old_style_folder) data = 0;
     if (!member_.is_folder) {
         member_.size = data;
         if (type == 'S')

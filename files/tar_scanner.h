@@ -8,11 +8,14 @@ namespace brevano {
 
 // One listed member of a tar archive, its bookkeeping entries applied.
 struct tar_member {
-    std::string name;  // "\" separators, without the trailing slash of a folder
+    // "/" separators, tidied as tidy_member_path does: empty when it names
+    // nothing below the top ("./", "/")
+    std::string name;
     bool is_folder = false;
-    std::uint64_t size = 0;  // 0 for folders; the real size of a sparse file
-    std::int64_t time = 0;   // Unix time
-    bool valid = true;       // the header checksum matched
+    // 0 for folders and for the entries that carry no data (links, devices,
+    // fifos); the real size of a sparse file
+    std::uint64_t size = 0;
+    std::int64_t time = 0;  // Unix time
 };
 
 // Walks a tar archive in one forward pass, a block at a time. Long names,
@@ -25,14 +28,16 @@ public:
         member,       // a header of a listed member was read: see member()
         end,          // the end-of-archive marker
         short_block,  // the archive ends inside a header or inside data
+        damaged,      // a header whose checksum does not match: nothing after it can be trusted
     };
 
     // Takes the next tar_block_size bytes of the archive; only the last piece
     // of the file may be shorter.
     step take(const unsigned char* block, std::size_t length);
 
-    // True when the file may end here: no data of any entry is still owed.
-    bool at_member_boundary() const { return state_ == state::header; }
+    // True when the file may end here: no data of any entry is still owed,
+    // and no long name or pax header waits for the member it describes.
+    bool at_member_boundary() const { return state_ == state::header && !describing_; }
 
     const tar_member& member() const { return member_; }
 
@@ -51,6 +56,7 @@ private:
     void start_data(std::uint64_t size, data_use use);
     void finish_data();
     void apply_pax_records();
+    void forget_pax_records();
     std::string header_name(const unsigned char* block) const;
 
     state state_ = state::header;
@@ -58,11 +64,14 @@ private:
     std::uint64_t remaining_ = 0;  // data bytes still owed by the archive
     std::uint64_t member_data_ = 0;  // data that follows a sparse map
     std::string collected_;
+    bool describing_ = false;  // bookkeeping entries were read since the last member
 
     // What the bookkeeping entries said about the next member.
     struct overrides {
         bool has_name = false, has_size = false, has_time = false,
              has_real_size = false;
+        bool name_from_pax = false;
+        bool bad_size = false;  // a pax size that is no number: the data's end is unknown
         std::string name;
         std::uint64_t size = 0, real_size = 0;
         std::int64_t time = 0;

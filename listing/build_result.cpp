@@ -18,7 +18,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_output_failed: message = "Can't create output file."; break;
     case build_output_unwritable: message = "Can't write output file."; break;
     case build_output_is_link: message = "Output file is a symbolic link: nothing written through it."; break;
-    case build_output_is_input: message = "Output file is the template or the settings file."; break;
+    case build_output_is_input: message = "Output file is one of the build's inputs."; break;
     case build_output_foreign:
         message = "A file of the output name that no listing wrote is in the way: nothing replaced.";
         break;

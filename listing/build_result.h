@@ -13,7 +13,7 @@ enum build_result : int {
     build_output_failed = 200,      // output file cannot be created
     build_output_unwritable = 210,  // writing, closing or renaming the output failed
     build_output_is_link = 220,     // the output name is a symbolic link
-    build_output_is_input = 230,    // the output is the template or the settings file
+    build_output_is_input = 230,    // the output is a file the build reads
     build_output_foreign = 240,     // a file there under the output name was not written by a listing
     build_folders_skipped = 250,    // per-folder listings: some folders were skipped
     build_no_temp_file = 300,       // no temporary file for a gzip source

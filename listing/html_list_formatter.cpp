@@ -28,7 +28,7 @@ void html_list_formatter::load_tables(const kkval& data_folder) {
         path.concat("\\");
         path.concat(f.name);
         // a missing table is not an error: its look-ups fall back later
-        (void)(this->*f.table).read(path);
+        if ((this->*f.table).read(path)) table_files.push_back(path);
     }
 }
 

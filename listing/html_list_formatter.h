@@ -5,6 +5,8 @@
 #include "core/kkval.h"
 #include "files/number_format.h"
 
+#include <vector>
+
 namespace brevano {
 
 // The reference data a listing needs besides its settings: the tables of the
@@ -30,6 +32,9 @@ public:
     kkcgi type_descriptions;  // type2descr.txt: content-type group, "folder", "other"
     kkcgi type_images;        // type2img.txt: the same keys -> icon file
     kkcgi styles;             // styles.txt: the installed templates
+    // The table files that load_tables opened, which a build's output never
+    // replaces.
+    std::vector<kkval> table_files;
 };
 
 }  // namespace brevano

@@ -56,6 +56,7 @@ listing_parameters listing_parameters_of(const html_list_project& project,
     p.type_images = &formatter.type_images;
     p.html_links = int_of(project.url_html_escape);
     p.number_format = &formatter.number_format;
+    p.table_files = formatter.table_files;
     p.filters = &filters;
     return p;
 }

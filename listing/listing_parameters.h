@@ -54,6 +54,7 @@ struct listing_parameters {
     // when there are none); made by the build.
     row_lookups* lookups = nullptr;
     kkval settings_file;     // the settings file read, never overwritten by the output
+    std::vector<kkval> table_files;  // the data tables read, never overwritten either
     // Per-folder listings: each folder skipped, as "path: reason", for the
     // caller to report (none kept when null).
     std::vector<std::string>* skipped = nullptr;

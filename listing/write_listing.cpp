@@ -101,7 +101,14 @@ private:
 }  // namespace
 
 listing_template::listing_template(const listing_parameters& p, bool many_listings) : many_(many_listings) {
-    settings_known_ = p.settings_file.length() > 0 && os::identify(path_text(p.settings_file), settings_id_);
+    // every file the run reads: the settings, the tables, an archive source
+    std::vector<kkval> inputs = p.table_files;
+    if (p.settings_file.length() > 0) inputs.push_back(p.settings_file);
+    if (p.source == 1) inputs.push_back(p.path);
+    for (const kkval& input : inputs) {
+        os::file_identity id;
+        if (os::identify(path_text(input), id)) input_ids_.push_back(id);
+    }
     if (!is_plain_template_name(p.template_name)) {
         status_ = build_template_name_refused;
         return;
@@ -111,13 +118,16 @@ listing_template::listing_template(const listing_parameters& p, bool many_listin
         status_ = build_template_missing;
         return;
     }
-    template_known_ = os::identify(file_, template_id_);
+    os::file_identity id;
+    if (os::identify(file_, id)) input_ids_.push_back(id);
 }
 
 listing_template::~listing_template() { close_file(file_); }
 
 bool listing_template::is_input(const os::file_identity& found) const {
-    return (template_known_ && template_id_.same_file(found)) || (settings_known_ && settings_id_.same_file(found));
+    for (const os::file_identity& id : input_ids_)
+        if (id.same_file(found)) return true;
+    return false;
 }
 
 bool listing_template::run(const variable_source& variables, buffered_output& out, build_progress* progress) {

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "files/file_io.h"
 #include "files/file_tree.h"
@@ -37,8 +38,9 @@ public:
 
     // build_ok, or why no listing can be made with this template.
     build_result status() const { return status_; }
-    // Whether found is one of the build's inputs (the template or the
-    // settings file), which its output never replaces.
+    // Whether found is one of the build's inputs (the template, the settings
+    // file, the data tables, an archive source), which its output never
+    // replaces.
     bool is_input(const os::file_identity& found) const;
     // Runs the template over variables into out. False when it could not be
     // read to its end (the run then ends rather than waiting for more).
@@ -51,8 +53,7 @@ private:
     bool read_tried_ = false;
     bool read_before_ = false;  // a run has read the file: it starts again from its start
     parsed_template parsed_;
-    os::file_identity template_id_, settings_id_;
-    bool template_known_ = false, settings_known_ = false;
+    std::vector<os::file_identity> input_ids_;  // of the template and the other inputs
 };
 
 // The second half of a build: turns the ordered tree into the template

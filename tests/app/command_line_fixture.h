@@ -8,6 +8,15 @@
 
 namespace brevano::test {
 
+// text with "{tmp}" standing for folder and "{/}" for the system's separator
+// of folder names, which the program's messages use.
+inline std::string with_paths(std::string text, const fs::path& folder) {
+    for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;) text.replace(at, 5, folder.string());
+    for (std::size_t at; (at = text.find("{/}")) != std::string::npos;)
+        text.replace(at, 3, 1, static_cast<char>(fs::path::preferred_separator));
+    return text;
+}
+
 class CommandLine : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -30,20 +30,14 @@ TEST_F(CommandLine, SettingsPathWithBlanksIsOneWord) {
 TEST_F(CommandLine, UnreadableSettingsAreReportedWithExit3) {
     program_result r = run({"missing.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nCan't read missing.txt file.\n");
-    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'missing.txt': No such file or directory\n");
-    EXPECT_EQ(r.status, 3);
-
-    // a folder alone is still taken for a settings file, with a hint
-    r = run({"src"});
-    EXPECT_EQ(r.out, "Brevano 2.1\nCan't read src file.\n");
-    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'src': Is a directory\n"
-                     "To list it, name the output: kbrv20 -o index.html 'src'\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot find 'missing.txt': No such file or directory\n");
     EXPECT_EQ(r.status, 3);
 
     write_text(tmp.path() / "broken.txt", "<path>unclosed");
     r = run({"broken.txt"});
-    EXPECT_EQ(r.err, "kbrv20: cannot read settings file 'broken.txt': Line: 1, column: 14 Error: "
-                     "unclosed tag.\n");
+    EXPECT_EQ(r.err, "kbrv20: 'broken.txt' is no folder, no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, "
+                     ".tar.zst and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)) and no "
+                     "settings file: Line: 1, column: 14 Error: unclosed tag.\n");
 }
 
 TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {

@@ -3,8 +3,7 @@
 // standard error and exit status.
 
 #include "app/command_options.h"
-#include "tests/listing/listing_fixture.h"
-#include "tests/support/run_program.h"
+#include "tests/app/command_line_fixture.h"
 
 namespace brevano::test {
 namespace {
@@ -48,6 +47,12 @@ TEST(CommandOptions, ParseGnuForms) {
         {{"--", "-o", "x"}, "[-o] [x] "},
         {{"--memory-limit=2048", "a.tar.xz"}, "memory:2048MiB [a.tar.xz] "},
         {{"--date-format=%Y", "-s", "tree"}, "date_format=%Y format=tree "},
+        // a bound alone opens the filter's other side, before anything --set names
+        {{"--min-size=1.5M", "--newer", "2025-01-01Z"},
+         "time_end=253402300799 size_end=9223372036854775807 size_start=1572864 size_filter=1 "
+         "time_start=1735689600 time_filter=1 "},
+        {{"--older=2025-01-01Z", "--set", "time_end=2026-01-01Z", "--set=size_units=auto"},
+         "time_start=-62135596800 time_end=1735689600 time_filter=1 time_end=1767225600 size_units=3 "},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);
@@ -86,10 +91,15 @@ TEST(CommandOptions, ParseErrorsAndActions) {
         {{"--set", "colour=red"}, command_action::usage_error,
          "unknown settings key 'colour' for '--set'"},
         {{"--set", "mask"}, command_action::usage_error, "'--set' needs KEY=VALUE, not 'mask'"},
+        {{"--set", "show_folders=2"}, command_action::usage_error,
+         "invalid value '2' for 'show_folders' in '--set': valid values are 0 (no), 1 (yes)"},
+        {{"--max-size", "-1"}, command_action::usage_error,
+         "invalid argument '-1' for '--max-size': a number of bytes, or one with a unit K, M, G or T (10K, "
+         "1.5M, 2G)"},
         {{"--memory-limit=0"}, command_action::usage_error,
-         "invalid argument '0' for '--memory-limit'; a number of mebibytes from 1 is valid"},
+         "invalid argument '0' for '--memory-limit': a number of mebibytes from 1"},
         {{"--memory-limit", "1G"}, command_action::usage_error,
-         "invalid argument '1G' for '--memory-limit'; a number of mebibytes from 1 is valid"},
+         "invalid argument '1G' for '--memory-limit': a number of mebibytes from 1"},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);
@@ -113,15 +123,7 @@ protected:
         fs::create_directories(tmp.path() / "elsewhere");
     }
 
-    // "{tmp}" in a text stands for the test's folder, "{/}" for the system's
-    // separator of folder names, which the program's messages use.
-    std::string expand(std::string text) const {
-        for (std::size_t at; (at = text.find("{tmp}")) != std::string::npos;)
-            text.replace(at, 5, tmp.path().string());
-        for (std::size_t at; (at = text.find("{/}")) != std::string::npos;)
-            text.replace(at, 3, 1, static_cast<char>(fs::path::preferred_separator));
-        return text;
-    }
+    std::string expand(const std::string& text) const { return with_paths(text, tmp.path()); }
 
     temp_folder tmp;
 };
@@ -147,19 +149,19 @@ TEST_F(CommandLineOptions, CommandLines) {
          "kbrv20: unrecognized option '--outptu'; did you mean '--output'?\n" + hint, 2, ""},
         {{"-s", "fancy", "src"}, "",
          "kbrv20: unknown style 'fancy' in {tmp}{/}kkdata; styles: list.txt\n" + hint, 2, ""},
-        {{"-o", "out.html", "missing"}, "Brevano 2.1\nCan't read missing file.\n",
-         "kbrv20: cannot read settings file 'missing': No such file or directory\n", 3, ""},
+        {{"-o", "out.html", "missing"}, "", "kbrv20: cannot find 'missing': No such file or directory\n", 1, ""},
         {{"-s", "list", "-o", "no-folder/out.html", "src"},
          "Brevano 2.1\nCan't create output file.\n",
          "kbrv20: cannot create output file '{tmp}{/}no-folder{/}out.html': No such file or directory\n",
          1, ""},
         {{"-s", "list", "-o", "out.html", "gone.zip"}, "Brevano 2.1\nCan't decompress zip file.\n",
          "kbrv20: cannot read zip archive 'gone.zip': No such file or directory\n", 1, ""},
-        {{"-s", "list", "-o", "out.html", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
+        {{"-s", "list", "-o", "out.html", "-f", "gone"}, "Brevano 2.1\nCan't read gone file.\n",
          "kbrv20: cannot read settings file 'gone': No such file or directory\n", 3, ""},
         {{"-o", "out.html", "src/a b.txt"}, "",
-         "kbrv20: 'src/a b.txt' is no folder, no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst "
-         "and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)) and no settings file\n" +
+         "kbrv20: 'src/a b.txt' is no folder and no archive (.tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst "
+         "and .zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)); a settings file comes "
+         "with -f (--settings)\n" +
              hint,
          2, ""},
         {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
@@ -207,7 +209,7 @@ TEST_F(CommandLineOptions, SettingsFileIsChangedByOptionsAndSaved) {
                                                (tmp / "first.html") + "</save>");
     program_result r = run_program(
         BREVANO_PROGRAM,
-        {"partial.txt", "-s", "list", "-i", "*.jpg", "--set", "folder_include=*", "-o", "out.html",
+        {"-f", "partial.txt", "-s", "list", "-i", "*.jpg", "--set", "folder_include=*", "-o", "out.html",
          "--save-settings", "saved.txt"},
         tmp.path().string());
     EXPECT_EQ(r.out, "Brevano 2.1\nBuild is successful.\n");

@@ -1,4 +1,5 @@
 #include "files/read_tar.h"
+#include "files/tar_header.h"
 
 #include "tests/support/temp_folder.h"
 #include "tree_outline.h"
@@ -78,26 +79,52 @@ TEST(ReadTar, PlacesMembersUnderTheirFolderEntries) {
     check(cases);
 }
 
-TEST(ReadTar, KeepsTimesAndChecksumVerdicts) {
+TEST(ReadTar, KeepsTimes) {
     test::temp_folder dir;
-    tar_entry bad = file("bad", 1);
-    bad.checksum_delta = 7;
     tar_entry f_folder = folder("f/");
     f_folder.mtime_field = test::octal(500, 12);
     tar_entry late = file("f/late", 1);
     late.mtime_field = test::octal(2208988800ULL, 12);  // 2040-01-01, past 32 bits
     dir.write("t.tar", tar_member_bytes(f_folder) + tar_member_bytes(file("f/g", 3)) +
-                           tar_member_bytes(late) + tar_member_bytes(bad));
+                           tar_member_bytes(late));
     kkfile_tree tree;
     ASSERT_TRUE(read_tar_in(dir, "t.tar", tree));
     kkfile_node* f = tree.first();
-    ASSERT_TRUE(f && f->first_child() && f->next());
+    ASSERT_TRUE(f && f->first_child());
     EXPECT_EQ(f->time, 500);  // a stored folder keeps its header's date
     EXPECT_EQ(f->first_child()->time, 1000);
     EXPECT_EQ(f->first_child()->next()->time, 2208988800LL);
-    EXPECT_EQ(f->first_child()->valid, 1);
-    EXPECT_EQ(f->next()->valid, 0);
-    EXPECT_EQ(f->next()->attributes, 0u);
+    EXPECT_EQ(f->first_child()->attributes, 0u);
+}
+
+tar_entry with_type(tar_entry e, char type) {
+    e.type = type;
+    return e;
+}
+
+// Archives as other readers' test suites have them: a link whose size field
+// is set but which carries no data, a header whose checksum was zeroed, names
+// with a backslash, a leading "/" or "./".
+TEST(ReadTar, ReadsAsOtherReadersDo) {
+    tar_entry link = with_type(file("link", 0), '2');
+    link.size_field = test::octal(5, 12);
+    std::string zeroed = tar_member_bytes(file("zeroed", 2));
+    zeroed.replace(tar_field::checksum, tar_field::checksum_width, tar_field::checksum_width, '\0');
+    const std::vector<tar_case> cases = {
+        {"a symbolic link with size 5 and no data, then a file",
+         tar_member_bytes(link) + tar_member_bytes(file("after", 3)) + test::end_blocks(),
+         {"link 0", "after 3"}, true},
+        {"a zeroed checksum: damaged, the members before it listed",
+         tar_member_bytes(file("before", 1)) + zeroed + test::end_blocks(), {"before 1"},
+         false},
+        {"a backslash is part of a name", tar_member_bytes(file("\\file21", 1)) + tar_member_bytes(file("a\\b", 2)),
+         {"\\file21 1", "a\\b 2"}, true},
+        {"leading / and ./ name the same folder",
+         tar_member_bytes(file("/top/a", 1)) + tar_member_bytes(file("./top/b", 2)) +
+             tar_member_bytes(folder("./")),
+         {"top/", "top/a 1", "top/b 2"}, true},
+    };
+    check(cases);
 }
 
 TEST(ReadTar, ReadsAcrossBufferBoundaries) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -43,14 +44,18 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
          {{"dir/", ""}, {"dir/sub/x.txt", "xxx"}, {"dir/y.txt", "yy"}, {"dir/empty", ""},
           {"top", "t"}},
          zip_read,
-         {"dir/", "dir/sub/", "dir/sub/x.txt 3", "dir/y.txt 2", "top 1"}},
+         {"dir/", "dir/sub/", "dir/sub/x.txt 3", "dir/y.txt 2", "dir/empty 0", "top 1"}},
+        {"an empty file beside a folder and its file",
+         {{"empty.txt", ""}, {"d/", ""}, {"d/full.txt", "full"}},
+         zip_read,
+         {"empty.txt 0", "d/", "d/full.txt 4"}},
         {"folders created once, whatever the order",
          {{"a/b/1", "1"}, {"c", "cc"}, {"a/2", "22"}, {"a/b/3", "333"}},
          zip_read,
          {"a/", "a/b/", "a/b/1 1", "a/b/3 3", "a/2 2", "c 2"}},
         {"a leading slash is dropped", {{"/lead/x", "x"}}, zip_read, {"lead/", "lead/x 1"}},
-        {"only empty entries", {{"d/", ""}, {"e", ""}}, zip_read, {}},
-        {"no entries at all", {}, zip_unreadable, {}},
+        {"an empty folder and an empty file", {{"emptydir/", ""}, {"e", ""}}, zip_read, {"emptydir/", "e 0"}},
+        {"no entries at all: an empty listing", {}, zip_read, {}},
     };
     test::temp_folder dir;
     for (const auto& c : cases) {
@@ -94,6 +99,55 @@ TEST(ReadZip, DatesFilesByEntryAndFoldersByTheirEntryOrNewestContent) {
     ASSERT_TRUE(e && e->next());
     EXPECT_EQ(e->time, entry_date(2019));  // its own entry's date
     EXPECT_EQ(e->next()->time, entry_date(2100));  // past 2038, unchanged
+}
+
+// Made by Info-ZIP zip in Tokyo: the MS-DOS times are Tokyo's wall clock,
+// the extended-timestamp fields the true time, whatever zone reads it.
+TEST(ReadZip, ExtendedTimestampsGiveTheTrueTime) {
+    std::string path = std::string(BREVANO_SOURCE_DIR) + "/tests/data/archives/tokyo.zip";
+    std::replace(path.begin(), path.end(), '/', '\\');  // as the system writes paths
+    kkfile_tree tree;
+    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    ASSERT_EQ(test::outline(tree), (lines{"tree/", "tree/tokyo.txt 14"}));
+    constexpr std::int64_t made = 1704164645;  // 2024-01-02 03:04:05 UTC
+    EXPECT_EQ(tree.first()->time, made);
+    EXPECT_EQ(tree.first()->first_child()->time, made);
+}
+
+// Records as writers other than Info-ZIP leave them: "\\" between names
+// (MS-DOS and Windows), a Shift-JIS name whose second byte is that of "\\",
+// an Info-ZIP Unicode path, folders known by their attributes alone, a
+// leading "/" and "./", the older Unix time field.
+TEST(ReadZip, NamesFoldersAndTimesAsOtherReadersReadThem) {
+    constexpr unsigned msdos = 45, unix_system = 3 << 8 | 30;
+    std::string unix_time;  // access, then modification time
+    test::put32(unix_time, 1), test::put32(unix_time, 1600000000);
+    std::string stamp("\x01");  // modification time only
+    test::put32(stamp, 1700000000);
+    const std::string directory =
+        test::zip_directory_record("win\\sub\\file.txt", 1, "", msdos) +
+        test::zip_directory_record("\x95\x5c.txt", 2, "", msdos) +  // Shift-JIS for a kanji, then ".txt"
+        test::zip_directory_record("unix\\name", 3, "", unix_system) +
+        test::zip_directory_record("File 2 - \x94.txt", 4,
+                                   test::zip_extra_field(0x7075, std::string("\x01\0\0\0\0", 5) +
+                                                                     "File 2 - \xc3\xb6.txt"),
+                                   msdos) +
+        test::zip_directory_record("dos-folder", 0, "", msdos, 0x10) +
+        test::zip_directory_record("unix-folder", 0, "", unix_system, 040755ul << 16) +
+        test::zip_directory_record("/lead/./x", 5, test::zip_extra_field(0x5455, stamp)) +
+        test::zip_directory_record("ux", 6, test::zip_extra_field(0x5855, unix_time));
+    test::temp_folder dir;
+    dir.write("others.zip", directory + test::zip_end_records(8, directory, false));
+    kkfile_tree tree;
+    ASSERT_EQ(read_zip_in(dir, "others.zip", tree), zip_read);
+    EXPECT_EQ(test::outline(tree),
+              (lines{"win/", "win/sub/", "win/sub/file.txt 1", "\x95\x5c.txt 2", "unix\\name 3",
+                     "File 2 - \xc3\xb6.txt 4", "dos-folder/", "unix-folder/", "lead/", "lead/x 5", "ux 6"}));
+    kkfile_node* lead = tree.first();
+    while (lead && std::string(lead->name.text()) != "lead") lead = lead->next();
+    ASSERT_TRUE(lead && lead->first_child());
+    EXPECT_EQ(lead->first_child()->time, 1700000000);
+    EXPECT_EQ(lead->next()->time, 1600000000);
 }
 
 TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {

@@ -89,8 +89,8 @@ TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
 TEST(RealArchives, ZipOfInfoZipWithZip64FieldsListsItsFiles) {
     kkfile_tree tree;
     ASSERT_EQ(read_zip(archive("zip64.zip"), tree), zip_read);
-    // entries of size 0 (folders and the empty folder) are left out
-    EXPECT_EQ(test::outline(tree), (lines{"tree/", "tree/short.txt 6", "tree/" + std::string(60, 'd') + "/",
+    // the empty folder is listed as well (its own entry)
+    EXPECT_EQ(test::outline(tree), (lines{"tree/", "tree/short.txt 6", "tree/empty/", "tree/" + std::string(60, 'd') + "/",
                                           long_path + " 49", std::string(utf8_name) + " 6"}));
 }
 

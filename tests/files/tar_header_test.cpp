@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace brevano {
@@ -39,6 +40,15 @@ TEST(TarNumber, ReadsOctalAndBase256) {
     std::string minus_one(12, static_cast<char>(0xff));
     EXPECT_EQ(tar_number(bytes(minus_one), 12), -1);
     EXPECT_EQ(tar_number(bytes(std::string("00000001750\0", 12)), 12), 1000);
+    // beyond 64 bits a value stays at the end of the range instead of wrapping
+    // to a small one (0x17 followed by eleven zero bytes wrapped to 0)
+    std::string beyond(12, '\0');
+    beyond[0] = static_cast<char>(0x97);
+    EXPECT_EQ(tar_number(bytes(beyond), 12), std::numeric_limits<std::int64_t>::max());
+    std::string below(12, '\0');
+    below[0] = static_cast<char>(0xc0);
+    below[1] = 0x01;
+    EXPECT_EQ(tar_number(bytes(below), 12), std::numeric_limits<std::int64_t>::min());
 }
 
 TEST(HeaderChecksum, CountsChecksumFieldAsSpaces) {

@@ -36,6 +36,7 @@ scan_result scan(const std::string& archive) {
             result.ok = true;
             return result;
         case tar_scanner::step::short_block:
+        case tar_scanner::step::damaged:
             return result;
         case tar_scanner::step::more:
             break;
@@ -92,18 +93,47 @@ TEST(TarScanner, DataBlocksFollowTheSizeField) {
     }
 }
 
-TEST(TarScanner, ReadsSizeTimeAndChecksum) {
-    tar_entry bad = file("bad", 3);
-    bad.checksum_delta = 1;
-    scan_result r =
-        scan(tar_member_bytes(file("good", 700)) + tar_member_bytes(bad) + end_blocks());
+TEST(TarScanner, ReadsSizeAndTime) {
+    scan_result r = scan(tar_member_bytes(file("good", 700)) + end_blocks());
     ASSERT_TRUE(r.ok);
-    ASSERT_EQ(r.members.size(), 2u);
+    ASSERT_EQ(r.members.size(), 1u);
     EXPECT_EQ(r.members[0].size, 700u);
     EXPECT_EQ(r.members[0].time, 1000);
-    EXPECT_TRUE(r.members[0].valid);
-    EXPECT_EQ(r.members[1].size, 3u);
-    EXPECT_FALSE(r.members[1].valid);  // kept, and reading went on
+}
+
+// A header whose checksum does not match ends the archive as damaged: where
+// the next header is cannot be trusted. The members before it stay.
+TEST(TarScanner, ABadChecksumIsDamage) {
+    tar_entry off_by_one = file("bad", 3);
+    off_by_one.checksum_delta = 1;
+    std::string zeroed = tar_member_bytes(file("zeroed", 3));
+    zeroed.replace(tar_field::checksum, tar_field::checksum_width, tar_field::checksum_width, '\0');
+    tar_entry blank_name = file("", 3);  // a NUL first byte is not the end marker
+    blank_name.checksum_delta = 2;
+    for (const std::string& bad : {tar_member_bytes(off_by_one), zeroed, tar_member_bytes(blank_name)}) {
+        scan_result r = scan(tar_member_bytes(file("good", 700)) + bad + tar_member_bytes(file("after", 1)) +
+                             end_blocks());
+        EXPECT_FALSE(r.ok) << bad.substr(0, 6);
+        EXPECT_EQ(names(r), std::vector<std::string>{"good"}) << bad.substr(0, 6);
+    }
+}
+
+// Links, devices and fifos carry no data whatever their size field says;
+// nor does an old-style folder entry.
+TEST(TarScanner, SpecialEntriesCarryNoData) {
+    std::vector<std::string> listed;
+    for (char type : {'1', '2', '3', '4', '6', '\0'}) {
+        tar_entry special;
+        special.name = type == '\0' ? "old-folder/" : "special";
+        special.type = type;
+        special.size_field = test::octal(5, 12);  // and no data
+        scan_result r = scan(tar_member_bytes(special) + tar_member_bytes(file("next", 3)) + end_blocks());
+        EXPECT_TRUE(r.ok) << type;
+        ASSERT_EQ(r.members.size(), 2u) << type;
+        EXPECT_EQ(r.members[0].size, 0u) << type;
+        EXPECT_EQ(r.members[1].name, "next") << type;
+        EXPECT_EQ(r.members[1].size, 3u) << type;
+    }
 }
 
 TEST(TarScanner, FolderEntriesHaveNoSizeOrTime) {
@@ -116,7 +146,7 @@ TEST(TarScanner, FolderEntriesHaveNoSizeOrTime) {
     scan_result r = scan(tar_member_bytes(folder) + tar_member_bytes(file("a/b.txt", 5)) +
                          tar_member_bytes(old_folder) + end_blocks());
     ASSERT_TRUE(r.ok);
-    EXPECT_EQ(names(r), (std::vector<std::string>{"a", "a\\b.txt", "c"}));
+    EXPECT_EQ(names(r), (std::vector<std::string>{"a", "a/b.txt", "c"}));
     EXPECT_TRUE(r.members[0].is_folder);
     EXPECT_EQ(r.members[0].time, 1000);  // a folder's header carries its date
     EXPECT_EQ(r.members[0].size, 0u);
@@ -158,9 +188,7 @@ TEST(TarScanner, LongNamesInAllThreeForms) {
                          tar_member_bytes(pax_member) + tar_member_bytes(file("plain", 4)) +
                          end_blocks());
     ASSERT_TRUE(r.ok);
-    std::string expected = deep;
-    std::replace(expected.begin(), expected.end(), '/', '\\');
-    EXPECT_EQ(names(r), (std::vector<std::string>{expected, expected, expected, "plain"}));
+    EXPECT_EQ(names(r), (std::vector<std::string>{deep, deep, deep, "plain"}));
     EXPECT_EQ(r.members[1].size, 2u);
     EXPECT_EQ(r.members[2].size, 3u);
 }
@@ -179,6 +207,62 @@ TEST(TarScanner, PaxSizeAndTimeOverrideTheHeader) {
     ASSERT_EQ(names(r), (std::vector<std::string>{"big", "next"}));
     EXPECT_EQ(r.members[0].size, 600u);
     EXPECT_EQ(r.members[0].time, 1700000000);
+}
+
+// Of several pax headers in a row only the last describes the member; a
+// time that is no number counts as far as it is one.
+TEST(TarScanner, TheLastPaxHeaderCounts) {
+    tar_entry first;
+    first.name = "PaxHeaders/1";
+    first.type = 'x';
+    first.data = pax_record("path", "PAX1/long-path-name") + pax_record("size", "9");
+    tar_entry second = first;
+    second.data = pax_record("mtime", "12x5");
+    tar_entry member = file("bar", 2);
+    scan_result r = scan(tar_member_bytes(first) + tar_member_bytes(second) + tar_member_bytes(member) +
+                         end_blocks());
+    ASSERT_TRUE(r.ok);
+    ASSERT_EQ(names(r), std::vector<std::string>{"bar"});
+    EXPECT_EQ(r.members[0].size, 2u);
+    EXPECT_EQ(r.members[0].time, 12);
+}
+
+// Bookkeeping entries that cannot be trusted make the archive damaged or
+// cut short rather than shaping a member: one larger than 1 MiB, a pax size
+// that is no number, and one that the end of the file leaves without its
+// member.
+TEST(TarScanner, BookkeepingEntriesThatCannotBeTrusted) {
+    tar_entry huge;
+    huge.name = "PaxHeaders/huge";
+    huge.type = 'x';
+    huge.data = pax_record("path", std::string((1 << 20) + 1, 'p'));
+    tar_entry bad_size = huge;
+    bad_size.data = pax_record("size", "-1");
+    tar_entry last = huge;
+    last.data = pax_record("path", "nothing/follows");
+    for (const auto& [label, archive] : std::vector<std::pair<const char*, std::string>>{
+             {"over 1 MiB", tar_member_bytes(huge) + tar_member_bytes(file("m", 1)) + end_blocks()},
+             {"size no number", tar_member_bytes(bad_size) + tar_member_bytes(file("m", 1)) + end_blocks()},
+             {"no member after it", tar_member_bytes(file("a", 1)) + tar_member_bytes(last)},
+         }) {
+        scan_result r = scan(archive);
+        EXPECT_FALSE(r.ok) << label;
+        EXPECT_LE(r.members.size(), 1u) << label;
+    }
+}
+
+// Names are tidied as the listing's tree names members; a backslash is an
+// ordinary character of a POSIX name.
+TEST(TarScanner, NamesAreTidiedAndKeepBackslashes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/abs/file", "abs/file"}, {"./dot/file", "dot/file"}, {"a//b/./c", "a/b/c"},
+        {"\\file21", "\\file21"}, {"dir\\not-a-folder", "dir\\not-a-folder"}, {"./", ""},
+    };
+    for (const auto& [stored, listed] : cases) {
+        scan_result r = scan(tar_member_bytes(file(stored, 1)) + end_blocks());
+        ASSERT_EQ(r.members.size(), 1u) << stored;
+        EXPECT_EQ(r.members[0].name, listed) << stored;
+    }
 }
 
 TEST(TarScanner, Base256SizeIsReadButNotTrusted) {
@@ -217,9 +301,8 @@ TEST(TarScanner, SparseMembersListedOnceWithRealSize) {
                          tar_member_bytes(pax) + tar_member_bytes(pax_member) +
                          tar_member_bytes(file("after", 1)) + end_blocks());
     ASSERT_TRUE(r.ok);
-    ASSERT_EQ(names(r), (std::vector<std::string>{"holes", "dir\\sparse.bin", "after"}));
+    ASSERT_EQ(names(r), (std::vector<std::string>{"holes", "dir/sparse.bin", "after"}));
     EXPECT_EQ(r.members[0].size, 1u << 20);
-    EXPECT_TRUE(r.members[0].valid);
     EXPECT_EQ(r.members[1].size, 9000000000ULL);
 }
 

@@ -43,7 +43,7 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {710, 1, "Can't decompress zip file."},
         {720, 1, "This kind of archive cannot be read by this build."},
         {210, 0, "Can't write output file."},
-        {230, 0, "Output file is the template or the settings file."},
+        {230, 0, "Output file is one of the build's inputs."},
         {800, 0, "as passed"},
         {810, 0, "Can't read template file."},
         {820, 0, "Template name must be a file name in the data folder."},
@@ -59,7 +59,6 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
 TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
     write_text(tmp.path() / "not-a-tar.tar", std::string(700, 'x'));
     write_text(tmp.path() / "not-gzip.gz", "plain text");
-    write_zip(tmp / "empty.zip", {});
     write_text(tmp.path() / "backup.rar", "x");
     write_text(tmp.path() / "notes", "plain text, no archive");
     for (const char* packed : {"not-bzip2.tar.bz2", "not-xz.txz", "not-zstd.tar.zst"})
@@ -76,7 +75,6 @@ TEST_F(BuildListing, ArchiveFailuresGiveTheirCodes) {
         {"not-xz.txz", make_xz_decoder() ? build_decompress_failed : build_kind_unavailable},
         {"not-zstd.tar.zst", make_zstd_decoder() ? build_decompress_failed : build_kind_unavailable},
         {"missing.zip", build_zip_failed},
-        {"empty.zip", build_zip_failed},
         {"missing.gz", build_gunzip_failed},
         {"missing.tgz", build_gunzip_failed},
         {"missing.tar_gz", build_gunzip_failed},
@@ -208,9 +206,13 @@ TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     EXPECT_EQ(vars()["name_files"], strings{"f"});
 }
 
-TEST_F(BuildListing, ZipOfEmptyFilesListsNothing) {
+TEST_F(BuildListing, ZipOfEmptyFilesListsThemAndAZipOfNoEntriesNothing) {
     write_zip(tmp / "empty-files.zip", {{"a.txt", ""}, {"b.txt", ""}});
     archive_source(tmp / "empty-files.zip");
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"], (strings{"a", "b"}));
+    write_zip(tmp / "empty.zip", {});
+    archive_source(tmp / "empty.zip");
     ASSERT_EQ(build(), build_ok);
     EXPECT_TRUE(vars()["all"].empty());
 }
@@ -373,6 +375,12 @@ TEST_F(BuildListing, ArchivesAreKnownByTheirFirstBytesWhenTheNameTellsNone) {
             EXPECT_EQ(vars()["name_files"].size(), 3u) << c.as;
         }
     }
+    // a self-extracting archive: a program in front of the zip, known by the
+    // zip's end record at the end of the file
+    write_text(tmp.path() / "installer.exe", "MZ" + std::string(3000, 'p') + read_text(archives / "wheel.whl"));
+    archive_source(tmp / "installer.exe");
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(vars()["name_files"].size(), 3u);
 }
 
 }  // namespace

@@ -166,25 +166,36 @@ inline void put64(std::string& s, unsigned long long v) {
 
 // A central directory record of a stored file; sizes of 4 GiB or more go to
 // the zip64 extra field. Listing reads the central directory alone, so no
-// data needs to be present.
-inline std::string zip_directory_record(const std::string& name, unsigned long long size) {
+// data needs to be present. The record is made by MS-DOS (system 0 in the
+// high byte of made_by) unless told otherwise; extra is appended to the extra
+// field, external holds the external attributes.
+inline std::string zip_directory_record(const std::string& name, unsigned long long size,
+                                        const std::string& extra = "", unsigned made_by = 45,
+                                        unsigned long external = 0) {
     const bool zip64 = size >= 0xffffffffULL;
     std::string record;
     put32(record, 0x02014b50);
-    put16(record, 45), put16(record, 45), put16(record, 0), put16(record, 0);
+    put16(record, made_by), put16(record, 45), put16(record, 0), put16(record, 0);
     put16(record, 0x2864), put16(record, 0x5264);  // time and date
     put32(record, 0);                                // crc
     put32(record, zip64 ? 0xffffffffUL : size), put32(record, zip64 ? 0xffffffffUL : size);
     put16(record, static_cast<unsigned>(name.size()));
-    put16(record, zip64 ? 4 + 16 : 0);  // extra field length
-    put16(record, 0), put16(record, 0), put16(record, 0), put32(record, 0);
+    put16(record, static_cast<unsigned>((zip64 ? 4 + 16 : 0) + extra.size()));  // extra field length
+    put16(record, 0), put16(record, 0), put16(record, 0), put32(record, external);
     put32(record, 0);  // local header offset
     record += name;
     if (zip64) {
         put16(record, 0x0001), put16(record, 16);
         put64(record, size), put64(record, size);
     }
-    return record;
+    return record + extra;
+}
+
+// An extra subfield: its id, its length, its data.
+inline std::string zip_extra_field(unsigned id, const std::string& data) {
+    std::string field;
+    put16(field, id), put16(field, static_cast<unsigned>(data.size()));
+    return field + data;
 }
 
 // The classic end record, or the zip64 one with its locator in front of a
