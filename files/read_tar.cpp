@@ -212,10 +212,11 @@ compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
         read_ahead ahead(decode);
         auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, failure); };
         state = read_tar_stream(read, nullptr, tree, dated, read_failed);
-        // what follows the tar's end is decoded too, up to the format's
-        // own checks at the end of its data
+        // What follows where the tar reader stopped (the tar's end, or a
+        // header that makes no sense) is decoded too, up to the format's own
+        // checks at the end of its data: damage is what a bad header may be.
         std::string rest(read_size, '\0');
-        if (state == outcome::done)
+        if (failure == 0)
             while (read(&rest[0], read_size) > 0) {
             }
     }
