@@ -327,6 +327,9 @@ private:
         s.template_file = (fs::path(data_.path) / project_.format.text()).string();
         std::error_code error;
         s.temp_folder = fs::temp_directory_path(error).string();
+        s.damaged_at = archive_problem_.offset;
+        s.memory_needed = archive_problem_.memory_needed;
+        s.memory_limit = request_.decoder_memory_limit;
         return s;
     }
 
@@ -343,6 +346,8 @@ private:
         p.skipped = &skipped;
         p.force = request_.force;
         p.output_recorded = output_named_by_default();
+        p.archive_problem = &archive_problem_;
+        p.decoder_memory_limit = request_.decoder_memory_limit;
         kkval temp;
         int code = build_ok;
         if (to_stdout_) {
@@ -413,6 +418,7 @@ private:
     std::vector<setting_change> changes_;
     bool to_stdout_ = false;
     bool report_failed_ = false;
+    decode_problem archive_problem_;
     data_folder_search data_;
     html_list_formatter formatter_;
     html_list_project project_;

@@ -58,6 +58,9 @@ const std::vector<option_row> rows = {
      "start from the settings in FILE, which the other options then change"},
     {"save-settings", 0, "FILE", nullptr, k::save_settings, nullptr, nullptr,
      "write the effective settings to FILE (without a source: only that)"},
+    {"memory-limit", 0, "MIB", nullptr, k::memory_limit, nullptr, nullptr,
+     "let the decoder of a compressed archive take up to MIB mebibytes of memory (default: 128); "
+     "an archive that asks for more is refused"},
     {"quiet", 'q', nullptr, nullptr, k::quiet, nullptr, nullptr,
      "print no report on standard output"},
     {"force", 0, nullptr, nullptr, k::force, nullptr, nullptr,
@@ -232,6 +235,18 @@ private:
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
         case k::force: request_.force = true; break;
+        case k::memory_limit: {
+            // whole mebibytes, up to what a 64-bit count of bytes holds
+            const bool digits = !argument.empty() && argument.size() <= 12 &&
+                                std::all_of(argument.begin(), argument.end(),
+                                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
+            const std::uint64_t mib = digits ? std::stoull(argument) : 0;
+            if (mib == 0)
+                fail("invalid argument '" + argument + "' for '" + shown + "': a number of mebibytes from 1");
+            else
+                request_.decoder_memory_limit = mib << 20;
+            break;
+        }
         case k::help: request_.action = command_action::help; break;
         case k::version: request_.action = command_action::version; break;
         }

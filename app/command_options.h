@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "files/stream_decoder.h"
 #include "app/setting_values.h"
 
 namespace brevano {
@@ -27,6 +28,7 @@ enum class option_kind {
     save_settings,  // write the effective settings to this file
     quiet,          // no report on standard output
     force,          // replace a file under the output name that no listing wrote
+    memory_limit,   // the most memory (MiB) a decoder of a compressed archive may take
     help,
     version,
 };
@@ -65,6 +67,7 @@ struct command_request {
     std::string save_settings;
     bool quiet = false;
     bool force = false;
+    std::uint64_t decoder_memory_limit = default_decoder_memory_limit;
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 

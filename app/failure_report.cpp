@@ -1,6 +1,7 @@
 #include "app/failure_report.h"
 
 #include "listing/build_result.h"
+#include "listing/read_archive.h"
 #include "platform/access_failure.h"
 
 namespace brevano {
@@ -55,6 +56,12 @@ const failure_row rows[] = {
      "neither its extension nor its first bytes name a known kind"},
     {build_decompress_failed, -1, "cannot decompress", subject_part::source, file_read_failure,
      "not compressed as its name says, or damaged"},
+    {build_archive_damaged, -1, "cannot list archive", subject_part::source, nullptr,
+     "its compressed data is damaged or cut short"},
+    {build_decoder_memory, -1, "cannot decompress", subject_part::source, nullptr,
+     "it needs more memory than allowed"},
+    {build_archive_too_deep, -1, "will not list archive", subject_part::source, nullptr,
+     "a member lies below more folders than a listing takes"},
     {build_kind_unavailable, -1, "cannot read archive", subject_part::source, nullptr,
      "this build has no library for its compression"},
     {build_zip_failed, -1, "cannot read zip archive", subject_part::source, file_read_failure,
@@ -77,6 +84,21 @@ const std::string& part_of(const build_subject& s, subject_part part) {
     return s.temp_folder;
 }
 
+std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 << 20) - 1) >> 20) + " MiB"; }
+
+// What the numbers of the subject add to the reason.
+std::string details(int code, const build_subject& s) {
+    if (code == build_archive_damaged)
+        return " at byte " + std::to_string(s.damaged_at) + "; nothing was listed, since the members read "
+               "before it cannot be told whole";
+    if (code == build_archive_too_deep)
+        return " (" + std::to_string(archive_depth_limit) + "; every row would repeat its folder's path)";
+    if (code == build_decoder_memory)
+        return std::string(" (") + (s.memory_needed > 0 ? mebibytes(s.memory_needed) + ", " : "") + "the limit is " +
+               mebibytes(s.memory_limit) + "; --memory-limit raises it)";
+    return "";
+}
+
 }  // namespace
 
 std::string build_failure_text(int code, const build_subject& subject) {
@@ -85,7 +107,7 @@ std::string build_failure_text(int code, const build_subject& subject) {
         const std::string& path = part_of(subject, r.part);
         std::string reason = r.probe ? r.probe(path) : "";
         if (reason.empty()) reason = r.reason;
-        return std::string(r.action) + " '" + path + "': " + reason;
+        return std::string(r.action) + " '" + path + "': " + reason + details(code, subject);
     }
     return "the build failed with code " + std::to_string(code);
 }

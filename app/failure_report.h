@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace brevano {
@@ -11,6 +12,9 @@ struct build_subject {
     std::string output;         // the output file
     std::string template_file;  // the style's template
     std::string temp_folder;    // where a gzip source is unpacked
+    std::uint64_t damaged_at = 0;     // the byte of the archive where its compressed data failed
+    std::uint64_t memory_needed = 0;  // what the archive's data asked for (0: not told)
+    std::uint64_t memory_limit = 0;   // what the decoder was allowed
 };
 
 // The message for a failed build: what could not be done, with which path,

@@ -69,7 +69,8 @@ std::string help_text(const data_folder_search& data) {
     text +=
         "\nExit status:\n"
         " 0  the listing was written\n"
-        " 1  the build failed (standard error says why)\n"
+        " 1  the build failed (standard error says why); an archive whose compressed\n"
+        "    data is damaged or cut short anywhere is not listed at all\n"
         " 2  the command line is wrong\n"
         " 3  the settings file cannot be read (or the single word names nothing)\n"
         " 4  a library the program needs cannot be loaded\n"

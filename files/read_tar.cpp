@@ -3,7 +3,6 @@
 #include "core/kkval.h"
 #include "files/archive_member.h"
 #include "files/file_io.h"
-#include "platform/library_file_access.h"
 #include "platform/os_calls.h"
 #include "files/file_tree.h"
 #include "files/read_ahead.h"
@@ -14,10 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <limits>
 #include <string>
-
-#include <zlib.h>
 
 namespace brevano {
 
@@ -117,28 +113,22 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
     return state;
 }
 
-struct gzip_closer {
-    gzFile file;
-    ~gzip_closer() {
-        if (file) gzclose(file);
-    }
-};
-
-// What a decompressing source gives besides bytes: a read error of the file
-// (which the tar reader takes as one), and data that is not of its kind.
+// What a decompressing source gives besides bytes, as its final result: a
+// read error of the file (which the tar reader takes as one), data that is
+// not of its kind, data damaged after it gave some bytes, and data that asks
+// for more memory than allowed.
 constexpr int source_read_error = -9;
 constexpr int source_not_packed = -2;
+constexpr int source_damaged = -3;
+constexpr int source_memory_limit = -4;
 
-// The tar reader's source over one read ahead: notes what the results say
-// and gives the end of the data for data that is not packed.
-int take_packed(read_ahead& ahead, char* buffer, int n, bool& not_packed, bool& read_error) {
+// The tar reader's source over one read ahead: notes the source's final
+// result, and gives the end of the data for every failure but a read error.
+int take_packed(read_ahead& ahead, char* buffer, int n, int& failure) {
     const int got = ahead.read(buffer, n);
-    if (got == source_not_packed) {
-        not_packed = true;
-        return 0;
-    }
-    if (got == source_read_error) read_error = true;
-    return got;
+    if (got >= 0) return got;
+    failure = got;
+    return got == source_read_error ? got : 0;
 }
 
 }  // namespace
@@ -158,55 +148,31 @@ tar_result read_tar(const kkval& path, kkfile_tree& tree) {
     return state == outcome::done ? tar_read : tar_not_tar;
 }
 
-int read_tar_gz(const kkval& path, kkfile_tree& tree) {
-    tree.clear();
-    gzip_closer in{gzopen(native_file_name(path).c_str(), "rb")};
-    if (!in.file) return tar_gz_not_gzip;
-    gzbuffer(in.file, 1 << 16);
-    // Inflates on the second thread: what it finds out travels in its
-    // results, so that only what the tar reader took counts.
-    auto inflate = [&in, first = true](char* buffer, int n) mutable {
-        int got = gzread(in.file, buffer, static_cast<unsigned>(n));
-        int code = Z_OK;
-        if (got < 0) gzerror(in.file, &code);
-        // A failed read of the file is a read error, whatever it may be
-        // taken for below (a read that fails at once leaves the file looking
-        // like plain data).
-        if (code == Z_ERRNO) return source_read_error;
-        // zlib passes anything that is not gzip through unchanged; an empty
-        // file counts as such
-        if (first && gzdirect(in.file)) return source_not_packed;
-        first = false;
-        // Damaged or cut-off compressed data ends the archive where it stops
-        // making sense, and the tar reader judges what came before.
-        return got >= 0 ? got : 0;
-    };
-    read_ahead ahead(inflate);
-    bool not_gzip = false, system_error = false;
-    auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, not_gzip, system_error); };
-    bool read_failed;
-    dated_folders dated;
-    outcome state = read_tar_stream(read, nullptr, tree, dated, read_failed);
-    date_folders_by_contents(tree, dated);
-    if (system_error) return tar_gz_unreadable;
-    if (not_gzip) return tar_gz_not_gzip;
-    return state == outcome::done ? tar_gz_read : tar_gz_not_tar;
+int read_tar_gz(const kkval& path, kkfile_tree& tree, decode_problem* problem) {
+    switch (read_compressed_tar(path, tree, make_gzip_decoder(), problem)) {
+    case compressed_tar_read: return tar_gz_read;
+    case compressed_tar_not_tar: return tar_gz_not_tar;
+    case compressed_tar_unreadable: return tar_gz_unreadable;
+    case compressed_tar_damaged: return tar_gz_damaged;
+    default: return tar_gz_not_gzip;
+    }
 }
 
 compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
-                                          std::unique_ptr<stream_decoder> decoder) {
+                                          std::unique_ptr<stream_decoder> decoder, decode_problem* problem) {
     tree.clear();
     if (!decoder) return compressed_tar_unavailable;
     file_handle h = open_file(path, "r");
     if (h == invalid_file_handle) return compressed_tar_not_packed;
     std::string input(1 << 16, '\0');
     std::size_t in_at = 0, in_end = 0;
+    std::uint64_t decoded_from = 0;  // bytes of the file the decoder took
     bool file_ended = false, data_ended = false, produced = false;
+    int final_result = 0;  // once the data ended: 0, or a source_* failure
     // Decodes on the second thread: what it finds out travels in its
     // results, so that only what the tar reader took counts.
     auto decode = [&](char* buffer, int n) {
         std::size_t given = 0;
-        bool not_packed = false;
         while (given == 0 && !data_ended) {
             if (in_at == in_end && !file_ended) {
                 const int got = os::read_file(h, &input[0], static_cast<int>(input.size()));
@@ -219,33 +185,54 @@ compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
             const auto status = decoder->decode(input.data() + in_at, in_end - in_at, used, buffer,
                                                 static_cast<std::size_t>(n), given);
             in_at += used;
-            // Damaged or cut-off data ends the archive where it stops making
-            // sense, and the tar reader judges what came before; data that
-            // never made sense is not of this kind at all.
-            // The file ending before the compressed data does is the same.
+            decoded_from += used;
+            // A decoder that takes nothing and gives nothing is stuck: on
+            // data it cannot go on with, or on a file that ended before its
+            // data did.
             const bool stuck = used == 0 && given == 0 && (file_ended || in_at < in_end);
-            if (status == stream_decoder::status::bad_data || (status == stream_decoder::status::going_on && stuck)) {
-                not_packed = !produced && given == 0;
-                data_ended = true;
-            } else if (status == stream_decoder::status::end) {
-                data_ended = true;
+            if (status == stream_decoder::status::going_on && !stuck) continue;
+            data_ended = true;
+            if (status == stream_decoder::status::memory_limit) {
+                final_result = source_memory_limit;
+            } else if (status != stream_decoder::status::end) {
+                // Data that never made sense is not of this kind at all;
+                // damage after it gave some of the tar fails the whole read,
+                // since the tar reader cannot tell what the damage changed.
+                final_result = produced || given > 0 ? source_damaged : source_not_packed;
             }
         }
         produced = produced || given > 0;
-        return not_packed ? source_not_packed : static_cast<int>(given);
+        return given > 0 ? static_cast<int>(given) : final_result;
     };
-    bool not_packed = false, system_error = false, read_failed;
+    int failure = 0;
+    bool read_failed;
     dated_folders dated;
     outcome state;
     {
         read_ahead ahead(decode);
-        auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, not_packed, system_error); };
+        auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, failure); };
         state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+        // What follows where the tar reader stopped (the tar's end, or a
+        // header that makes no sense) is decoded too, up to the format's own
+        // checks at the end of its data: damage is what a bad header may be.
+        std::string rest(read_size, '\0');
+        if (failure == 0)
+            while (read(&rest[0], read_size) > 0) {
+            }
     }
     close_file(h);
     date_folders_by_contents(tree, dated);
-    if (system_error) return compressed_tar_unreadable;
-    if (not_packed) return compressed_tar_not_packed;
+    switch (failure) {
+    case source_read_error: return compressed_tar_unreadable;
+    case source_not_packed: return compressed_tar_not_packed;
+    case source_memory_limit:
+        if (problem) problem->memory_needed = decoder->memory_needed();
+        return compressed_tar_memory_limit;
+    case source_damaged:
+        if (problem) problem->offset = decoded_from;
+        return compressed_tar_damaged;
+    default: break;
+    }
     return state == outcome::done ? compressed_tar_read : compressed_tar_not_tar;
 }
 

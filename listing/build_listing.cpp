@@ -5,10 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "files/archive_kind.h"
-#include "files/read_tar.h"
-#include "files/stream_decoder.h"
-#include "files/read_zip.h"
 #include "files/folder_scan.h"
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
@@ -19,6 +15,7 @@
 #include "listing/link_base.h"
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
+#include "listing/read_archive.h"
 #include "listing/row_lookups.h"
 #include "listing/write_listing.h"
 
@@ -286,53 +283,6 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
     return whole;
 }
 
-// Reads a tar in a compression other than gzip into the tree.
-build_result read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder) {
-    switch (read_compressed_tar(path, tree, std::move(decoder))) {
-    case compressed_tar_read: return build_ok;
-    case compressed_tar_not_tar: return build_source_unreadable;
-    case compressed_tar_not_packed: return build_decompress_failed;
-    case compressed_tar_unreadable: return build_archive_unreadable;
-    default: return build_kind_unavailable;
-    }
-}
-
-// Reads an archive source into the tree; build_ok or the failure's code.
-// The kind comes from the last extension of the path, or from the file's
-// first bytes when the name tells none; the file itself is opened under its
-// own name, which a case-sensitive file system needs.
-build_result read_archive(const kkval& path, kkfile_tree& tree, const filter_set& filters,
-                          build_progress* progress) {
-    build_result code = build_ok;
-    switch (archive_kind_of(path)) {
-    case archive_kind::zip:
-        if (read_zip(path, tree) != zip_read) return build_zip_failed;
-        break;
-    case archive_kind::tar_gz: {
-        const int result = read_tar_gz(path, tree);
-        if (result == tar_gz_not_gzip) return build_gunzip_failed;
-        if (result == tar_gz_unreadable) return build_archive_unreadable;
-        if (result != tar_gz_read) return build_source_unreadable;
-        break;
-    }
-    case archive_kind::tar: {
-        const tar_result result = read_tar(path, tree);
-        if (result == tar_unreadable) return build_archive_unreadable;
-        if (result != tar_read) return build_source_unreadable;
-        break;
-    }
-    case archive_kind::tar_bzip2: code = read_packed_tar(path, tree, make_bzip2_decoder()); break;
-    case archive_kind::tar_xz: code = read_packed_tar(path, tree, make_xz_decoder()); break;
-    case archive_kind::tar_zstd: code = read_packed_tar(path, tree, make_zstd_decoder()); break;
-    case archive_kind::unknown:
-        return path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
-    }
-    if (code != build_ok) return code;
-    count_read(progress, tree, 0);
-    prune(tree, filters);
-    return build_ok;
-}
-
 // Splits every file name at its last dot (not a leading one) into name and
 // extension; folders keep their names whole.
 void split_extensions(kkfile_tree& tree) {
@@ -461,8 +411,10 @@ build_result build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        build_result code = read_archive(p.path, tree, filters, p.progress);
+        build_result code = read_archive(p.path, tree, p);
         if (code != build_ok) return code;
+        count_read(p.progress, tree, 0);
+        prune(tree, filters);
         if (cancelled(p)) return build_cancelled;
         place_output(p);
         const kkval current = current_folder();

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "files/archive_kind.h"
+#include "listing/read_archive.h"
 
 namespace brevano {
 
@@ -30,6 +31,10 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
     case build_decompress_failed: message = "Can't decompress archive file."; break;
+    case build_archive_damaged: message = "Archive file is damaged: nothing was listed."; break;
+    case build_decoder_memory:
+        message = "Archive file needs more memory to decompress than allowed: nothing was listed.";
+        break;
     case build_no_extension:
     case build_unknown_extension: {
         // the message says which kinds would do
@@ -40,6 +45,11 @@ void build_result_text(int code, kkval& text, int source_kind) {
         text = known.c_str();
         return;
     }
+    case build_archive_too_deep:
+        text = ("Archive nests folders more than " + std::to_string(archive_depth_limit) +
+                " deep: nothing was listed.")
+                   .c_str();
+        return;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_template_unreadable: message = "Can't read template file."; break;

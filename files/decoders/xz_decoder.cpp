@@ -8,11 +8,14 @@ namespace brevano {
 
 namespace {
 
-// xz from liblzma, streams one after another read as one, without a limit
-// on the memory the stream asks for (what xz itself does when it unpacks).
+// xz from liblzma, streams one after another read as one. A stream names
+// the dictionary it needs in its header, up to 4 GiB: the memory limit
+// refuses what a file of any size could ask for.
 class xz_decoder : public stream_decoder {
 public:
-    xz_decoder() { ready_ = lzma_stream_decoder(&stream_, UINT64_MAX, LZMA_CONCATENATED) == LZMA_OK; }
+    xz_decoder() {
+        ready_ = lzma_stream_decoder(&stream_, default_decoder_memory_limit, LZMA_CONCATENATED) == LZMA_OK;
+    }
     ~xz_decoder() override { lzma_end(&stream_); }
     xz_decoder(const xz_decoder&) = delete;
     xz_decoder& operator=(const xz_decoder&) = delete;
@@ -30,8 +33,15 @@ public:
         in_used += in_size - stream_.avail_in;
         out_used += out_size - stream_.avail_out;
         if (code == LZMA_STREAM_END) return status::end;
+        if (code == LZMA_MEMLIMIT_ERROR) return status::memory_limit;
         return code == LZMA_OK || (code == LZMA_BUF_ERROR && in_size > 0) ? status::going_on : status::bad_data;
     }
+
+    void limit_memory(std::uint64_t bytes) override {
+        if (ready_) lzma_memlimit_set(&stream_, bytes > 0 ? bytes : 1);
+    }
+    // what the stream's header asked for, once it refused to go on
+    std::uint64_t memory_needed() const override { return lzma_memusage(&stream_); }
 
 private:
     lzma_stream stream_ = LZMA_STREAM_INIT;

@@ -2,6 +2,8 @@
 // standard output and its exit status.
 
 #include "tests/app/command_line_fixture.h"
+#include "files/stream_decoder.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/program_libraries.h"
 
 namespace brevano::test {
@@ -44,6 +46,38 @@ TEST_F(CommandLine, FailedBuildPrintsItsTextAndExits1) {
     program_result r = run({"folder.txt"});
     EXPECT_EQ(r.out, "Brevano 2.1\nDirectory is empty.\n");
     EXPECT_EQ(r.status, 1);
+}
+
+TEST_F(CommandLine, ADamagedArchiveIsNotListedAndTheReportSaysWhere) {
+    // the tar is whole; the check of the gzip member that holds it is not
+    ASSERT_TRUE(write_gzip((tmp / "bad.tar.gz"), tar_bytes({{"a.txt", "a"}, {"b.txt", "b"}})));
+    std::string bad = read_text(tmp.path() / "bad.tar.gz");
+    bad[bad.size() - 8] ^= 1;
+    write_text(tmp.path() / "bad.tar.gz", bad);
+    program_result r = run({"-s", "list", "-o", "out.html", "bad.tar.gz"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nArchive file is damaged: nothing was listed.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot list archive 'bad.tar.gz': its compressed data is damaged or cut short at byte " +
+                         std::to_string(bad.size() - 4) +
+                         "; nothing was listed, since the members read before it cannot be told whole\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+}
+
+TEST_F(CommandLine, AnArchiveAskingForMoreMemoryThanTheLimitIsRefusedUnlessAllowed) {
+    if (!make_zstd_decoder()) GTEST_SKIP() << "this build reads no zstd";
+    // the tar of the fixture with its zstd frame asking for a 256 MiB window
+    std::string data = read_text(std::string(BREVANO_SOURCE_DIR) + "/tests/data/archives/pax.tar.zst");
+    data[5] = static_cast<char>((28 - 10) << 3);
+    write_text(tmp.path() / "wide.tar.zst", data);
+    program_result r = run({"-s", "list", "-o", "out.html", "wide.tar.zst"});
+    EXPECT_EQ(r.out, "Brevano 2.1\nArchive file needs more memory to decompress than allowed: nothing was listed.\n");
+    EXPECT_EQ(r.err, "kbrv20: cannot decompress 'wide.tar.zst': it needs more memory than allowed (256 MiB, the "
+                     "limit is 128 MiB; --memory-limit raises it)\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
+    r = run({"--memory-limit=512", "-s", "list", "-o", "out.html", "wide.tar.zst"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(tmp.path() / "out.html"));
 }
 
 TEST_F(CommandLine, MissingTemplatePrintsTheSettingsPath) {

@@ -16,6 +16,8 @@ std::string outline(const command_request& r) {
     for (const std::string& f : r.settings_files) text += "settings:" + f + " ";
     if (!r.save_settings.empty()) text += "save:" + r.save_settings + " ";
     if (r.quiet) text += "quiet ";
+    if (r.decoder_memory_limit != default_decoder_memory_limit)
+        text += "memory:" + std::to_string(r.decoder_memory_limit >> 20) + "MiB ";
     for (const std::string& o : r.operands) text += "[" + o + "] ";
     if (!r.options_given) text += "plain ";
     return text;
@@ -43,6 +45,7 @@ TEST(CommandOptions, ParseGnuForms) {
          "mask=*.jpg;*.png skip_files= folder_skip=.git "},
         {{"-f", "s.txt", "--save-settings", "t.txt"}, "settings:s.txt save:t.txt "},
         {{"--", "-o", "x"}, "[-o] [x] "},
+        {{"--memory-limit=2048", "a.tar.xz"}, "memory:2048MiB [a.tar.xz] "},
         {{"--date-format=%Y", "-s", "tree"}, "date_format=%Y format=tree "},
         // a bound alone opens the filter's other side, before anything --set names
         {{"--min-size=1.5M", "--newer", "2025-01-01Z"},
@@ -93,6 +96,10 @@ TEST(CommandOptions, ParseErrorsAndActions) {
         {{"--max-size", "-1"}, command_action::usage_error,
          "invalid argument '-1' for '--max-size': a number of bytes, or one with a unit K, M, G or T (10K, "
          "1.5M, 2G)"},
+        {{"--memory-limit=0"}, command_action::usage_error,
+         "invalid argument '0' for '--memory-limit': a number of mebibytes from 1"},
+        {{"--memory-limit", "1G"}, command_action::usage_error,
+         "invalid argument '1G' for '--memory-limit': a number of mebibytes from 1"},
     };
     for (const auto& c : cases) {
         command_request r = parse_command_line(c.words);

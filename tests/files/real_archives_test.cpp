@@ -49,8 +49,8 @@ TEST(RealArchives, TarsOfGnuTarKeepLongAndUtf8NamesWhole) {
 
 // The same pax tar compressed by tar --bzip2, --xz and --zstd, read as it
 // is decompressed. Cut in half, none reads as a whole (and never as an empty
-// tar): data that gives nothing is no data of the kind, data that stops
-// inside a member is a tar cut short.
+// tar): data that gives nothing is no data of the kind, data that gave some
+// of the tar is damaged.
 TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
     const lines expected = {"tree/", std::string(utf8_name) + " 6", "tree/" + std::string(60, 'd') + "/",
                             long_path + " 49", "tree/empty/", "tree/short.txt 6"};
@@ -80,7 +80,7 @@ TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
                   compressed_tar_not_packed) << c.file;
         dir.write("cut", whole.substr(0, whole.size() / 2));
         const compressed_tar_result cut = read_compressed_tar(kkval(dir.system_path("cut").c_str()), tree, c.decoder());
-        EXPECT_TRUE(cut == compressed_tar_not_packed || cut == compressed_tar_not_tar) << c.file << " " << cut;
+        EXPECT_TRUE(cut == compressed_tar_not_packed || cut == compressed_tar_damaged) << c.file << " " << cut;
         EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("missing").c_str()), tree, c.decoder()),
                   compressed_tar_not_packed) << c.file;
     }

@@ -1,6 +1,7 @@
 // Collecting the source, filters, order, recursion and the result codes.
 
 #include "files/stream_decoder.h"
+#include "listing/read_archive.h"
 #include "tests/support/archive_writer.h"
 #include "listing_test_base.h"
 
@@ -36,6 +37,9 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
          "Extension is not recognized. Known kinds: .tar, .tar.gz (.tgz), .tar.bz2, .tar.xz, .tar.zst and "
          ".zip, also a zip under another name (.whl, .jar, .epub, .apk, .docx)."},
         {320, 1, "Can't decompress archive file."},
+        {330, 1, "Archive file is damaged: nothing was listed."},
+        {340, 1, "Archive file needs more memory to decompress than allowed: nothing was listed."},
+        {350, 1, "Archive nests folders more than 512 deep: nothing was listed."},
         {710, 1, "Can't decompress zip file."},
         {720, 1, "This kind of archive cannot be read by this build."},
         {210, 0, "Can't write output file."},
@@ -96,6 +100,10 @@ TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
     write_gzip(tmp / "good.gz", good);
     write_text(tmp.path() / "damaged-after.gz", read_text(tmp.path() / "good.gz") + "garbage");
     write_text(tmp.path() / "cut-inside.gz", compressed.substr(0, compressed.size() / 2));
+    // the tar whole, but the member's CRC-32 wrong: no listing at all
+    std::string bad_check = read_text(tmp.path() / "good.gz");
+    bad_check[bad_check.size() - 8] ^= 1;
+    write_text(tmp.path() / "bad-check.gz", bad_check);
     struct expected {
         const char* file;
         int code;
@@ -103,13 +111,16 @@ TEST_F(BuildListing, GzipSourcesAreReadAsTheyAreDecompressed) {
     } cases[] = {
         {"good.gz", build_ok, {"a", "b"}},
         {"damaged-after.gz", build_ok, {"a", "b"}},
-        {"cut-inside.gz", build_source_unreadable, {}},
+        {"cut-inside.gz", build_archive_damaged, {}},
+        {"bad-check.gz", build_archive_damaged, {}},
     };
     for (const expected& e : cases) {
         archive_source(tmp / e.file);
         EXPECT_EQ(build(), e.code) << e.file;
         if (e.code == build_ok) {
             EXPECT_EQ(vars()["name_files"], e.names) << e.file;
+        } else {
+            EXPECT_FALSE(fs::exists(output())) << e.file;
         }
         fs::remove(output());
     }
@@ -131,6 +142,39 @@ TEST_F(BuildListing, FolderFailuresGiveTheirCodes) {
     // no template name: the data folder itself is no template
     project.format = "";
     EXPECT_EQ(build(), build_template_missing);
+}
+
+TEST_F(BuildListing, ArchivesNestedBeyondTheDepthLimitAreRefused) {
+    // one member below a chain of folders, its path in a GNU long name;
+    // zip members name theirs whole
+    auto nested = [](int levels) {
+        std::string path;
+        for (int i = 0; i < levels; ++i) path += "d/";
+        return path + "leaf.txt";
+    };
+    auto deep_tar = [](const std::string& path) {
+        tar_entry long_name;
+        long_name.name = "././@LongLink";
+        long_name.type = 'L';
+        long_name.data = path + '\0';
+        tar_entry leaf;
+        leaf.name = "leaf.txt";
+        leaf.data = "x";
+        return tar_member_bytes(long_name) + tar_member_bytes(leaf) + end_blocks();
+    };
+    write_text(tmp.path() / "limit.tar", deep_tar(nested(archive_depth_limit)));
+    write_text(tmp.path() / "beyond.tar", deep_tar(nested(archive_depth_limit + 1)));
+    write_zip(tmp / "beyond.zip", {{nested(archive_depth_limit + 1), "x"}});
+    const struct {
+        const char* file;
+        int code;
+    } cases[] = {{"limit.tar", build_ok}, {"beyond.tar", build_archive_too_deep}, {"beyond.zip", build_archive_too_deep}};
+    for (const auto& c : cases) {
+        archive_source(tmp / c.file);
+        EXPECT_EQ(build(), c.code) << c.file;
+        EXPECT_EQ(fs::exists(output()), c.code == build_ok) << c.file;
+        fs::remove(output());
+    }
 }
 
 TEST_F(BuildListing, ArchivesAreListedWhole) {

@@ -1,0 +1,16 @@
+// A gzip-compressed tar read from a file into a tree, inflated on the read
+// ahead's second thread while the tar reader takes the pieces.
+#include <cstddef>
+#include <cstdint>
+
+#include "files/file_tree.h"
+#include "files/read_tar.h"
+#include "fuzz/fuzz_input.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace brevano;
+    kkfile_tree tree;
+    decode_problem problem;
+    (void)read_tar_gz(fuzz_file("archive.tar.gz", data, size), tree, &problem);
+    return 0;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/kkval.h"
+#include "files/file_tree.h"
+#include "listing/build_result.h"
+#include "listing/listing_parameters.h"
+
+namespace brevano {
+
+// The most folders an archive member may lie below. Each row of a listing
+// shows its folder's path, so a chain of folders makes a listing that grows
+// with the square of its depth: one member 100,000 folders deep, 200 KB of
+// archive, would make gigabytes. No system extracts a path nested this
+// deep within its path length limit (4,096 bytes on Linux).
+constexpr int archive_depth_limit = 512;
+
+// Reads an archive source into tree, as the build does: the kind comes from
+// the last extension of the path, or from the file's first bytes when the
+// name tells none; a compressed tar is decoded with the memory limit of p,
+// and what its data did wrong goes to p.archive_problem. build_ok, or the
+// failure's code; the tree is neither counted nor filtered. An archive with
+// a member below more than archive_depth_limit folders is refused.
+build_result read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p);
+
+}  // namespace brevano
