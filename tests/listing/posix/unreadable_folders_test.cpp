@@ -56,7 +56,7 @@ TEST_F(UnreadableFolders, OneListingShowsThemEmptyAndWalksEveryOtherFolder) {
     strings reported;
     ASSERT_EQ(build_as_user(reported), 1);
     variables v = vars();
-    EXPECT_EQ(v["url_files"], (strings{"aaa/1.txt", "top1/sub/x.txt", "zzz/3.txt"}));
+    EXPECT_EQ(v["url_files"], (strings{"src/aaa/1.txt", "src/top1/sub/x.txt", "src/zzz/3.txt"}));
     EXPECT_EQ(v["total_folders"], strings{"6"});
     EXPECT_EQ(reported, (strings{source() + "/locked/: cannot read folder: Permission denied",
                                  source() + "/top1/locked/: cannot read folder: Permission denied"}));
