@@ -129,7 +129,7 @@ const std::map<std::string, std::string> control_table = {
     {"Panel2", "BrevanoPanel | \"\" | enabled"},
     {"GroupBox1", "Button | \"Source.  Select directory or archive file to make listing from.\" | enabled"},
     {"RadioButton1", "Button | \"Directory listing\" | enabled | checked"},
-    {"RadioButton2", "Button | \"Archive file listing (tar, tar.gz, tgz, zip) \" | enabled | unchecked"},
+    {"RadioButton2", "Button | \"Archive file listing (tar, tar.gz, bz2, xz, zst, zip)\" | enabled | unchecked"},
     {"Edit1", "Edit | \"\" | enabled"},
     {"Button1", "Button | \"Path select...\" | enabled"},
     {"GroupBox4", "Button | \"Output template.  Make output file using selected template.\" | enabled"},
@@ -200,6 +200,7 @@ const std::map<std::string, std::string> control_table = {
     {"RadioButton9", "Button | \"Bytes\" | enabled | checked"},
     {"RadioButton10", "Button | \"Kb\" | enabled | unchecked"},
     {"RadioButton11", "Button | \"Mb\" | enabled | unchecked"},
+    {"RadioButton12", "Button | \"Automatic (B, K, M, G)\" | enabled | unchecked"},
 };
 
 BOOL CALLBACK collect(HWND w, LPARAM data) {
