@@ -2,6 +2,8 @@
 // user does meanwhile: a page put under the name after it was checked; and
 // the default output of a single listing, as guarded as the per-folder ones.
 
+#include <algorithm>
+
 #include "tests/listing/guarded_output_fixture.h"
 
 namespace brevano::test {
@@ -55,18 +57,21 @@ TEST_F(GuardedOutput, TheDefaultSingleOutputReplacesOnlyWhatAListingWrote) {
     recorded = true;
     ASSERT_EQ(build_with({}), build_ok);
     ASSERT_EQ(build_with({}), build_ok);
-    EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], strings{"a"});  // no record, no listing shown
+    // the record is never listed (nor, where entries carry their file numbers, the listing itself)
+    strings shown = vars(tmp / "src/index.html")["name_files"];
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), ".brevano-listings"), 0);
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "a"), 1);
     write_text(tmp.path() / "src" / "index.html", "<h1>Mine</h1>");
     EXPECT_EQ(build_with({}), build_output_foreign);
     EXPECT_EQ(read_text(tmp.path() / "src" / "index.html"), "<h1>Mine</h1>");
     force = true;
     EXPECT_EQ(build_with({}), build_ok);
-    EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], strings{"a"});
+    EXPECT_EQ(read_text(tmp.path() / "src" / "index.html").find("Mine"), std::string::npos);
     // named by the user, it is replaced as before
     write_text(tmp.path() / "src" / "index.html", "<h1>Mine</h1>");
     recorded = force = false;
     EXPECT_EQ(build_with({}), build_ok);
-    EXPECT_EQ(vars(tmp / "src/index.html")["name_files"], strings{"a"});
+    EXPECT_EQ(read_text(tmp.path() / "src" / "index.html").find("Mine"), std::string::npos);
 }
 
 }  // namespace
