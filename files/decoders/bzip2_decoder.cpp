@@ -9,7 +9,8 @@ namespace brevano {
 namespace {
 
 // bzip2 from libbz2; streams written one after another (as parallel
-// compressors write them) are read as one.
+// compressors write them) are read as one. Bytes after a whole stream that
+// do not start another one are passed over, as bunzip2 itself does.
 class bzip2_decoder : public stream_decoder {
 public:
     bzip2_decoder() { ready_ = BZ2_bzDecompressInit(&stream_, 0, 0) == BZ_OK; }
@@ -22,8 +23,17 @@ public:
     status decode(const char* in, std::size_t in_size, std::size_t& in_used, char* out,
                   std::size_t out_size, std::size_t& out_used) override {
         if (!ready_) return status::bad_data;
+        if (passing_rest_) {
+            in_used += in_size;
+            return in_size == 0 ? status::end : status::going_on;
+        }
         if (ended_) {
             if (in_size == 0) return status::end;
+            if (!starts_stream(in, in_size)) {
+                passing_rest_ = true;
+                in_used += in_size;
+                return status::going_on;
+            }
             // another stream follows
             BZ2_bzDecompressEnd(&stream_);
             stream_ = bz_stream{};
@@ -48,9 +58,19 @@ public:
     }
 
 private:
+    // Whether the bytes after a stream may start another: its signature, as
+    // far as these bytes reach.
+    static bool starts_stream(const char* in, std::size_t in_size) {
+        static const char signature[3] = {'B', 'Z', 'h'};
+        for (std::size_t i = 0; i < in_size && i < sizeof signature; ++i)
+            if (in[i] != signature[i]) return false;
+        return true;
+    }
+
     bz_stream stream_{};
     bool ready_ = false;
     bool ended_ = false;
+    bool passing_rest_ = false;  // the bytes after the last stream
 };
 
 }  // namespace
