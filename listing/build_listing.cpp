@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "files/folder_scan.h"
@@ -180,6 +181,27 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
                             listing_template& tpl, std::function<build_result()>* later = nullptr);
 
+// The subfolders of a level, read through folder, that the walk goes into
+// but that will not get a listing of their own: those that cannot be opened
+// or searched, or where the listing would be refused (a file in the way that
+// no listing wrote). Learnt before the level's own listing is written, so
+// that it never links to a page that is not written.
+std::unordered_set<const kkfile_node*> unlisted_subfolders(const kkfile_tree& level, os::folder_handle folder,
+                                                           const listing_parameters& p,
+                                                           const listing_template& tpl) {
+    std::unordered_set<const kkfile_node*> unlisted;
+    const std::string output_name = text_of(p.save);
+    for (const kkfile_node* n = level.first(); n; n = n->next()) {
+        if (!walked_into(*n)) continue;
+        const os::folder_handle sub = os::open_subfolder(folder, text_of(n->name));
+        if (sub == os::invalid_folder ||
+            output_refusal(output_place{sub, output_name, true, p.force}, tpl) != build_ok)
+            unlisted.insert(n);
+        os::close_folder(sub);
+    }
+    return unlisted;
+}
+
 // What the walk does with a folder it has read: the folder's node in the
 // tree, and its entries.
 using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfile_tree>& level)>;
@@ -265,9 +287,12 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
             outcomes.add(folder_own.path, build_output_failed);
             return;
         }
+        const auto unlisted = unlisted_subfolders(*level.entries, level.folder, p, tpl);
+        folder_own.unlisted_subfolders = &unlisted;
         std::function<build_result()> finish;
         build_result code = finish_listing(*level.entries, folder_own,
                                            output_place{level.folder, output_name, true, p.force}, tpl, &finish);
+        folder_own.unlisted_subfolders = nullptr;
         if (finish) {
             outcomes.add(folder_own.path, std::move(finish));
         } else {
@@ -476,6 +501,8 @@ build_result build_listing(listing_parameters p) {
     // the top folder's own listing shows its direct entries only
     tree.clear();
     if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    const auto unlisted = unlisted_subfolders(tree, walk.current(), p, tpl);
+    p.unlisted_subfolders = &unlisted;
     build_result code =
         finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(p, p.path, code);

@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace brevano {
@@ -92,6 +93,9 @@ struct listing_parameters {
     // to the one this listing shows (the source's name alone for its own
     // listing); empty for a single listing.
     std::vector<kkval> folder_trail;
+    // One listing per folder: the subfolders of this listing's folder (its
+    // tree's nodes) whose own listing is not written (none when null).
+    const std::unordered_set<const kkfile_node*>* unlisted_subfolders = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

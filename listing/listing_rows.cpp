@@ -460,6 +460,9 @@ void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
         append_url_encoded(extension.data(), static_cast<int>(extension.size()), out, true);
     }
     if (n.is_folder) out.append("/", 1);
+    // a folder without a listing of its own is linked as a single listing
+    // links it: the link with folder_listing behind it opens the folder
+    if (p_.unlisted_subfolders && p_.unlisted_subfolders->count(&n)) out.append("#", 1);
 }
 
 const row_lookups::file_kind& listing_rows::kind_of(const row& r) const {

@@ -64,6 +64,7 @@ build_result check_existing(const output_place& place, const os::file_identity& 
     }
     if (tpl.is_input(found)) return build_output_is_input;
     if (record && !place.force && !record->names(place.name, found)) return build_output_foreign;
+    if (record && !record->usable()) return build_output_foreign;
     return build_ok;
 }
 
@@ -186,6 +187,15 @@ bool is_plain_template_name(const kkval& name) {
     return text.find_first_of("/\\:") == std::string::npos && text != "." && text != "..";
 }
 
+build_result output_refusal(const output_place& place, const listing_template& tpl) {
+    if (build_result refused = tpl.status()) return refused;
+    os::file_identity found;
+    const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
+    std::unique_ptr<listing_record> record;
+    if (place.recorded) record = std::make_unique<listing_record>(place.folder);
+    return check_existing(place, found, kind, tpl, record.get());
+}
+
 build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
                            listing_template& tpl, std::function<build_result()>* later) {
     if (build_result refused = tpl.status()) return refused;
@@ -197,7 +207,6 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, p.commit_watch);
     listing_record* record = commit->record();
     if (build_result refused = check_existing(place, found, kind, tpl, record)) return refused;
-    if (record && !record->usable()) return build_output_foreign;
 
     replacing_file& output = commit->output();
     if (!output.create()) return build_output_failed;

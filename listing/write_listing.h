@@ -72,6 +72,12 @@ private:
                                          const output_place& place, listing_template& tpl,
                                          std::function<build_result()>* later = nullptr);
 
+// Why a listing written to place now would be refused before anything is
+// written, as write_listing decides it (build_ok when it would not be): a
+// folder that cannot be searched, or a file in the way that the listing may
+// not replace.
+[[nodiscard]] build_result output_refusal(const output_place& place, const listing_template& tpl);
+
 // Whether a template name names a file of the data folder itself: no folder
 // part and no way out of it.
 bool is_plain_template_name(const kkval& name);

@@ -1,6 +1,7 @@
 // The last steps of writing a listing under a recorded name, met by what a
-// user does meanwhile: a page put under the name after it was checked; and
-// the default output of a single listing, as guarded as the per-folder ones.
+// user does meanwhile: a page put under the name after it was checked; a
+// page in the way, which the page above does not link; and the default
+// output of a single listing, as guarded as the per-folder ones.
 
 #include <algorithm>
 
@@ -47,6 +48,23 @@ TEST_F(GuardedOutput, AFilePutThereAfterTheCheckIsKept) {
         EXPECT_EQ(temporary_files(), strings{});
         fs::remove(page);
     }
+}
+
+// A subfolder whose listing is refused (a page of the user's in the way)
+// is linked from the page above as the folder itself, never as that page;
+// forced, it gets its listing and the link to it.
+TEST_F(GuardedOutput, APageAboveLinksNoPageTheRunDidNotWrite) {
+    write_text(tmp.path() / "src" / "sub" / "index.html", "<h1>Mine</h1>");
+    std::vector<std::string> skipped;
+    EXPECT_EQ(build_with({}, &skipped), build_folders_skipped);
+    EXPECT_EQ(skipped.size(), 1u);
+    variables v = vars(tmp / "src/index.html");
+    EXPECT_EQ(v["url_folders"], strings{"sub/#"});
+    EXPECT_EQ(v["folder_listing"], strings{"index.html"});
+    EXPECT_EQ(read_text(tmp.path() / "src" / "sub" / "index.html"), "<h1>Mine</h1>");
+    force = true;
+    EXPECT_EQ(build_with({}), build_ok);
+    EXPECT_EQ(vars(tmp / "src/index.html")["url_folders"], strings{"sub/"});
 }
 
 // The single listing the program names itself keeps to the record rule:

@@ -1,6 +1,7 @@
 // A folder the user may not read (mode 000) in the middle of a tree, walked
 // as an ordinary user: the folder is listed without its entries and reported
-// with the system's reason, and every other folder is walked in full.
+// with the system's reason, every other folder is walked in full, and no
+// page links to a listing of it.
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,6 +73,17 @@ TEST_F(UnreadableFolders, PerFolderListingsSkipOnlyThoseFolders) {
     EXPECT_EQ(vars(tmp / "src/top1/sub/index.html")["name_files"], strings{"x"});
     EXPECT_EQ(vars(tmp / "src/index.html")["name_folders"], (strings{"aaa", "locked", "top1", "zzz"}));
     EXPECT_EQ(reported.size(), 2u);
+    // the pages above the locked folders link them as folders, not to pages
+    // that were never written
+    EXPECT_EQ(vars(tmp / "src/index.html")["url_folders"], (strings{"aaa/", "locked/#", "top1/", "zzz/"}));
+    EXPECT_EQ(vars(tmp / "src/top1/index.html")["url_folders"], (strings{"locked/#", "sub/"}));
+    for (const char* page_folder : {"src", "src/top1"}) {
+        const variables v = vars(tmp / (std::string(page_folder) + "/index.html"));
+        for (const std::string& url : v.at("url_folders")) {
+            const std::string link = url + v.at("folder_listing").at(0);
+            EXPECT_TRUE(fs::exists(tmp.path() / page_folder / link.substr(0, link.find('#')))) << link;
+        }
+    }
 }
 
 }  // namespace

@@ -36,7 +36,9 @@ protected:
     // The folders go as they came: the usual paths of the clean-up would
     // reach devices instead.
     void TearDown() override {
-        for (const std::string& name : names) {
+        strings made = names;
+        made.push_back(unenterable);
+        for (const std::string& name : made) {
             for (const char* file : {"/inside.txt", "/index.html", "/.brevano-listings"})
                 DeleteFileA(exact("src/" + name + file).c_str());
             RemoveDirectoryA(exact("src/" + name).c_str());
@@ -44,6 +46,8 @@ protected:
     }
 
     const strings names = {"CON", "aux", "COM1", "lpt1", "NUL.txt", "dots...", "sp ", "trail. "};
+    // A name that no folder of Windows can be entered by (Wine can make it).
+    const std::string unenterable = "a:b";
 };
 
 TEST_F(ReservedNames, FoldersOfReservedNamesGetTheirListings) {
@@ -64,6 +68,26 @@ TEST_F(ReservedNames, FoldersOfReservedNamesGetTheirListings) {
     ASSERT_EQ(build(), build_ok);
     const strings files = vars()["name_files"];
     EXPECT_EQ(std::count(files.begin(), files.end(), "inside"), static_cast<std::ptrdiff_t>(names.size()));
+}
+
+// A folder whose name cannot be entered is reported (status 5), and the
+// page above links it as the folder itself, never to a listing of it.
+TEST_F(ReservedNames, APageAboveLinksNoListingOfAFolderThatCannotBeEntered) {
+    if (!make_folder("src/" + unenterable)) GTEST_SKIP() << "this system cannot make the folder";
+    ASSERT_TRUE(make_file("src/" + unenterable + "/inside.txt"));
+    ASSERT_TRUE(make_folder("src/open"));
+    project.order_files = 1;
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 0;
+    project.save = "index.html";
+    ASSERT_EQ(build(), build_folders_skipped);
+    EXPECT_FALSE(exists("src/" + unenterable + "/index.html"));
+    EXPECT_TRUE(exists("src/open/index.html"));
+    const variables v = vars(tmp / "src/index.html");
+    EXPECT_EQ(v.at("name_folders"), (strings{unenterable, "open"}));
+    ASSERT_EQ(v.at("url_folders").size(), 2u);
+    EXPECT_EQ(v.at("url_folders")[0].substr(v.at("url_folders")[0].size() - 2), "/#");
+    EXPECT_EQ(v.at("url_folders")[1], "open/");
 }
 
 }  // namespace
