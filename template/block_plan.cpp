@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "template/directive_runner.h"
+#include "template/template_types.h"
 
 namespace brevano {
 

@@ -5,17 +5,10 @@
 #include <vector>
 
 #include "core/kkchar.h"
+#include "template/template_types.h"
 #include "template/variable_source.h"
 
 namespace brevano {
-
-struct template_item;
-struct template_output;
-
-// A stretch of a template's recorded items: indices [begin, end).
-struct item_range {
-    int32_t begin, end;
-};
 
 // A recorded block made ready to run many times: its items once more as a
 // tree of text, insertions, conditions and loops, with each variable found

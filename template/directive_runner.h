@@ -1,76 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
-#include "core/kkarr.h"
-#include "core/kkval.h"
 #include "template/block_plan.h"
+#include "template/template_types.h"
 #include "template/variable_source.h"
 
 namespace brevano {
-
-// Directive codes, as the keyword map holds them.
-enum directive_code : int32_t { echo_code = 2, for_code, endfor_code, if_code, else_code, endif_code };
-// Where text and passed-on directives go.
-enum route_mode : int32_t { discard_mode = 0, capture_mode = 1, output_mode = 2 };
-
-// One piece of a template as the tokenizer found it: a stretch of text, a
-// token passed on as text (an unknown directive, "<>", "<!>", "<!-->"), or a
-// directive with its code and its var attribute.
-struct template_item {
-    enum kind_code : uint8_t { text, passive, directive };
-
-    kind_code kind = text;
-    int32_t code = 0;
-    kkval bytes = "";  // the bytes exactly as read
-    kkval var;
-    bool has_var = false;
-    // var as the variable source found it, once looked up; an item is run
-    // over one source only
-    bool var_known = false;
-    variable_source::variable found = variable_source::missing;
-    // line feeds in bytes, and the bytes after the last one
-    int32_t lines = 0;
-    int32_t tail = 0;
-
-    void count_lines();
-};
-
-// Where output goes: the output list, one piece per chunk, or a sink. A
-// sink gets the output gathered into pieces of about pending_bytes, since
-// a listing's rows are made of many short texts and a call per text would
-// cost more than the text itself; flush() hands on what is gathered.
-struct template_output {
-    static constexpr int pending_bytes = 1 << 16;
-
-    template_output() = default;
-    template_output(const template_output&) = delete;
-    template_output& operator=(const template_output&) = delete;
-
-    kkarr* list = nullptr;
-    std::function<void(const kkval&)> sink;
-
-    void emit(kkval& chunk);  // may take chunk's text
-    void emit_copy(const kkval& chunk);
-    void emit_bytes(const char* bytes, int n);
-    // Element i of variable v; with a sink it is written straight into the
-    // gathered output.
-    void emit_element(const variable_source& variables, variable_source::variable v, int32_t i);
-    void flush();
-
-    kkval element = "";  // the text of the element being inserted
-
-private:
-    void flush_if_full() {
-        if (gathered_.length() >= pending_bytes) flush();
-    }
-
-    kkval pending_ = "";  // gathered for the sink
-    kkchar& gathered_ = pending_.bytes();
-};
 
 // Runs the directives of one level of a template: the whole template for
 // the interpreter the caller runs, or one recorded block for each pass of

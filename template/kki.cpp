@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "template/directive_runner.h"
-#include "template/parsed_template.h"
+#include "template/template_types.h"
 
 namespace brevano {
 

@@ -1,6 +1,8 @@
 #include "template/parsed_template.h"
 
+#include "template/directive_runner.h"
 #include "template/kki.h"
+#include "template/run_template.h"
 
 namespace brevano {
 

@@ -1,29 +1,10 @@
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
 #include "core/kkval.h"
-#include "template/directive_runner.h"
-#include "template/run_template.h"
+#include "template/template_types.h"
 #include "template/variable_source.h"
 
 namespace brevano {
-
-// The pieces of a template in the order the tokenizer made them: each
-// stretch of text and each token, a token with the position after it (for
-// error messages); kept by an interpreter told to record instead of run.
-struct template_recording {
-    struct step {
-        template_item item;
-        bool token;
-        int32_t line, column;
-    };
-    std::vector<step> steps;
-    // False when the template held text that a run passes on in pieces as it
-    // reads it (a megabyte without a "<"): such a template is run as read.
-    bool whole = true;
-};
 
 // A template read and tokenized once and then run over any number of
 // variable sources (one listing per folder), each run giving exactly the

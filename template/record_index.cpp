@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "template/directive_runner.h"
+#include "template/template_types.h"
 
 namespace brevano {
 

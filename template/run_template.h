@@ -1,27 +1,14 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/kkhash_array.h"
-#include "core/kkval.h"
+#include "template/template_types.h"
 #include "template/variable_source.h"
 
 namespace brevano {
 
 class kki;
-
-// Templates are read in pieces of this many bytes.
-constexpr int32_t template_piece_bytes = 8092;
-
-// Reads the next piece of a template, at most max_bytes, into piece, which
-// then holds exactly the bytes read. Answers their number, 0 at the end of
-// the template, or a negative number when reading failed.
-using template_reader = std::function<int32_t(kkval& piece, int32_t max_bytes)>;
-// Receives one piece of output as a string; it may take the text.
-using template_writer = std::function<void(kkval& chunk)>;
-// Receives one piece of output to copy at once: the text is only lent.
-using template_copier = std::function<void(const kkval& chunk)>;
 
 // Result of run_template when the template could not be read to its end;
 // the output made from what was read has been written.
