@@ -64,6 +64,14 @@ build_result check_existing(const output_place& place, const os::file_identity& 
     }
     if (tpl.is_input(found)) return build_output_is_input;
     if (record && !place.force && !record->names(place.name, found)) return build_output_foreign;
+    return build_ok;
+}
+
+// Whether the listing may be written to place: the file found there may be
+// replaced, and a record to note it in can be written.
+build_result check_place(const output_place& place, const os::file_identity& found, os::entry_kind kind,
+                         const listing_template& tpl, const listing_record* record) {
+    if (build_result refused = check_existing(place, found, kind, tpl, record)) return refused;
     if (record && !record->usable()) return build_output_foreign;
     return build_ok;
 }
@@ -193,7 +201,7 @@ build_result output_refusal(const output_place& place, const listing_template& t
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
     std::unique_ptr<listing_record> record;
     if (place.recorded) record = std::make_unique<listing_record>(place.folder);
-    return check_existing(place, found, kind, tpl, record.get());
+    return check_place(place, found, kind, tpl, record.get());
 }
 
 build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
@@ -206,7 +214,7 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     if (folder == os::invalid_folder) return build_output_failed;
     auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, p.commit_watch);
     listing_record* record = commit->record();
-    if (build_result refused = check_existing(place, found, kind, tpl, record)) return refused;
+    if (build_result refused = check_place(place, found, kind, tpl, record)) return refused;
 
     replacing_file& output = commit->output();
     if (!output.create()) return build_output_failed;
