@@ -50,21 +50,34 @@ TEST_F(GuardedOutput, AFilePutThereAfterTheCheckIsKept) {
     }
 }
 
-// A subfolder whose listing is refused (a page of the user's in the way)
-// is linked from the page above as the folder itself, never as that page;
-// forced, it gets its listing and the link to it.
+// A subfolder whose listing is refused (a page of the user's in the way, or
+// something that is no record under the record's name) is linked from the
+// page above as the folder itself, never as a page; forced past the page,
+// it gets its listing and the link to it.
 TEST_F(GuardedOutput, APageAboveLinksNoPageTheRunDidNotWrite) {
-    write_text(tmp.path() / "src" / "sub" / "index.html", "<h1>Mine</h1>");
-    std::vector<std::string> skipped;
-    EXPECT_EQ(build_with({}, &skipped), build_folders_skipped);
-    EXPECT_EQ(skipped.size(), 1u);
-    variables v = vars(tmp / "src/index.html");
-    EXPECT_EQ(v["url_folders"], strings{"sub/#"});
-    EXPECT_EQ(v["folder_listing"], strings{"index.html"});
-    EXPECT_EQ(read_text(tmp.path() / "src" / "sub" / "index.html"), "<h1>Mine</h1>");
-    force = true;
-    EXPECT_EQ(build_with({}), build_ok);
-    EXPECT_EQ(vars(tmp / "src/index.html")["url_folders"], strings{"sub/"});
+    const std::string page = tmp / "src/sub/index.html", record = tmp / "src/sub/.brevano-listings";
+    const std::vector<std::function<void()>> obstacles = {
+        [&] { write_text(page, "<h1>Mine</h1>"); },
+        [&] { fs::create_directories(record); },
+    };
+    for (std::size_t i = 0; i < obstacles.size(); ++i) {
+        obstacles[i]();
+        std::vector<std::string> skipped;
+        EXPECT_EQ(build_with({}, &skipped), build_folders_skipped) << i;
+        EXPECT_EQ(skipped.size(), 1u) << i;
+        variables v = vars(tmp / "src/index.html");
+        EXPECT_EQ(v["url_folders"], strings{"sub/#"}) << i;
+        EXPECT_EQ(v["folder_listing"], strings{"index.html"}) << i;
+        if (i == 0) {
+            EXPECT_EQ(read_text(page), "<h1>Mine</h1>");
+            force = true;
+            EXPECT_EQ(build_with({}), build_ok);
+            EXPECT_EQ(vars(tmp / "src/index.html")["url_folders"], strings{"sub/"});
+            force = false;
+            fs::remove(page);
+            fs::remove(record);
+        }
+    }
 }
 
 // The single listing the program names itself keeps to the record rule:
