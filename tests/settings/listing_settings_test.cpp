@@ -1,7 +1,9 @@
 #include "settings/listing_settings.h"
 
+#include <gtest/gtest.h>
+
 #include "files/time_utils.h"
-#include "listing_fixture.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano::test {
 namespace {
