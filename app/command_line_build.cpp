@@ -312,8 +312,8 @@ private:
 
     build_subject subject() const {
         build_subject s;
-        s.source_kind = static_cast<int>(project_.source.as_int());
-        s.source = source_.empty() ? project_.path.text() : source_;
+        s.source = source_kind_of_setting();
+        s.source_path = source_.empty() ? project_.path.text() : source_;
         std::string save = project_.save.text();
         if (to_stdout_) {
             s.output = "standard output";
@@ -321,14 +321,13 @@ private:
             s.output = save;
         } else {
             // a bare name goes beside the source
-            fs::path beside = s.source_kind == 0 ? fs::path(s.source) : fs::path(s.source).parent_path();
+            fs::path beside =
+                s.source == source_kind::folder ? fs::path(s.source_path) : fs::path(s.source_path).parent_path();
             s.output = (beside / save).string();
         }
         s.template_file = (fs::path(data_.path) / project_.format.text()).string();
         std::error_code error;
         s.temp_folder = fs::temp_directory_path(error).string();
-        s.damaged_at = archive_problem_.offset;
-        s.memory_needed = archive_problem_.memory_needed;
         s.memory_limit = request_.decoder_memory_limit;
         return s;
     }
@@ -346,13 +345,12 @@ private:
         p.skipped = &skipped;
         p.force = request_.force;
         p.output_recorded = output_named_by_default();
-        p.archive_problem = &archive_problem_;
         p.decoder_memory_limit = request_.decoder_memory_limit;
         kkval temp;
-        int code = build_ok;
+        build_outcome outcome;
         if (to_stdout_) {
             // standard output takes one listing, through a file of our own
-            if (!temp_file_name(temp)) code = build_no_temp_file;
+            if (!temp_file_name(temp)) outcome = no_temp_file();
             p.save = temp;
             p.one_file = 1;
             // the page is read where its output is sent, unknown here: most
@@ -360,10 +358,11 @@ private:
             std::error_code error;
             p.page_folder = fs::current_path(error).string().c_str();
         }
-        if (code == build_ok) {
+        if (outcome.ok()) {
             progress_line line(progress);
-            code = build_listing(p);
+            outcome = build_listing(p);
         }
+        const build_result code = outcome.code;
         bool copied = true;
         if (to_stdout_ && temp.length() > 0) {
             // a listing with unread folders is written all the same
@@ -371,10 +370,10 @@ private:
             delete_file(temp);
         }
 
-        // a code without a text of its own (800) leaves the settings path
-        kkval text(settings_file_.empty() ? subject().source.c_str() : settings_file_.c_str());
-        build_result_text(code, text, static_cast<int>(project_.source.as_int()));
-        report(text.text());
+        // a code without a text of its own (800) shows the settings path
+        std::string text = build_result_text(code, source_kind_of_setting());
+        if (text.empty()) text = settings_file_.empty() ? subject().source_path : settings_file_;
+        report(text);
         for (const std::string& folder : skipped) print_error("skipped " + folder);
         watch_stop_requests(nullptr);
         if (stop_requested()) end_as_requested();
@@ -388,7 +387,7 @@ private:
         if (project_.path.length() == 0)
             print_error("the settings name no folder or archive: their path is empty");
         else
-            print_error(build_failure_text(code, subject()));
+            print_error(build_failure_text(outcome, subject()));
         if (code == build_folders_skipped || code == build_folders_unreadable) return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;
@@ -396,6 +395,21 @@ private:
             print_error("no data folder holds styles.txt; looked in:" + places);
         }
         return exit_build_failed;
+    }
+
+    source_kind source_kind_of_setting() const {
+        return project_.source.as_int() == 0 ? source_kind::folder : source_kind::archive;
+    }
+
+    // No temporary file for the listing on standard output: the system's
+    // reason is asked of the temporary folder at once.
+    static build_outcome no_temp_file() {
+        build_outcome outcome;
+        outcome.code = build_no_temp_file;
+        std::error_code error;
+        outcome.path = fs::temp_directory_path(error).string();
+        outcome.system_error = file_create_failure(outcome.path + "/brevano-probe");
+        return outcome;
     }
 
     static bool copy_to_stdout(kkval& file) {
@@ -418,7 +432,6 @@ private:
     std::vector<setting_change> changes_;
     bool to_stdout_ = false;
     bool report_failed_ = false;
-    decode_problem archive_problem_;
     data_folder_search data_;
     html_list_formatter formatter_;
     html_list_project project_;

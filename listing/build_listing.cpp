@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/folder_scan.h"
+#include "platform/access_failure.h"
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
@@ -146,9 +147,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
 
 void report_skipped(const listing_parameters& p, const kkval& folder, build_result code) {
     if (!p.skipped) return;
-    kkval reason("");
-    build_result_text(code, reason, 0);
-    p.skipped->push_back(native_file_name(folder) + ": " + text_of(reason));
+    p.skipped->push_back(native_file_name(folder) + ": " + build_result_text(code, source_kind::folder));
 }
 
 // The folders a walk could not read, each as "path: cannot read folder:
@@ -386,9 +385,18 @@ build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& 
     return code;
 }
 
-}  // namespace
+// A folder source that cannot be entered or read: build_source_unreadable,
+// with the system's reason taken now.
+build_result folder_unreadable(const kkval& path, build_outcome& read) {
+    read.code = build_source_unreadable;
+    read.path = native_file_name(path);
+    read.system_error = folder_read_failure(read.path);
+    return read.code;
+}
 
-build_result build_listing(listing_parameters p) {
+// The build itself, p made the build's own (paths in one form, the output
+// placed); a failure to read the source leaves its cause in read.
+build_result make_listing(listing_parameters& p, build_outcome& read) {
     if (p.source != 0) {
         // an archive is always listed whole, in one output file
         p.subfolders = 1;
@@ -411,8 +419,8 @@ build_result build_listing(listing_parameters p) {
 
     kkfile_tree tree;
     if (p.source != 0) {
-        build_result code = read_archive(p.path, tree, p);
-        if (code != build_ok) return code;
+        read = read_archive(p.path, tree, p);
+        if (!read.ok()) return read.code;
         count_read(p.progress, tree, 0);
         prune(tree, filters);
         if (cancelled(p)) return build_cancelled;
@@ -428,7 +436,7 @@ build_result build_listing(listing_parameters p) {
     normalise_folder(p.path);
     if (per_folder) p.folder_trail.push_back(listed_name_of(p.path));
     os::folder_walk walk;
-    if (!walk.start(path_text(p.path))) return build_source_unreadable;
+    if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
     // relative paths (a relative output path) are taken from the source
     os::enter_folder(walk.current());
     if (per_folder) {
@@ -453,7 +461,7 @@ build_result build_listing(listing_parameters p) {
     }
 
     const tree_filter filter(filters);
-    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return folder_unreadable(p.path, read);
     int failures = 0;
     unread_folders unread;
     const bool whole = p.subfolders != 1 ? true
@@ -465,7 +473,7 @@ build_result build_listing(listing_parameters p) {
         // a folder moved away during the walk: the top is found again by its path
         ++failures;
         report_skipped(p, p.path, build_source_unreadable);
-        if (!walk.start(path_text(p.path))) return build_source_unreadable;
+        if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
     }
     if (cancelled(p)) return build_cancelled;
     if (!per_folder) {
@@ -475,11 +483,46 @@ build_result build_listing(listing_parameters p) {
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return folder_unreadable(p.path, read);
     build_result code =
         finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(p, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
+}
+
+// The outcome of a build that ended with code: the source's cause as its
+// reader gave it; for the output and the template, the system's reason.
+build_outcome outcome_of(build_result code, const listing_parameters& p, build_outcome read) {
+    if (read.code == code && code != build_ok) return read;
+    build_outcome outcome;
+    outcome.code = code;
+    switch (code) {
+    case build_output_failed:
+        outcome.path = native_file_name(p.save);
+        outcome.system_error = file_create_failure(outcome.path);
+        break;
+    case build_template_missing:
+    case build_template_unreadable:
+        outcome.path = native_file_name(template_path(p));
+        outcome.system_error = file_read_failure(outcome.path);
+        break;
+    case build_output_unwritable:
+    case build_output_is_link:
+    case build_output_is_input:
+    case build_output_foreign: outcome.path = native_file_name(p.save); break;
+    case build_template_name_refused:
+    case build_template_outside: outcome.path = native_file_name(template_path(p)); break;
+    default: outcome.path = native_file_name(p.path); break;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+build_outcome build_listing(listing_parameters p) {
+    build_outcome read;
+    const build_result code = make_listing(p, read);
+    return outcome_of(code, p, std::move(read));
 }
 
 }  // namespace brevano

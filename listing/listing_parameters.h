@@ -85,9 +85,6 @@ struct listing_parameters {
     kkval link_base = kkval("");
     // The most memory a decoder of a compressed archive may take.
     std::uint64_t decoder_memory_limit = default_decoder_memory_limit;
-    // What an archive's compressed data did wrong, for the caller to report
-    // (none kept when null).
-    decode_problem* archive_problem = nullptr;
     // One listing per folder: the names of the folders from the source down
     // to the one this listing shows (the source's name alone for its own
     // listing); empty for a single listing.

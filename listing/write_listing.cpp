@@ -12,9 +12,6 @@
 
 namespace brevano {
 
-namespace {
-
-// The template's path: the data folder, a backslash, the file name.
 kkval template_path(const listing_parameters& p) {
     kkval path(p.data_folder);
     int n = path.length();
@@ -22,6 +19,8 @@ kkval template_path(const listing_parameters& p) {
     path.concat(p.template_name);
     return path;
 }
+
+namespace {
 
 // Whether the template is a file that a symbolic link leads out of the data
 // folder to: it may be anything of the user's, and the listing would publish it.

@@ -31,6 +31,9 @@ struct output_place {
 // all the listings the build writes. The template is opened once; when the
 // build writes many listings (one per folder) it is also read and tokenized
 // once and run again for each (see parsed_template).
+// The template's path: the data folder, a backslash, the file name.
+kkval template_path(const listing_parameters& p);
+
 class listing_template {
 public:
     listing_template(const listing_parameters& p, bool many_listings);

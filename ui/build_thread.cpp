@@ -8,7 +8,7 @@
 namespace brevano {
 
 namespace {
-int run_build_listing(listing_parameters p) { return build_listing(std::move(p)); }
+build_outcome run_build_listing(listing_parameters p) { return build_listing(std::move(p)); }
 }  // namespace
 
 build_job::build_job() : build_(run_build_listing) {}
@@ -33,7 +33,7 @@ bool build_job::start(const html_list_project& project, const html_list_formatte
     progress_.cancel_requested = false;
     {
         std::lock_guard<std::mutex> hold(build_lock_);
-        build_result_ = -1;
+        outcome_.reset();
     }
     try {
         thread_ = std::thread([this] { BuildThreadProc(); });
@@ -43,9 +43,9 @@ bool build_job::start(const html_list_project& project, const html_list_formatte
     return true;
 }
 
-int build_job::result() const {
+std::optional<build_outcome> build_job::result() const {
     std::lock_guard<std::mutex> hold(build_lock_);
-    return build_result_;
+    return outcome_;
 }
 
 void build_job::wait() {
@@ -57,9 +57,9 @@ void build_job::BuildThreadProc() {
     listing_parameters p =
         listing_parameters_of(request_.project, *request_.formatter, request_.data_folder, filters.filters());
     p.progress = &progress_;
-    int code = build_(std::move(p));
+    build_outcome outcome = build_(std::move(p));
     std::lock_guard<std::mutex> hold(build_lock_);
-    build_result_ = code;
+    outcome_ = std::move(outcome);
 }
 
 sweep_extent DrawProgressSweep(int t, int W) {

@@ -14,7 +14,7 @@ protected:
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
         p.progress = &progress;
-        return build_listing(p);
+        return build_listing(p).code;
     }
 };
 

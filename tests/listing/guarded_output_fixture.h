@@ -35,7 +35,7 @@ protected:
         p.progress = progress;
         p.output_recorded = recorded;
         p.force = force;
-        return build_listing(std::move(p));
+        return build_listing(std::move(p)).code;
     }
 
     // The names in the tree that look like a run's temporary files.

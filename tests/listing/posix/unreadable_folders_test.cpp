@@ -39,7 +39,7 @@ protected:
             listing_parameters p =
                 listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
             p.skipped = &skipped;
-            const int result = build_listing(std::move(p));
+            const int result = build_listing(std::move(p)).code;
             std::string lines;
             for (const std::string& s : skipped) lines += s + "\n";
             write_text(report_file, lines);
