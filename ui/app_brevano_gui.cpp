@@ -354,8 +354,7 @@ void TkovaBRV::FinishBuild(const build_outcome& outcome) {
             code == build_cancelled ? build_result_text(code, source_kind::folder) : "Build is complete";
         toolkit().message_box(native(), text, product_title, forms::box_icon::none, forms::box_buttons::ok);
     } else {
-        std::string text = build_result_text(
-            code, project.source.as_int() == 0 ? source_kind::folder : source_kind::archive);
+        std::string text = build_result_text(code, source_kind_of(project.source.as_int()));
         // the build has no text of its own for a template it cannot open
         if (code == build_template_missing) text = "Can't open template file";
         ShowWarning(kkval(text.c_str()));

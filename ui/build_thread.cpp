@@ -8,7 +8,9 @@
 namespace brevano {
 
 namespace {
-build_outcome run_build_listing(listing_parameters p) { return build_listing(std::move(p)); }
+build_outcome run_build_listing(listing_parameters p, const build_watcher& watch) {
+    return build_listing(std::move(p), watch);
+}
 }  // namespace
 
 build_job::build_job() : build_(run_build_listing) {}
@@ -56,8 +58,9 @@ void build_job::BuildThreadProc() {
     listing_filters filters(request_.project);
     listing_parameters p =
         listing_parameters_of(request_.project, *request_.formatter, request_.data_folder, filters.filters());
-    p.progress = &progress_;
-    build_outcome outcome = build_(std::move(p));
+    build_watcher watch;
+    watch.progress = &progress_;
+    build_outcome outcome = build_(std::move(p), watch);
     std::lock_guard<std::mutex> hold(build_lock_);
     outcome_ = std::move(outcome);
 }

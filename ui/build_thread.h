@@ -10,6 +10,7 @@
 #include "core/kkval.h"
 #include "listing/build_progress.h"
 #include "listing/build_result.h"
+#include "listing/build_watcher.h"
 #include "listing/html_list_project.h"
 #include "listing/listing_parameters.h"
 
@@ -32,9 +33,9 @@ struct build_request {
 // window.
 class build_job {
 public:
-    // The build itself, replaceable for tests; its parameters carry the
+    // The build itself, replaceable for tests; its watcher carries the
     // progress counts and the request to stop.
-    using build_function = std::function<build_outcome(listing_parameters)>;
+    using build_function = std::function<build_outcome(listing_parameters, const build_watcher&)>;
 
     build_job();
     explicit build_job(build_function build);

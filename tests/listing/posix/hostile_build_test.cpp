@@ -183,8 +183,9 @@ TEST_F(HostileBuild, PerFolderListingsReplaceOnlyWhatAListingWrote) {
         listing_filters filters(project);
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
-        p.skipped = &skipped;
-        EXPECT_EQ(build_listing(std::move(p)).code, build_folders_skipped) << run;
+        build_watcher watch;
+        watch.folder_skipped = kept_in(skipped);
+        EXPECT_EQ(build_listing(std::move(p), watch).code, build_folders_skipped) << run;
         EXPECT_EQ(skipped.size(), can_lock ? 3u : 2u) << run;
 
         EXPECT_EQ(snapshot(tmp.path() / "src" / "foreign"), outside_before);
