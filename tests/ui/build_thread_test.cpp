@@ -86,7 +86,9 @@ struct stoppable_build {
         watch.progress->folders_done += 3;
         *started = true;
         while (!watch.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return build_outcome{build_cancelled};
+        build_outcome stopped;
+        stopped.code = build_cancelled;
+        return stopped;
     }
 };
 }  // namespace
