@@ -77,21 +77,21 @@ using data_passer = std::function<void(tar_scanner& scanner)>;
 // The archive from a source of bytes: done, failed (cut short), or a read
 // error.
 outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile_tree& tree,
-                        dated_folders& dated, bool& read_failed) {
+                        dated_folders& dated, bool& read_error) {
     tar_scanner scanner;
     std::string chunk(read_size, '\0');
     std::string partial;  // a block split between two reads
     outcome state = outcome::going_on;
-    read_failed = false;
+    read_error = false;
     while (state == outcome::going_on) {
         int n = read(&chunk[0], read_size);
         if (n <= 0) {
             // the end of the data, or a read error: whatever is left over is
             // the archive's last, short, piece
-            read_failed = n == brevano::read_failed;
+            read_error = n == read_failed;
             state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             if (state == outcome::going_on)
-                state = !read_failed && scanner.at_member_boundary() ? outcome::done : outcome::failed;
+                state = !read_error && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
         }
         const char* bytes = chunk.data();
@@ -123,14 +123,14 @@ source_status read_tar(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     file_handle h = open_file(path, "r");
     if (h == invalid_file_handle) return file_source_failure(path, source_code::not_tar);
-    bool read_failed;
+    bool read_error;
     dated_folders dated;
     outcome state = read_tar_stream(
         [h](char* buffer, int n) { return read_bytes(h, buffer, n); },
-        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_failed);
+        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_error);
     close_file(h);
     date_folders_by_contents(tree, dated);
-    if (read_failed) return file_source_failure(path, source_code::unreadable);
+    if (read_error) return file_source_failure(path, source_code::unreadable);
     if (state != outcome::done) return file_source_failure(path, source_code::not_tar);
     source_status status;
     status.path = native_file_name(path);
@@ -154,7 +154,7 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
     // Set on the second thread before its final result, read here after
     // the read ahead handed that result over.
     packed_failure failure = packed_failure::none;
-    std::string read_error;  // the system's words, taken on the thread that read
+    std::string read_cause;  // the system's words, taken on the thread that read
     // Decodes on the second thread: what it finds out travels in its
     // results, so that only what the tar reader took counts.
     auto decode = [&](char* buffer, int n) {
@@ -164,7 +164,7 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
                 const int got = read_bytes(h, &input[0], static_cast<int>(input.size()));
                 if (got == read_failed) {
                     failure = packed_failure::read_error;
-                    read_error = file_read_failure(status.path);
+                    read_cause = file_read_failure(status.path);
                     return read_failed;
                 }
                 file_ended = got == 0;
@@ -195,13 +195,13 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
         // every end but a read error is the end of the data to the tar reader
         return given > 0 ? static_cast<int>(given) : failure == packed_failure::read_error ? read_failed : 0;
     };
-    bool read_failed_here;
+    bool read_error;
     dated_folders dated;
     outcome state;
     {
         read_ahead ahead(decode);
         auto read = [&](char* buffer, int n) { return ahead.read(buffer, n); };
-        state = read_tar_stream(read, nullptr, tree, dated, read_failed_here);
+        state = read_tar_stream(read, nullptr, tree, dated, read_error);
         // What follows where the tar reader stopped (the tar's end, or a
         // header that makes no sense) is decoded too, up to the format's own
         // checks at the end of its data: damage is what a bad header may be.
@@ -215,7 +215,7 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
     switch (failure) {
     case packed_failure::read_error:
         status.code = source_code::unreadable;
-        status.system_error = read_error;
+        status.system_error = read_cause;
         return status;
     case packed_failure::not_packed: return file_source_failure(path, source_code::not_packed);
     case packed_failure::memory_limit:
