@@ -133,14 +133,14 @@ source_status read_tar(const kkval& path, kkfile_tree& tree) {
     if (read_error) return file_source_failure(path, source_code::unreadable);
     if (state != outcome::done) return file_source_failure(path, source_code::not_tar);
     source_status status;
-    status.path = native_file_name(path);
+    status.path = native_file_name(path.text());
     return status;
 }
 
 source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder) {
     tree.clear();
     source_status status;
-    status.path = native_file_name(path);
+    status.path = native_file_name(path.text());
     if (!decoder) {
         status.code = source_code::unavailable;
         return status;

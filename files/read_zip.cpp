@@ -385,12 +385,12 @@ source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf strea
 source_status read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
-    unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
+    unzFile zip = unzOpen2_64(native_file_name(path.text()).c_str(), io.functions());
     source_code code = !zip ? (is_entryless_archive(path) ? source_code::read : source_code::not_zip)
                             : read_opened(zip, *io.functions(), io.opened(), tree);
     if (code != source_code::read) return file_source_failure(path, code);
     source_status status;
-    status.path = native_file_name(path);
+    status.path = native_file_name(path.text());
     return status;
 }
 

@@ -9,7 +9,7 @@ namespace brevano {
 source_status file_source_failure(const kkval& path, source_code code) {
     source_status status;
     status.code = code;
-    status.path = native_file_name(path);
+    status.path = native_file_name(path.text());
     status.system_error = file_read_failure(status.path);
     return status;
 }

@@ -156,7 +156,7 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
 }
 
 void report_skipped(const build_run& run, const kkval& folder, build_result code) {
-    run.skipped.push_back(native_file_name(folder) + ": " + build_result_text(code, source_kind::folder));
+    run.skipped.push_back(native_file_name(folder.text()) + ": " + build_result_text(code, source_kind::folder));
 }
 
 // The folders a walk could not read, each as "path: cannot read folder:
@@ -164,7 +164,7 @@ void report_skipped(const build_run& run, const kkval& folder, build_result code
 using unread_folders = std::vector<std::string>;
 
 void note_unread(unread_folders& unread, const kkval& path) {
-    unread.push_back(native_file_name(path) + ": cannot read folder: " + os::last_folder_failure());
+    unread.push_back(native_file_name(path.text()) + ": cannot read folder: " + os::last_folder_failure());
 }
 
 // Whether the walk goes into n.
@@ -412,7 +412,7 @@ build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& 
 // with the system's reason taken now.
 build_result folder_unreadable(const kkval& path, build_outcome& read) {
     read.code = build_source_unreadable;
-    read.path = native_file_name(path);
+    read.path = native_file_name(path.text());
     read.system_error = folder_read_failure(read.path);
     return read.code;
 }
@@ -522,21 +522,21 @@ build_outcome outcome_of(build_result code, const listing_parameters& p, build_o
     outcome.code = code;
     switch (code) {
     case build_output_failed:
-        outcome.path = native_file_name(p.save);
+        outcome.path = native_file_name(p.save.text());
         outcome.system_error = file_create_failure(outcome.path);
         break;
     case build_template_missing:
     case build_template_unreadable:
-        outcome.path = native_file_name(template_path(p));
+        outcome.path = native_file_name(template_path(p).text());
         outcome.system_error = file_read_failure(outcome.path);
         break;
     case build_output_unwritable:
     case build_output_is_link:
     case build_output_is_input:
-    case build_output_foreign: outcome.path = native_file_name(p.save); break;
+    case build_output_foreign: outcome.path = native_file_name(p.save.text()); break;
     case build_template_name_refused:
-    case build_template_outside: outcome.path = native_file_name(template_path(p)); break;
-    default: outcome.path = native_file_name(p.path); break;
+    case build_template_outside: outcome.path = native_file_name(template_path(p).text()); break;
+    default: outcome.path = native_file_name(p.path.text()); break;
     }
     return outcome;
 }

@@ -14,9 +14,9 @@
 
 namespace brevano {
 
-class html_list_project;
-class html_list_formatter;
-class kkcgi;
+class listing_settings;
+class reference_tables;
+class settings_file;
 class kkhash;
 struct number_format;
 
@@ -50,10 +50,10 @@ struct listing_parameters {
     size_unit sizes = size_unit::bytes;
     kkval data_folder;       // where the template and tables live
     kkval template_name;     // template file inside the data folder
-    const kkcgi* ext_descriptions = nullptr;
-    const kkcgi* ext_images = nullptr;
-    const kkcgi* type_descriptions = nullptr;
-    const kkcgi* type_images = nullptr;
+    const brevano::settings_file* ext_descriptions = nullptr;
+    const brevano::settings_file* ext_images = nullptr;
+    const brevano::settings_file* type_descriptions = nullptr;
+    const brevano::settings_file* type_images = nullptr;
     link_encoding links = link_encoding::percent;
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
@@ -86,7 +86,7 @@ kkval listed_name_of(const kkval& path);
 // set that refers to them; both live as long as this object.
 class listing_filters {
 public:
-    explicit listing_filters(const html_list_project& project);
+    explicit listing_filters(const listing_settings& project);
     listing_filters(const listing_filters&) = delete;
     listing_filters& operator=(const listing_filters&) = delete;
 
@@ -99,8 +99,8 @@ private:
 
 // The parameters of a build of project with formatter's tables, the data
 // folder and the filters (which must outlive the build).
-listing_parameters listing_parameters_of(const html_list_project& project,
-                                         const html_list_formatter& formatter,
+listing_parameters listing_parameters_of(const listing_settings& project,
+                                         const reference_tables& formatter,
                                          const kkval& data_folder, const filter_set& filters);
 
 }  // namespace brevano

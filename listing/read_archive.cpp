@@ -86,7 +86,7 @@ build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_p
         break;
     case archive_kind::unknown:
         outcome.code = path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
-        outcome.path = native_file_name(path);
+        outcome.path = native_file_name(path.text());
         return outcome;
     }
     if (outcome.ok() && nested_deeper_than(tree, archive_depth_limit)) outcome.code = build_archive_too_deep;
