@@ -1,6 +1,7 @@
 #include "app/command_line_build.h"
 
 #include <cstdio>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
@@ -120,22 +121,26 @@ std::string joined(const std::vector<std::string>& words) {
     return text;
 }
 
+// A step of a run: the exit status that ends the run there, or go_on.
+using run_step = std::optional<int>;
+constexpr run_step go_on = std::nullopt;
+
 // One run of the command line, from the parsed words to the exit status.
 class command_run {
 public:
     explicit command_run(const command_request& request) : request_(request) {}
 
     int run() {
-        if (int status = sort_operands(); status != exit_listing_written) return status;
+        if (const run_step step = sort_operands()) return *step;
         data_ = find_data_folder();
         formatter_.load_tables(kkval(data_.path.c_str()));
-        if (int status = resolve_changes(); status != exit_listing_written) return status;
+        if (const run_step step = resolve_changes()) return *step;
         if (options_form_ && settings_file_.empty() && source_.empty() && request_.save_settings.empty() &&
             !changed("path"))
             return usage_error("no folder or archive named");
 
         if (!settings_file_.empty()) {
-            if (int status = load_settings(); status != exit_listing_written) return status;
+            if (const run_step step = load_settings()) return *step;
         } else if (options_form_) {
             // listings read at a glance: sorted, with short dates that no
             // locale makes ambiguous (a settings file keeps its own)
@@ -148,7 +153,7 @@ public:
         }
         for (const setting_change& c : changes_) *project_.field(c.key) = c.value.c_str();
         if (options_form_)
-            if (int status = check_choices(); status != exit_listing_written) return status;
+            if (const run_step step = check_choices()) return *step;
 
         if (!request_.save_settings.empty()) {
             if (!project_.save_file(kkval(request_.save_settings.c_str()))) {
@@ -166,7 +171,7 @@ private:
     // (later words are ignored), unless that word is a folder or an archive:
     // then it is the options form with none given. In the options form every
     // word is a source, and a settings file comes with --settings.
-    int sort_operands() {
+    run_step sort_operands() {
         const std::vector<std::string>& words = request_.operands;
         options_form_ = request_.options_given;
         if (!options_form_) {
@@ -174,7 +179,7 @@ private:
             const word_kind kind = kind_of_word(words[0]);
             if (kind != word_kind::folder && kind != word_kind::archive) {
                 settings_file_ = words[0];
-                return exit_listing_written;
+                return go_on;
             }
             options_form_ = true;
         }
@@ -196,7 +201,7 @@ private:
         if (settings.size() > 1)
             return usage_error("more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'");
         if (!settings.empty()) settings_file_ = settings[0];
-        return exit_listing_written;
+        return go_on;
     }
 
     // Whether the output is the one the options form names itself (no -o,
@@ -208,7 +213,7 @@ private:
 
     // Reads the settings file into the record; a folder or an archive is
     // never read as one, and a file that holds none of the keys is none.
-    int load_settings() {
+    run_step load_settings() {
         const word_kind kind = kind_of_word(settings_file_);
         std::string reason;
         std::vector<std::string> missing;
@@ -226,7 +231,7 @@ private:
             if (!missing.empty())
                 print_error("warning: settings file '" + settings_file_ + "' lacks " + joined(missing) +
                             "; a missing key is empty (an empty mask lists no files)");
-            return exit_listing_written;
+            return go_on;
         }
         report("Can't read " + settings_file_ + " file.");
         if (options_form_)
@@ -250,7 +255,7 @@ private:
     // Choices of the options form that could only give a surprise: a
     // per-folder output that names a folder (each listing goes into its own
     // folder), a filter on with no bounds named, or bounds that keep nothing.
-    int check_choices() {
+    run_step check_choices() {
         if (!output_word_.empty() && output_word_.find_first_of("/\\") != std::string::npos &&
             project_.subfolders.as_bool() && !project_.subfolders_in_one_file.as_bool() && !to_stdout_)
             return usage_error("with -r every folder gets a listing of its own, under the output's file name; '" +
@@ -279,11 +284,11 @@ private:
                                    std::to_string(start) + ") " + f.beyond + " " + f.end + " (" + std::to_string(end) +
                                    ")");
         }
-        return exit_listing_written;
+        return go_on;
     }
 
     // The output and style options, as the settings store them.
-    int resolve_changes() {
+    run_step resolve_changes() {
         for (setting_change c : request_.changes) {
             if (c.key == "save") output_word_ = c.value;
             if (c.kind == option_kind::output) {
@@ -299,7 +304,7 @@ private:
             }
             changes_.push_back(c);
         }
-        return exit_listing_written;
+        return go_on;
     }
 
     // The report of the settings-file form: the product's title, then one line.
@@ -312,8 +317,8 @@ private:
 
     build_subject subject() const {
         build_subject s;
-        s.source_kind = static_cast<int>(project_.source.as_int());
-        s.source = source_.empty() ? project_.path.text() : source_;
+        s.source = source_kind_of(project_.source.as_int());
+        s.source_path = source_.empty() ? project_.path.text() : source_;
         std::string save = project_.save.text();
         if (to_stdout_) {
             s.output = "standard output";
@@ -321,14 +326,13 @@ private:
             s.output = save;
         } else {
             // a bare name goes beside the source
-            fs::path beside = s.source_kind == 0 ? fs::path(s.source) : fs::path(s.source).parent_path();
+            fs::path beside =
+                s.source == source_kind::folder ? fs::path(s.source_path) : fs::path(s.source_path).parent_path();
             s.output = (beside / save).string();
         }
         s.template_file = (fs::path(data_.path) / project_.format.text()).string();
         std::error_code error;
         s.temp_folder = fs::temp_directory_path(error).string();
-        s.damaged_at = archive_problem_.offset;
-        s.memory_needed = archive_problem_.memory_needed;
         s.memory_limit = request_.decoder_memory_limit;
         return s;
     }
@@ -338,21 +342,21 @@ private:
         listing_filters filters(project_);
         listing_parameters p = listing_parameters_of(project_, formatter_, data_folder, filters.filters());
         build_progress progress;
-        p.progress = &progress;
+        build_watcher watch;
+        watch.progress = &progress;
         // Ctrl-C stops the build at its next safe point, its files removed
         watch_stop_requests(&progress.cancel_requested);
         if (!settings_file_.empty()) p.settings_file = settings_file_.c_str();
         std::vector<std::string> skipped;
-        p.skipped = &skipped;
+        watch.folder_skipped = kept_in(skipped);
         p.force = request_.force;
         p.output_recorded = output_named_by_default();
-        p.archive_problem = &archive_problem_;
         p.decoder_memory_limit = request_.decoder_memory_limit;
         kkval temp;
-        int code = build_ok;
+        build_outcome outcome;
         if (to_stdout_) {
             // standard output takes one listing, through a file of our own
-            if (!temp_file_name(temp)) code = build_no_temp_file;
+            if (!temp_file_name(temp)) outcome = no_temp_file();
             p.save = temp;
             p.one_file = 1;
             // the page is read where its output is sent, unknown here: most
@@ -360,10 +364,11 @@ private:
             std::error_code error;
             p.page_folder = fs::current_path(error).string().c_str();
         }
-        if (code == build_ok) {
+        if (outcome.ok()) {
             progress_line line(progress);
-            code = build_listing(p);
+            outcome = build_listing(p, watch);
         }
+        const build_result code = outcome.code;
         bool copied = true;
         if (to_stdout_ && temp.length() > 0) {
             // a listing with unread folders is written all the same
@@ -371,10 +376,10 @@ private:
             delete_file(temp);
         }
 
-        // a code without a text of its own (800) leaves the settings path
-        kkval text(settings_file_.empty() ? subject().source.c_str() : settings_file_.c_str());
-        build_result_text(code, text, static_cast<int>(project_.source.as_int()));
-        report(text.text());
+        // a code without a text of its own (800) shows the settings path
+        std::string text = build_result_text(code, source_kind_of(project_.source.as_int()));
+        if (text.empty()) text = settings_file_.empty() ? subject().source_path : settings_file_;
+        report(text);
         for (const std::string& folder : skipped) print_error("skipped " + folder);
         watch_stop_requests(nullptr);
         if (stop_requested()) end_as_requested();
@@ -388,7 +393,7 @@ private:
         if (project_.path.length() == 0)
             print_error("the settings name no folder or archive: their path is empty");
         else
-            print_error(build_failure_text(code, subject()));
+            print_error(build_failure_text(outcome, subject()));
         if (code == build_folders_skipped || code == build_folders_unreadable) return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;
@@ -396,6 +401,17 @@ private:
             print_error("no data folder holds styles.txt; looked in:" + places);
         }
         return exit_build_failed;
+    }
+
+    // No temporary file for the listing on standard output: the system's
+    // reason is asked of the temporary folder at once.
+    static build_outcome no_temp_file() {
+        build_outcome outcome;
+        outcome.code = build_no_temp_file;
+        std::error_code error;
+        outcome.path = fs::temp_directory_path(error).string();
+        outcome.system_error = file_create_failure(outcome.path + "/brevano-probe");
+        return outcome;
     }
 
     static bool copy_to_stdout(kkval& file) {
@@ -418,7 +434,6 @@ private:
     std::vector<setting_change> changes_;
     bool to_stdout_ = false;
     bool report_failed_ = false;
-    decode_problem archive_problem_;
     data_folder_search data_;
     reference_tables formatter_;
     listing_settings project_;

@@ -37,7 +37,7 @@ void read_archive(benchmark::State& state) {
     kkval name(path.c_str());
     for (auto _ : state) {
         kkfile_tree tree;
-        bool ok = read_tar(name, tree) == tar_read;
+        bool ok = read_tar(name, tree).code == source_code::read;
         benchmark::DoNotOptimize(ok);
         if (!ok || tree.count() != count) state.SkipWithError("archive not read");
     }

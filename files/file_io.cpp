@@ -30,14 +30,19 @@ file_handle open_file(const kkval& path, const kkval& mode) {
 
 bool close_file(file_handle h) { return os::close_file(h); }
 
+int read_bytes(file_handle h, char* buffer, int n) {
+    if (h == invalid_file_handle || n <= 0) return 0;
+    const int r = os::read_file(h, buffer, n);
+    // the system's own end-of-file answer (-1) is no failure; every other
+    // code below zero is one
+    if (r >= 0) return r;
+    return r == -1 ? 0 : read_failed;
+}
+
 int read_bytes(kkval& buf, int n, file_handle h) {
     kkchar& bytes = buf.bytes();
-    if (h == invalid_file_handle || n <= 0) {
-        bytes.set_length(0);
-        return 0;
-    }
-    bytes.set_length(n);
-    int r = os::read_file(h, bytes.data(), n);
+    bytes.set_length(n > 0 ? n : 0);
+    const int r = read_bytes(h, bytes.data(), n);
     bytes.set_length(r > 0 ? r : 0);
     return r;
 }

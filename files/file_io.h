@@ -26,12 +26,13 @@ file_handle open_file(const kkval& path, const kkval& mode);
 // True when h is invalid or the close succeeded.
 bool close_file(file_handle h);
 
-// Reads up to n bytes into buf (made a string of that length first); buf
-// ends up holding what was read. Gives the number read (0 at the end of the
-// file and for the invalid handle, where buf becomes empty), or on failure an
-// error code of zero or below with buf emptied: -7 out of memory, -1 end of
-// file, -5 broken pipe, -4 insufficient buffer, -3 more data, -8 aborted,
-// -2 pending, -6 invalid buffer, -9 any other error.
+// What a read answers when it failed, told apart from the end of the file.
+constexpr int read_failed = -1;
+// Reads up to n bytes into buffer: the number read, 0 at the end of the file
+// and for the invalid handle, or read_failed.
+int read_bytes(file_handle h, char* buffer, int n);
+// The same into buf (made a string of that length first); buf ends up
+// holding what was read, and is emptied at the end and on a failure.
 int read_bytes(kkval& buf, int n, file_handle h);
 // Makes buf a string and writes its first n bytes (at most its length).
 // Gives the number written, 0 for the invalid handle or a failed write.

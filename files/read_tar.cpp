@@ -3,7 +3,8 @@
 #include "core/kkval.h"
 #include "files/archive_member.h"
 #include "files/file_io.h"
-#include "platform/os_calls.h"
+#include "platform/access_failure.h"
+#include "platform/library_file_access.h"
 #include "files/file_tree.h"
 #include "files/read_ahead.h"
 #include "files/tar_header.h"
@@ -67,7 +68,7 @@ outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& date
 }
 
 // Reads up to n bytes into buffer: the number read, 0 at the end of the
-// data, below 0 for a read error.
+// data, read_failed for a read error.
 using byte_reader = std::function<int(char* buffer, int n)>;
 // Passes over the whole blocks of member data the scanner allows, where the
 // source can skip cheaply (a file can seek); may do nothing.
@@ -76,21 +77,21 @@ using data_passer = std::function<void(tar_scanner& scanner)>;
 // The archive from a source of bytes: done, failed (cut short), or a read
 // error.
 outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile_tree& tree,
-                        dated_folders& dated, bool& read_failed) {
+                        dated_folders& dated, bool& read_error) {
     tar_scanner scanner;
     std::string chunk(read_size, '\0');
     std::string partial;  // a block split between two reads
     outcome state = outcome::going_on;
-    read_failed = false;
+    read_error = false;
     while (state == outcome::going_on) {
         int n = read(&chunk[0], read_size);
         if (n <= 0) {
             // the end of the data, or a read error: whatever is left over is
             // the archive's last, short, piece
-            read_failed = n < 0 && n != -1;
+            read_error = n == read_failed;
             state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
             if (state == outcome::going_on)
-                state = !read_failed && scanner.at_member_boundary() ? outcome::done : outcome::failed;
+                state = !read_error && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
         }
         const char* bytes = chunk.data();
@@ -113,127 +114,122 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
     return state;
 }
 
-// What a decompressing source gives besides bytes, as its final result: a
-// read error of the file (which the tar reader takes as one), data that is
-// not of its kind, data damaged after it gave some bytes, and data that asks
-// for more memory than allowed.
-constexpr int source_read_error = -9;
-constexpr int source_not_packed = -2;
-constexpr int source_damaged = -3;
-constexpr int source_memory_limit = -4;
-
-// The tar reader's source over one read ahead: notes the source's final
-// result, and gives the end of the data for every failure but a read error.
-int take_packed(read_ahead& ahead, char* buffer, int n, int& failure) {
-    const int got = ahead.read(buffer, n);
-    if (got >= 0) return got;
-    failure = got;
-    return got == source_read_error ? got : 0;
-}
+// How a decompressing source ended, besides giving all its bytes.
+enum class packed_failure { none, read_error, not_packed, damaged, memory_limit };
 
 }  // namespace
 
-tar_result read_tar(const kkval& path, kkfile_tree& tree) {
+source_status read_tar(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     file_handle h = open_file(path, "r");
-    if (h == invalid_file_handle) return tar_not_tar;
-    bool read_failed;
+    if (h == invalid_file_handle) return file_source_failure(path, source_code::not_tar);
+    bool read_error;
     dated_folders dated;
     outcome state = read_tar_stream(
-        [h](char* buffer, int n) { return os::read_file(h, buffer, n); },
-        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_failed);
+        [h](char* buffer, int n) { return read_bytes(h, buffer, n); },
+        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_error);
     close_file(h);
     date_folders_by_contents(tree, dated);
-    if (read_failed) return tar_unreadable;
-    return state == outcome::done ? tar_read : tar_not_tar;
+    if (read_error) return file_source_failure(path, source_code::unreadable);
+    if (state != outcome::done) return file_source_failure(path, source_code::not_tar);
+    source_status status;
+    status.path = native_file_name(path.text());
+    return status;
 }
 
-int read_tar_gz(const kkval& path, kkfile_tree& tree, decode_problem* problem) {
-    switch (read_compressed_tar(path, tree, make_gzip_decoder(), problem)) {
-    case compressed_tar_read: return tar_gz_read;
-    case compressed_tar_not_tar: return tar_gz_not_tar;
-    case compressed_tar_unreadable: return tar_gz_unreadable;
-    case compressed_tar_damaged: return tar_gz_damaged;
-    default: return tar_gz_not_gzip;
-    }
-}
-
-compressed_tar_result read_compressed_tar(const kkval& path, kkfile_tree& tree,
-                                          std::unique_ptr<stream_decoder> decoder, decode_problem* problem) {
+source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder) {
     tree.clear();
-    if (!decoder) return compressed_tar_unavailable;
+    source_status status;
+    status.path = native_file_name(path.text());
+    if (!decoder) {
+        status.code = source_code::unavailable;
+        return status;
+    }
     file_handle h = open_file(path, "r");
-    if (h == invalid_file_handle) return compressed_tar_not_packed;
+    if (h == invalid_file_handle) return file_source_failure(path, source_code::not_packed);
     std::string input(1 << 16, '\0');
     std::size_t in_at = 0, in_end = 0;
     std::uint64_t decoded_from = 0;  // bytes of the file the decoder took
     bool file_ended = false, data_ended = false, produced = false;
-    int final_result = 0;  // once the data ended: 0, or a source_* failure
+    // Set on the second thread before its final result, read here after
+    // the read ahead handed that result over.
+    packed_failure failure = packed_failure::none;
+    std::string read_cause;  // the system's words, taken on the thread that read
     // Decodes on the second thread: what it finds out travels in its
     // results, so that only what the tar reader took counts.
     auto decode = [&](char* buffer, int n) {
         std::size_t given = 0;
         while (given == 0 && !data_ended) {
             if (in_at == in_end && !file_ended) {
-                const int got = os::read_file(h, &input[0], static_cast<int>(input.size()));
-                if (got < 0) return source_read_error;
+                const int got = read_bytes(h, &input[0], static_cast<int>(input.size()));
+                if (got == read_failed) {
+                    failure = packed_failure::read_error;
+                    read_cause = file_read_failure(status.path);
+                    return read_failed;
+                }
                 file_ended = got == 0;
                 in_at = 0;
                 in_end = static_cast<std::size_t>(got);
             }
             std::size_t used = 0;
-            const auto status = decoder->decode(input.data() + in_at, in_end - in_at, used, buffer,
-                                                static_cast<std::size_t>(n), given);
+            const auto decoded = decoder->decode(input.data() + in_at, in_end - in_at, used, buffer,
+                                                 static_cast<std::size_t>(n), given);
             in_at += used;
             decoded_from += used;
             // A decoder that takes nothing and gives nothing is stuck: on
             // data it cannot go on with, or on a file that ended before its
             // data did.
             const bool stuck = used == 0 && given == 0 && (file_ended || in_at < in_end);
-            if (status == stream_decoder::status::going_on && !stuck) continue;
+            if (decoded == stream_decoder::status::going_on && !stuck) continue;
             data_ended = true;
-            if (status == stream_decoder::status::memory_limit) {
-                final_result = source_memory_limit;
-            } else if (status != stream_decoder::status::end) {
+            if (decoded == stream_decoder::status::memory_limit) {
+                failure = packed_failure::memory_limit;
+            } else if (decoded != stream_decoder::status::end) {
                 // Data that never made sense is not of this kind at all;
                 // damage after it gave some of the tar fails the whole read,
                 // since the tar reader cannot tell what the damage changed.
-                final_result = produced || given > 0 ? source_damaged : source_not_packed;
+                failure = produced || given > 0 ? packed_failure::damaged : packed_failure::not_packed;
             }
         }
         produced = produced || given > 0;
-        return given > 0 ? static_cast<int>(given) : final_result;
+        // every end but a read error is the end of the data to the tar reader
+        return given > 0 ? static_cast<int>(given) : failure == packed_failure::read_error ? read_failed : 0;
     };
-    int failure = 0;
-    bool read_failed;
+    bool read_error;
     dated_folders dated;
     outcome state;
     {
         read_ahead ahead(decode);
-        auto read = [&](char* buffer, int n) { return take_packed(ahead, buffer, n, failure); };
-        state = read_tar_stream(read, nullptr, tree, dated, read_failed);
+        auto read = [&](char* buffer, int n) { return ahead.read(buffer, n); };
+        state = read_tar_stream(read, nullptr, tree, dated, read_error);
         // What follows where the tar reader stopped (the tar's end, or a
         // header that makes no sense) is decoded too, up to the format's own
         // checks at the end of its data: damage is what a bad header may be.
         std::string rest(read_size, '\0');
-        if (failure == 0)
+        if (failure == packed_failure::none)
             while (read(&rest[0], read_size) > 0) {
             }
     }
     close_file(h);
     date_folders_by_contents(tree, dated);
     switch (failure) {
-    case source_read_error: return compressed_tar_unreadable;
-    case source_not_packed: return compressed_tar_not_packed;
-    case source_memory_limit:
-        if (problem) problem->memory_needed = decoder->memory_needed();
-        return compressed_tar_memory_limit;
-    case source_damaged:
-        if (problem) problem->offset = decoded_from;
-        return compressed_tar_damaged;
-    default: break;
+    case packed_failure::read_error:
+        status.code = source_code::unreadable;
+        status.system_error = read_cause;
+        return status;
+    case packed_failure::not_packed: return file_source_failure(path, source_code::not_packed);
+    case packed_failure::memory_limit:
+        status.code = source_code::memory_limit;
+        status.memory_needed = decoder->memory_needed();
+        return status;
+    case packed_failure::damaged:
+        status.code = source_code::damaged;
+        status.damaged_at = decoded_from;
+        return status;
+    case packed_failure::none: break;
     }
-    return state == outcome::done ? compressed_tar_read : compressed_tar_not_tar;
+    if (state != outcome::done) return file_source_failure(path, source_code::not_tar);
+    return status;
 }
 
 }  // namespace brevano

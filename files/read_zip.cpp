@@ -337,20 +337,20 @@ private:
 // follows. The zip reader's own walk stopped at the cut count, listing part
 // of the archive as if whole, and read an archive of exactly 65,535 entries
 // as damaged.
-zip_result read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
+source_code read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
                         entry_times& entry_time, name_buffer& name, dated_folders& dated) {
     for (std::uint64_t read = 0;; ++read) {
         const bool counted = read >= count && (count == 0xffff || read % 0x10000 == count % 0x10000);
-        if (counted && !records.at_record()) return count != 0xffff || records.at_end() ? zip_read : zip_unreadable;
+        if (counted && !records.at_record()) return count != 0xffff || records.at_end() ? source_code::read : source_code::zip_damaged;
         unz_file_info64 info;
         std::string_view extra;
         if (!records.next(info, name, extra) || !place_entry(info, name, extra, tree, entry_time, dated))
-            return zip_unreadable;
+            return source_code::zip_damaged;
     }
 }
 
-zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream, kkfile_tree& tree) {
-    zip_result result = zip_unreadable;
+source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream, kkfile_tree& tree) {
+    source_code result = source_code::zip_damaged;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
     dated_folders dated;
@@ -358,7 +358,7 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
     unz_file_info64 first;
     const bool counted = unzGetGlobalInfo64(zip, &global) == UNZ_OK;
     if (counted && global.number_entry == 0) {
-        result = zip_read;  // an archive of no entries lists as empty
+        result = source_code::read;  // an archive of no entries lists as empty
     } else if (counted && unzGoToFirstFile(zip) == UNZ_OK) {
         directory_records records(io, stream, unzGetOffset64(zip));
         if (stream && unzGetCurrentFileInfo64(zip, &first, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
@@ -370,7 +370,7 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
             for (;;) {
                 if (!read_entry(zip, tree, entry_time, name, dated)) break;
                 int next = unzGoToNextFile(zip);
-                if (next == UNZ_END_OF_LIST_OF_FILE) result = zip_read;
+                if (next == UNZ_END_OF_LIST_OF_FILE) result = source_code::read;
                 if (next != UNZ_OK) break;
             }
         }
@@ -382,20 +382,26 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
 
 }  // namespace
 
-zip_result read_zip(const kkval& path, kkfile_tree& tree) {
+source_status read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path.text()).c_str(), io.functions());
-    if (!zip) return is_entryless_archive(path) ? zip_read : zip_not_opened;
-    return read_opened(zip, *io.functions(), io.opened(), tree);
+    source_code code = !zip ? (is_entryless_archive(path) ? source_code::read : source_code::not_zip)
+                            : read_opened(zip, *io.functions(), io.opened(), tree);
+    if (code != source_code::read) return file_source_failure(path, code);
+    source_status status;
+    status.path = native_file_name(path.text());
+    return status;
 }
 
-zip_result read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
+source_status read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
     tree.clear();
     memory_zip_io io(bytes);
     unzFile zip = unzOpen2_64("", io.functions());
-    if (!zip) return is_entryless_archive(bytes) ? zip_read : zip_not_opened;
-    return read_opened(zip, *io.functions(), io.opened(), tree);
+    source_status status;
+    status.code = !zip ? (is_entryless_archive(bytes) ? source_code::read : source_code::not_zip)
+                       : read_opened(zip, *io.functions(), io.opened(), tree);
+    return status;
 }
 
 }  // namespace brevano

@@ -14,8 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     kkfile_tree tree;
     listing_parameters p;
     p.decoder_memory_limit = std::uint64_t(32) << 20;  // lower than the program's, for speed
-    decode_problem problem;
-    p.archive_problem = &problem;
     (void)read_archive(fuzz_file("archive", data, size), tree, p);
     return 0;
 }

@@ -2,12 +2,14 @@
 
 #include <string_view>
 
+#include "listing/listing_choices.h"
+
 namespace brevano {
 
 class kkval;
 
-// The size_units value that picks the unit for each size.
-constexpr int automatic_size_unit = 3;
+// The settings file's size_units value that picks the unit for each size.
+constexpr int automatic_size_unit = static_cast<int>(size_unit::automatic);
 
 // A byte size in the largest unit it reaches (B, KB, MB, GB, TB, at 1,024
 // each) as ls -h prints it: bytes whole, below ten units one decimal, else

@@ -7,10 +7,12 @@
 #include <vector>
 
 #include "files/folder_scan.h"
+#include "platform/access_failure.h"
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
 #include "listing/build_progress.h"
+#include "listing/build_watcher.h"
 #include "listing/build_result.h"
 #include "listing/folder_read_ahead.h"
 #include "listing/link_base.h"
@@ -68,7 +70,16 @@ void count_read(build_progress* progress, const kkfile_tree& tree, std::uint64_t
     progress->folders_done += folders;
 }
 
-bool cancelled(const listing_parameters& p) { return p.progress && p.progress->cancel_requested; }
+// What the parts of one build share besides its parameters: whom it tells,
+// the folders it skipped so far (told once the build ends, in the order of
+// the walk) and the look-ups its listings share.
+struct build_run {
+    const build_watcher& watch;
+    std::vector<std::string>& skipped;
+    row_lookups& lookups;
+
+    bool cancelled() const { return watch.cancelled(); }
+};
 
 // Whether name is a temporary file made for base ("." + base + "." + 12 hex
 // digits + "~", see os::create_beside).
@@ -145,11 +156,8 @@ kkval folder_path(const kkval& source, const kkfile_node& folder) {
     return path;
 }
 
-void report_skipped(const listing_parameters& p, const kkval& folder, build_result code) {
-    if (!p.skipped) return;
-    kkval reason("");
-    build_result_text(code, reason, 0);
-    p.skipped->push_back(native_file_name(folder.text()) + ": " + text_of(reason));
+void report_skipped(const build_run& run, const kkval& folder, build_result code) {
+    run.skipped.push_back(native_file_name(folder.text()) + ": " + build_result_text(code, source_kind::folder));
 }
 
 // The folders a walk could not read, each as "path: cannot read folder:
@@ -178,8 +186,9 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
     }
 }
 
-build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                            listing_template& tpl, std::function<build_result()>* later = nullptr);
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
+                            const output_place& place, listing_template& tpl,
+                            std::function<build_result()>* later = nullptr);
 
 // The subfolders of a level, read through folder, that the walk goes into
 // but that will not get a listing of their own: those that cannot be opened
@@ -210,7 +219,7 @@ using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfi
 // reached from its parent by its name and its entries read and handed to
 // take, which leaves in the tree the folders to walk into next. The walk
 // ends back at the top; false when a folder moved away meanwhile.
-bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build_run& run, os::folder_walk& walk,
                      const tree_filter& filter, const own_files& own, const level_taker& take,
                      unread_folders& unread) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
@@ -219,7 +228,7 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
             if (!walk.leave()) return false;
         return true;
     };
-    for (kkfile_node* n = tree.first(); n && !cancelled(p); n = tree.next_in_preorder(n)) {
+    for (kkfile_node* n = tree.first(); n && !run.cancelled(); n = tree.next_in_preorder(n)) {
         if (!walked_into(*n)) continue;
         if (!up_to(n->parent())) return false;
         // a folder that cannot be entered or read is listed, without entries
@@ -229,7 +238,7 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
         }
         at = n;
         auto level = std::make_unique<kkfile_tree>();
-        if (read_folder_level(walk.current(), *level, filter, own, p.progress))
+        if (read_folder_level(walk.current(), *level, filter, own, run.watch.progress))
             take(*n, level);
         else
             note_unread(unread, folder_path(p.path, *n));
@@ -238,10 +247,10 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, os::folder_
 }
 
 // Reads every folder below the top of the tree into it.
-bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, const build_run& run, os::folder_walk& walk,
                      const tree_filter& filter, const own_files& own, unread_folders& unread) {
     return walk_subfolders(
-        tree, p, walk, filter, own,
+        tree, p, run, walk, filter, own,
         [&tree](kkfile_node& folder, std::unique_ptr<kkfile_tree>& level) { tree.take_top_level(*level, &folder); },
         unread);
 }
@@ -250,7 +259,8 @@ bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, os::folder_
 // folders read ahead of the listings; the tree keeps only the folders to
 // walk into. Each folder that could not get its listing is counted in
 // failures and reported in the order of the walk.
-bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os::folder_walk& walk,
+bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
+                              os::folder_walk& walk,
                               const tree_filter& filter, const own_files& own, listing_template& tpl,
                               unread_folders& unread, int& failures) {
     auto read = [&](const level_put& put) {
@@ -268,7 +278,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
             read.folder = os::duplicate_folder(walk.current());
             put(std::move(read));
         };
-        return walk_subfolders(tree, p, walk, filter, own, hand_over, unread);
+        return walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread);
     };
     listing_outcomes outcomes;
     // one folder's listing at a time: the parameters of the last
@@ -276,12 +286,12 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
     folder_own.subfolders = 0;
     const std::string output_name = text_of(p.save);
     auto write = [&](folder_level& level) {
-        if (cancelled(p)) return;  // the levels read ahead are dropped
+        if (run.cancelled()) return;  // the levels read ahead are dropped
         folder_own.path = level.path;
         folder_own.folder_trail = std::move(level.trail);
         if (p.base_url.length() > 0) {
             const std::vector<kkval> below(folder_own.folder_trail.begin() + 1, folder_own.folder_trail.end());
-            folder_own.link_base = link_base_at_url(p.base_url, below, p.html_links != 0);
+            folder_own.link_base = link_base_at_url(p.base_url, below, p.links);
         }
         if (level.folder == os::invalid_folder) {
             outcomes.add(folder_own.path, build_output_failed);
@@ -290,7 +300,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
         const auto unlisted = unlisted_subfolders(*level.entries, level.folder, p, tpl);
         folder_own.unlisted_subfolders = &unlisted;
         std::function<build_result()> finish;
-        build_result code = finish_listing(*level.entries, folder_own,
+        build_result code = finish_listing(*level.entries, folder_own, run,
                                            output_place{level.folder, output_name, true, p.force}, tpl, &finish);
         folder_own.unlisted_subfolders = nullptr;
         if (finish) {
@@ -300,10 +310,10 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, os
         }
     };
     const bool whole = read_folders_ahead(read, write);
-    outcomes.take_all([&p, &failures](const kkval& folder, build_result code) {
+    outcomes.take_all([&run, &failures](const kkval& folder, build_result code) {
         if (code == build_ok) return;
         ++failures;  // the folder is skipped; the rest of the tree goes on
-        report_skipped(p, folder, code);
+        report_skipped(run, folder, code);
     });
     return whole;
 }
@@ -332,7 +342,7 @@ void insert_end_markers(kkfile_tree& tree) {
 void place_output(listing_parameters& p) {
     if (p.save.find("\\", 0) >= 0) return;
     kkval placed("");
-    if (p.source != 0) {
+    if (p.source == source_kind::archive) {
         int slash = p.path.rfind("\\");
         if (slash >= 0) placed.left(p.path, slash + 1);
     } else {
@@ -362,9 +372,8 @@ kkval current_folder() {
 // own folder): the way there from the folder the page is read in, or the
 // base URL. A relative output path is taken from relative_from.
 void set_link_base(listing_parameters& p, const kkval& listed_folder, const kkval& relative_from) {
-    const bool html = p.html_links != 0;
     if (p.base_url.length() > 0) {
-        p.link_base = link_base_at_url(p.base_url, {}, html);
+        p.link_base = link_base_at_url(p.base_url, {}, p.links);
         return;
     }
     kkval page_folder(p.page_folder);
@@ -373,7 +382,7 @@ void set_link_base(listing_parameters& p, const kkval& listed_folder, const kkva
         page_folder = absolute_below(p.save, relative_from);
         page_folder.set_length(page_folder.rfind("\\") + 1);
     }
-    p.link_base = link_base_from(page_folder, listed_folder, html);
+    p.link_base = link_base_from(page_folder, listed_folder, p.links);
 }
 
 // A single output file: the folder its path names (the current folder for a
@@ -388,33 +397,56 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
-build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                            listing_template& tpl, std::function<build_result()>* later) {
+// The tree's sort key of an order: 0 name, 1 extension, 2 size, 3 date;
+// -1 ties every entry.
+int sort_key_of(entry_order order) {
+    switch (order) {
+    case entry_order::name: return 0;
+    case entry_order::extension: return 1;
+    case entry_order::size: return 2;
+    case entry_order::date: return 3;
+    case entry_order::as_read:
+    case entry_order::tie_all: break;
+    }
+    return -1;
+}
+
+build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
+                            const output_place& place, listing_template& tpl, std::function<build_result()>* later) {
     split_extensions(tree);
-    if (p.order != 0) {
-        // an order outside the known ones ties every entry (and its key is
-        // never computed by subtraction, which the lowest int overflows)
-        tree.sort_key = p.order >= 1 && p.order <= 4 ? p.order - 1 : -1;
-        tree.sort_siblings(p.descending != 0);
+    if (p.order != entry_order::as_read) {
+        tree.sort_key = sort_key_of(p.order);
+        tree.sort_siblings(p.direction == sort_direction::descending);
     }
     insert_end_markers(tree);
-    return write_listing(tree, p, place, tpl, later);
+    return write_listing(tree, p, place, tpl, run.watch, &run.lookups, later);
 }
 
 // Writes the single listing of tree to the placed output path.
-build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p, listing_template& tpl) {
+build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
+                                   listing_template& tpl) {
     os::folder_handle folder;
     std::string name;
     if (!open_output_folder(p.save, folder, name)) return build_output_failed;
-    build_result code = finish_listing(tree, p, output_place{folder, name, p.output_recorded, p.force}, tpl);
+    build_result code = finish_listing(tree, p, run, output_place{folder, name, p.output_recorded, p.force}, tpl);
     os::close_folder(folder);
     return code;
 }
 
-}  // namespace
+// A folder source that cannot be entered or read: build_source_unreadable,
+// with the system's reason taken now.
+build_result folder_unreadable(const kkval& path, build_outcome& read) {
+    read.code = build_source_unreadable;
+    read.path = native_file_name(path.text());
+    read.system_error = folder_read_failure(read.path);
+    return read.code;
+}
 
-build_result build_listing(listing_parameters p) {
-    if (p.source != 0) {
+// The build itself, p made the build's own (paths in one form, the output
+// placed); a failure to read the source leaves its cause in read.
+build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
+                          build_outcome& read) {
+    if (p.source == source_kind::archive) {
         // an archive is always listed whole, in one output file
         p.subfolders = 1;
         p.one_file = 1;
@@ -432,33 +464,33 @@ build_result build_listing(listing_parameters p) {
     const filter_set& filters = p.filters ? *p.filters : no_filters;
     p.filters = &filters;
     row_lookups lookups(p);
-    p.lookups = &lookups;
+    const build_run run{watch, skipped, lookups};
 
     kkfile_tree tree;
-    if (p.source != 0) {
-        build_result code = read_archive(p.path, tree, p);
-        if (code != build_ok) return code;
-        count_read(p.progress, tree, 0);
+    if (p.source == source_kind::archive) {
+        read = read_archive(p.path, tree, p);
+        if (!read.ok()) return read.code;
+        count_read(watch.progress, tree, 0);
         prune(tree, filters);
-        if (cancelled(p)) return build_cancelled;
+        if (run.cancelled()) return build_cancelled;
         place_output(p);
         const kkval current = current_folder();
         kkval archive_folder = absolute_below(p.path, current);
         archive_folder.set_length(archive_folder.rfind("\\") + 1);
         set_link_base(p, archive_folder, current);
         listing_template tpl(p, false);
-        return finish_single_listing(tree, p, tpl);
+        return finish_single_listing(tree, p, run, tpl);
     }
 
     normalise_folder(p.path);
     if (per_folder) p.folder_trail.push_back(listed_name_of(p.path));
     os::folder_walk walk;
-    if (!walk.start(path_text(p.path))) return build_source_unreadable;
+    if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
     // relative paths (a relative output path) are taken from the source
     os::enter_folder(walk.current());
     if (per_folder) {
         // each page sits in its folder: links need no way there, only a base URL
-        if (p.base_url.length() > 0) p.link_base = link_base_at_url(p.base_url, {}, p.html_links != 0);
+        if (p.base_url.length() > 0) p.link_base = link_base_at_url(p.base_url, {}, p.links);
     } else {
         place_output(p);
         set_link_base(p, p.path, p.path);
@@ -478,35 +510,73 @@ build_result build_listing(listing_parameters p) {
     }
 
     const tree_filter filter(filters);
-    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
     int failures = 0;
     unread_folders unread;
     const bool whole = p.subfolders != 1 ? true
-                       : per_folder ? write_subfolder_listings(tree, p, walk, filter, own, tpl, unread, failures)
-                                    : read_whole_tree(tree, p, walk, filter, own, unread);
-    if (p.skipped) p.skipped->insert(p.skipped->begin(), unread.begin(), unread.end());
+                       : per_folder ? write_subfolder_listings(tree, p, run, walk, filter, own, tpl, unread, failures)
+                                    : read_whole_tree(tree, p, run, walk, filter, own, unread);
+    skipped.insert(skipped.begin(), unread.begin(), unread.end());
     failures += static_cast<int>(unread.size());
     if (!whole) {
         // a folder moved away during the walk: the top is found again by its path
         ++failures;
-        report_skipped(p, p.path, build_source_unreadable);
-        if (!walk.start(path_text(p.path))) return build_source_unreadable;
+        report_skipped(run, p.path, build_source_unreadable);
+        if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
     }
-    if (cancelled(p)) return build_cancelled;
+    if (run.cancelled()) return build_cancelled;
     if (!per_folder) {
-        build_result code = finish_single_listing(tree, p, tpl);
+        build_result code = finish_single_listing(tree, p, run, tpl);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    if (!read_folder_level(walk.current(), tree, filter, own, p.progress)) return build_source_unreadable;
+    if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
     const auto unlisted = unlisted_subfolders(tree, walk.current(), p, tpl);
     p.unlisted_subfolders = &unlisted;
     build_result code =
-        finish_listing(tree, p, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
-    if (code != build_ok) report_skipped(p, p.path, code);
+        finish_listing(tree, p, run, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
+    if (code != build_ok) report_skipped(run, p.path, code);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
+}
+
+// The outcome of a build that ended with code: the source's cause as its
+// reader gave it; for the output and the template, the system's reason.
+build_outcome outcome_of(build_result code, const listing_parameters& p, build_outcome read) {
+    if (read.code == code && code != build_ok) return read;
+    build_outcome outcome;
+    outcome.code = code;
+    switch (code) {
+    case build_output_failed:
+        outcome.path = native_file_name(p.save.text());
+        outcome.system_error = file_create_failure(outcome.path);
+        break;
+    case build_template_missing:
+    case build_template_unreadable:
+        outcome.path = native_file_name(template_path(p).text());
+        outcome.system_error = file_read_failure(outcome.path);
+        break;
+    case build_output_unwritable:
+    case build_output_is_link:
+    case build_output_is_input:
+    case build_output_foreign: outcome.path = native_file_name(p.save.text()); break;
+    case build_template_name_refused:
+    case build_template_outside: outcome.path = native_file_name(template_path(p).text()); break;
+    default: outcome.path = native_file_name(p.path.text()); break;
+    }
+    return outcome;
+}
+
+}  // namespace
+
+build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
+    build_outcome read;
+    std::vector<std::string> skipped;
+    const build_result code = make_listing(p, watch, skipped, read);
+    if (watch.folder_skipped)
+        for (const std::string& folder : skipped) watch.folder_skipped(folder);
+    return outcome_of(code, p, std::move(read));
 }
 
 }  // namespace brevano

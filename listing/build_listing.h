@@ -1,6 +1,7 @@
 #pragma once
 
 #include "listing/build_result.h"
+#include "listing/build_watcher.h"
 #include "listing/listing_parameters.h"
 
 namespace brevano {
@@ -9,10 +10,14 @@ namespace brevano {
 // tar or zip archive) into a file tree, recursing into folders when asked
 // (one output file for the tree, or one per folder under the bare output
 // file name), filters, splits names from extensions, orders, and writes the
-// output through the template. Gives a build_result code.
+// output through the template. Gives its outcome: the code, and for a
+// failure what it concerns and the system's reason.
+//
+// What happens meanwhile goes to watch: the progress (and a request to
+// stop), the folders skipped, the last steps of writing.
 //
 // A folder source becomes the process's current folder and stays so: only
 // one build may run at a time.
-[[nodiscard]] build_result build_listing(listing_parameters p);
+[[nodiscard]] build_outcome build_listing(listing_parameters p, const build_watcher& watch = {});
 
 }  // namespace brevano

@@ -7,12 +7,12 @@
 
 namespace brevano {
 
-void build_result_text(int code, kkval& text, int source_kind) {
+std::string build_result_text(build_result code, source_kind kind) {
     const char* message = nullptr;
     switch (code) {
     case build_ok: message = "Build is successful."; break;
     case build_source_unreadable:
-        message = source_kind == 0 ? "Directory is empty." : "File is not valid tar archive.";
+        message = kind == source_kind::folder ? "Directory is empty." : "File is not valid tar archive.";
         break;
     case build_archive_unreadable: message = "Can't read archive file."; break;
     case build_output_failed: message = "Can't create output file."; break;
@@ -41,15 +41,11 @@ void build_result_text(int code, kkval& text, int source_kind) {
         std::string known = code == build_no_extension
                                 ? "File needs to have an extension to determine its type."
                                 : "Extension is not recognized.";
-        known += std::string(" Known kinds: ") + known_archive_kinds + ".";
-        text = known.c_str();
-        return;
+        return known + " Known kinds: " + known_archive_kinds + ".";
     }
     case build_archive_too_deep:
-        text = ("Archive nests folders more than " + std::to_string(archive_depth_limit) +
-                " deep: nothing was listed.")
-                   .c_str();
-        return;
+        return "Archive nests folders more than " + std::to_string(archive_depth_limit) +
+               " deep: nothing was listed.";
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
@@ -60,7 +56,7 @@ void build_result_text(int code, kkval& text, int source_kind) {
     case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }
-    if (message) text = message;
+    return message ? message : "";
 }
 
 }  // namespace brevano

@@ -1,10 +1,13 @@
 #pragma once
 
-#include "core/kkval.h"
+#include <cstdint>
+#include <string>
+
+#include "listing/listing_choices.h"
 
 namespace brevano {
 
-// The results of build_listing. The caller turns a code into its message
+// The codes of a build's outcome. The caller turns a code into its message
 // with build_result_text; the build itself never shows a message.
 enum build_result : int {
     build_ok = 0,
@@ -34,9 +37,23 @@ enum build_result : int {
     build_cancelled = 900,          // stopped on request; no output file was left half-written
 };
 
-// Sets text to the message of code; code 100 has one text for a folder source
-// (source_kind 0) and one for an archive (any other kind). For a code without
-// a message (800) text is left as the caller passed it.
-void build_result_text(int code, kkval& text, int source_kind);
+// How a build went: its code and, for a failure, what it concerns (the
+// source, the output file or the template, in the system's form) and the
+// system's words for the cause, taken where the failure happened (empty when
+// the system gave none).
+struct build_outcome {
+    build_result code = build_ok;
+    std::string path;
+    std::string system_error;
+    std::uint64_t damaged_at = 0;     // build_archive_damaged: the byte of the archive where that showed
+    std::uint64_t memory_needed = 0;  // build_decoder_memory: what the data asked for; 0 when not told
+
+    bool ok() const { return code == build_ok; }
+};
+
+// The message of code; build_source_unreadable has one text for a folder
+// source and one for an archive. Empty for a code without a message of its
+// own (build_template_missing): the caller shows what fits there.
+std::string build_result_text(build_result code, source_kind kind);
 
 }  // namespace brevano

@@ -55,23 +55,23 @@ bool same_root(const std::string& a, const std::string& b) {
     return true;
 }
 
-void append_name(kkval& out, const std::string& name, bool html_links) {
-    if (html_links) {
+void append_name(kkval& out, const std::string& name, link_encoding links) {
+    if (links == link_encoding::html) {
         out.bytes().append_html_escaped(name.data(), static_cast<int>(name.size()));
     } else {
         append_url_encoded(name.data(), static_cast<int>(name.size()), out.bytes(), false);
     }
 }
 
-void append_names(kkval& out, const std::vector<std::string>& names, std::size_t from, bool html_links) {
+void append_names(kkval& out, const std::vector<std::string>& names, std::size_t from, link_encoding links) {
     for (std::size_t k = from; k < names.size(); ++k) {
-        append_name(out, names[k], html_links);
+        append_name(out, names[k], links);
         out.concat("/");
     }
 }
 
 // file:///C:/folder/, file://server/share/folder/ or file:///folder/.
-kkval file_url(const path_parts& listed, bool html_links) {
+kkval file_url(const path_parts& listed, link_encoding links) {
     kkval url("file://");
     if (listed.root.compare(0, 2, "\\\\") == 0) {
         std::string share = listed.root.substr(2);
@@ -86,31 +86,31 @@ kkval file_url(const path_parts& listed, bool html_links) {
             url.concat("/");
         }
     }
-    append_names(url, listed.names, 0, html_links);
+    append_names(url, listed.names, 0, links);
     return url;
 }
 
 }  // namespace
 
-kkval link_base_from(const kkval& page_folder, const kkval& listed_folder, bool html_links) {
+kkval link_base_from(const kkval& page_folder, const kkval& listed_folder, link_encoding links) {
     const path_parts page = parts_of(page_folder), listed = parts_of(listed_folder);
-    if (!same_root(page.root, listed.root)) return file_url(listed, html_links);
+    if (!same_root(page.root, listed.root)) return file_url(listed, links);
     std::size_t common = 0;
     while (common < page.names.size() && common < listed.names.size() &&
            page.names[common] == listed.names[common])
         ++common;
     kkval base("");
     for (std::size_t up = common; up < page.names.size(); ++up) base.concat("../");
-    append_names(base, listed.names, common, html_links);
+    append_names(base, listed.names, common, links);
     return base;
 }
 
-kkval link_base_at_url(const kkval& base_url, const std::vector<kkval>& folders_below, bool html_links) {
+kkval link_base_at_url(const kkval& base_url, const std::vector<kkval>& folders_below, link_encoding links) {
     kkval base("");
     base.bytes().append_html_escaped(base_url.text(), base_url.length());
     if (base.length() > 0 && base.text()[base.length() - 1] != '/') base.concat("/");
     for (const kkval& folder : folders_below) {
-        append_name(base, std::string(folder.view()), html_links);
+        append_name(base, std::string(folder.view()), links);
         base.concat("/");
     }
     return base;

@@ -34,28 +34,28 @@ listing_parameters listing_parameters_of(const listing_settings& project,
                                          const reference_tables& formatter,
                                          const kkval& data_folder, const filter_set& filters) {
     listing_parameters p;
-    p.source = int_of(project.source);
+    p.source = source_kind_of(int_of(project.source));
     p.path.set_text(project.path);
     p.save.set_text(project.save);
     p.subfolders = int_of(project.subfolders);
     p.one_file = int_of(project.subfolders_in_one_file);
     p.date_format.set_text(project.date_format);
-    p.utc_dates = int_of(project.is_gmt_date);
-    p.order = int_of(project.order_files);
-    p.descending = int_of(project.sort_order);
+    p.dates = date_zone_of(int_of(project.is_gmt_date));
+    p.order = entry_order_of(int_of(project.order_files));
+    p.direction = sort_direction_of(int_of(project.sort_order));
     p.show_summary = int_of(project.show_summary);
     p.show_folders = int_of(project.show_folders);
     p.image_dir.set_text(project.image_dir);
     p.base_url.set_text(project.base_url);
     p.unit_names = &formatter.size_unit_names;
-    p.size_units = int_of(project.size_units);
+    p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);
     p.template_name.set_text(project.format);
     p.ext_descriptions = &formatter.ext_descriptions;
     p.ext_images = &formatter.ext_images;
     p.type_descriptions = &formatter.type_descriptions;
     p.type_images = &formatter.type_images;
-    p.html_links = int_of(project.url_html_escape);
+    p.links = link_encoding_of(int_of(project.url_html_escape));
     p.number_format = &formatter.number_format;
     p.table_files = formatter.table_files;
     p.filters = &filters;

@@ -137,10 +137,10 @@ void append_html_escaped(const Text& text, kkval& out) {
 
 }  // namespace
 
-listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p)
-    : p_(p), own_lookups_(p.lookups ? nullptr : std::make_unique<row_lookups>(p)),
-      lookups_(p.lookups ? p.lookups : own_lookups_.get()) {
-    local_times_ = p.utc_dates == 0;
+listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p, row_lookups* shared)
+    : p_(p), own_lookups_(shared ? nullptr : std::make_unique<row_lookups>(p)),
+      lookups_(shared ? shared : own_lookups_.get()) {
+    local_times_ = p.dates == date_zone::local;
     std::uint64_t total_size = 0;
     std::int32_t counter = 0;
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
@@ -225,7 +225,7 @@ kkval listing_rows::make_trail() {
     int slash = file_name.rfind("\\");
     if (slash >= 0) file_name.erase_prefix(slash + 1);
     kkval link("");
-    if (p_.html_links) {
+    if (p_.links == link_encoding::html) {
         append_html_escaped(file_name, link);
     } else {
         append_link_encoded(file_name, link);
@@ -438,7 +438,7 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     rel_path_html_ = "";
     append_html_escaped(rel_path_, rel_path_html_);
     rel_path_link_.set_text(p_.link_base);
-    if (p_.html_links) {
+    if (p_.links == link_encoding::html) {
         append_html_escaped(rel_path_, rel_path_link_);
     } else {
         append_link_encoded(rel_path_, rel_path_link_);
@@ -451,7 +451,7 @@ void listing_rows::relative_path(const kkfile_node& n) const {
 void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     relative_path(n);
     append(out, rel_path_link_);
-    if (p_.html_links) {
+    if (p_.links == link_encoding::html) {
         append_html_escaped(out, n.name);
         append_html_escaped(out, n.extension);
     } else {

@@ -26,9 +26,9 @@ namespace brevano {
 // tree must stay as it is while the rows are read.
 class listing_rows : public variable_source {
 public:
-    // The look-ups come from p.lookups when the run shares them, else the
-    // listing makes its own.
-    listing_rows(const kkfile_tree& tree, const listing_parameters& p);
+    // The look-ups are those the run shares, or the listing's own when
+    // shared is null.
+    listing_rows(const kkfile_tree& tree, const listing_parameters& p, row_lookups* shared = nullptr);
     ~listing_rows() override;
     listing_rows(const listing_rows&) = delete;
     listing_rows& operator=(const listing_rows&) = delete;

@@ -6,25 +6,42 @@
 #include "files/read_tar.h"
 #include "files/read_zip.h"
 #include "files/stream_decoder.h"
+#include "platform/library_file_access.h"
 
 namespace brevano {
 
 namespace {
 
-// Reads a compressed tar into the tree, its decoder taking at most the
-// memory the build allows.
-build_result read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
-                             const listing_parameters& p) {
-    if (decoder) decoder->limit_memory(p.decoder_memory_limit);
-    switch (read_compressed_tar(path, tree, std::move(decoder), p.archive_problem)) {
-    case compressed_tar_read: return build_ok;
-    case compressed_tar_not_tar: return build_source_unreadable;
-    case compressed_tar_not_packed: return build_decompress_failed;
-    case compressed_tar_unreadable: return build_archive_unreadable;
-    case compressed_tar_damaged: return build_archive_damaged;
-    case compressed_tar_memory_limit: return build_decoder_memory;
-    default: return build_kind_unavailable;
+// The build's outcome of reading an archive: its code for what the reader
+// answered, with the reader's path and cause.
+build_outcome outcome_of(const source_status& status, build_result not_packed) {
+    build_outcome outcome;
+    outcome.path = status.path;
+    outcome.system_error = status.system_error;
+    outcome.damaged_at = status.damaged_at;
+    outcome.memory_needed = status.memory_needed;
+    switch (status.code) {
+    case source_code::read: outcome.code = build_ok; break;
+    case source_code::not_tar:
+    case source_code::folder_unreadable: outcome.code = build_source_unreadable; break;
+    case source_code::not_packed: outcome.code = not_packed; break;
+    case source_code::unreadable: outcome.code = build_archive_unreadable; break;
+    case source_code::damaged: outcome.code = build_archive_damaged; break;
+    case source_code::memory_limit: outcome.code = build_decoder_memory; break;
+    case source_code::unavailable: outcome.code = build_kind_unavailable; break;
+    case source_code::not_zip:
+    case source_code::zip_damaged: outcome.code = build_zip_failed; break;
     }
+    return outcome;
+}
+
+// Reads a compressed tar into the tree, its decoder taking at most the
+// memory the build allows. Data not of the decoder's kind is reported as
+// not_packed.
+build_outcome read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
+                              const listing_parameters& p, build_result not_packed) {
+    if (decoder) decoder->limit_memory(p.decoder_memory_limit);
+    return outcome_of(read_compressed_tar(path, tree, std::move(decoder)), not_packed);
 }
 
 // Whether a node of the tree lies below more than levels folders, followed
@@ -50,34 +67,30 @@ bool nested_deeper_than(const kkfile_tree& tree, int levels) {
 
 // The file itself is opened under its own name, which a case-sensitive file
 // system needs.
-build_result read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p) {
-    build_result code = build_ok;
+build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p) {
+    build_outcome outcome;
     switch (archive_kind_of(path)) {
-    case archive_kind::zip:
-        if (read_zip(path, tree) != zip_read) return build_zip_failed;
+    case archive_kind::zip: outcome = outcome_of(read_zip(path, tree), build_zip_failed); break;
+    case archive_kind::tar_gz:
+        outcome = read_packed_tar(path, tree, make_gzip_decoder(), p, build_gunzip_failed);
         break;
-    case archive_kind::tar_gz: {
-        const int result = read_tar_gz(path, tree, p.archive_problem);
-        if (result == tar_gz_not_gzip) return build_gunzip_failed;
-        if (result == tar_gz_unreadable) return build_archive_unreadable;
-        if (result == tar_gz_damaged) return build_archive_damaged;
-        if (result != tar_gz_read) return build_source_unreadable;
+    case archive_kind::tar: outcome = outcome_of(read_tar(path, tree), build_source_unreadable); break;
+    case archive_kind::tar_bzip2:
+        outcome = read_packed_tar(path, tree, make_bzip2_decoder(), p, build_decompress_failed);
         break;
-    }
-    case archive_kind::tar: {
-        const tar_result result = read_tar(path, tree);
-        if (result == tar_unreadable) return build_archive_unreadable;
-        if (result != tar_read) return build_source_unreadable;
+    case archive_kind::tar_xz:
+        outcome = read_packed_tar(path, tree, make_xz_decoder(), p, build_decompress_failed);
         break;
-    }
-    case archive_kind::tar_bzip2: code = read_packed_tar(path, tree, make_bzip2_decoder(), p); break;
-    case archive_kind::tar_xz: code = read_packed_tar(path, tree, make_xz_decoder(), p); break;
-    case archive_kind::tar_zstd: code = read_packed_tar(path, tree, make_zstd_decoder(), p); break;
+    case archive_kind::tar_zstd:
+        outcome = read_packed_tar(path, tree, make_zstd_decoder(), p, build_decompress_failed);
+        break;
     case archive_kind::unknown:
-        return path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
+        outcome.code = path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
+        outcome.path = native_file_name(path.text());
+        return outcome;
     }
-    if (code == build_ok && nested_deeper_than(tree, archive_depth_limit)) return build_archive_too_deep;
-    return code;
+    if (outcome.ok() && nested_deeper_than(tree, archive_depth_limit)) outcome.code = build_archive_too_deep;
+    return outcome;
 }
 
 }  // namespace brevano

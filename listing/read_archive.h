@@ -16,10 +16,10 @@ constexpr int archive_depth_limit = 512;
 
 // Reads an archive source into tree, as the build does: the kind comes from
 // the last extension of the path, or from the file's first bytes when the
-// name tells none; a compressed tar is decoded with the memory limit of p,
-// and what its data did wrong goes to p.archive_problem. build_ok, or the
-// failure's code; the tree is neither counted nor filtered. An archive with
-// a member below more than archive_depth_limit folders is refused.
-build_result read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p);
+// name tells none; a compressed tar is decoded with the memory limit of p.
+// The outcome is build_ok, or the failure's code with the reader's cause;
+// the tree is neither counted nor filtered. An archive with a member below
+// more than archive_depth_limit folders is refused.
+build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p);
 
 }  // namespace brevano

@@ -49,13 +49,14 @@ row_lookups::row_lookups(const listing_parameters& p)
     const kkval prefix = url_prefix_of(p.image_dir);
     image_dir_html_.bytes().append_html_escaped(prefix.text(), prefix.length());
 
-    if (p.size_units != 0 && p.unit_names) {
+    const int units = static_cast<int>(p.sizes);
+    if (p.sizes != size_unit::bytes && p.unit_names) {
         kkval found;
-        p.unit_names->get(kkval(p.size_units), found);
+        p.unit_names->get(kkval(units), found);
         unit_text_.set_text(found);
     }
     // more divisions than this leave nothing of a 64-bit size
-    divisions_ = p.size_units < 0 || p.size_units > 7 ? 7 : p.size_units;
+    divisions_ = units < 0 || units > 7 ? 7 : units;
 
     kkval icon;
     first_of(p.type_descriptions, kkval("folder"), folder_kind_.media);
@@ -136,14 +137,14 @@ std::string_view row_lookups::decimal_point() const {
 // the user's number format is costly: each value is formatted once (up to a
 // bound, so that sizes in bytes cannot make the memory grow with the tree).
 void row_lookups::append_size(std::uint64_t size, kkchar& out) {
-    if (p_.size_units == automatic_size_unit) {
+    if (p_.sizes == size_unit::automatic) {
         kkval number(""), unit("");
         auto_size(size, decimal_point(), number, unit);
         append(out, number);
         return;
     }
     for (int i = 0; i < divisions_; ++i) size /= 1024;
-    if (p_.size_units != 0) size += 1;
+    if (p_.sizes != size_unit::bytes) size += 1;
     auto known = size_texts_.find(size);
     if (known != size_texts_.end()) {
         append(out, known->second);
@@ -156,7 +157,7 @@ void row_lookups::append_size(std::uint64_t size, kkchar& out) {
 }
 
 void row_lookups::append_size_unit(std::uint64_t size, kkchar& out) const {
-    if (p_.size_units == automatic_size_unit) {
+    if (p_.sizes == size_unit::automatic) {
         kkval number(""), unit("");
         auto_size(size, decimal_point(), number, unit);
         append(out, unit);

@@ -12,9 +12,6 @@
 
 namespace brevano {
 
-namespace {
-
-// The template's path: the data folder, a backslash, the file name.
 kkval template_path(const listing_parameters& p) {
     kkval path(p.data_folder);
     int n = path.length();
@@ -22,6 +19,8 @@ kkval template_path(const listing_parameters& p) {
     path.concat(p.template_name);
     return path;
 }
+
+namespace {
 
 // Whether the template is a file that a symbolic link leads out of the data
 // folder to: it may be anything of the user's, and the listing would publish it.
@@ -85,7 +84,7 @@ build_result check_place(const output_place& place, const os::file_identity& fou
 // its own when it is done later, after the walk has closed its own.
 class output_commit {
 public:
-    using commit_step = listing_parameters::commit_step;
+    using commit_step = build_watcher::commit_step;
 
     output_commit(os::folder_handle folder, bool own_folder, const output_place& place, os::entry_kind found_kind,
                   const os::file_identity& found, std::function<void(commit_step)> watch)
@@ -136,7 +135,7 @@ listing_template::listing_template(const listing_parameters& p, bool many_listin
     // every file the run reads: the settings, the tables, an archive source
     std::vector<kkval> inputs = p.table_files;
     if (p.settings_file.length() > 0) inputs.push_back(p.settings_file);
-    if (p.source == 1) inputs.push_back(p.path);
+    if (p.source == source_kind::archive) inputs.push_back(p.path);
     for (const kkval& input : inputs) {
         os::file_identity id;
         if (os::identify(path_text(input), id)) input_ids_.push_back(id);
@@ -205,14 +204,15 @@ build_result output_refusal(const output_place& place, const listing_template& t
 }
 
 build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
-                           listing_template& tpl, std::function<build_result()>* later) {
+                           listing_template& tpl, const build_watcher& watch, row_lookups* lookups,
+                           std::function<build_result()>* later) {
     if (build_result refused = tpl.status()) return refused;
 
     os::file_identity found;
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
     const os::folder_handle folder = later ? os::duplicate_folder(place.folder) : place.folder;
     if (folder == os::invalid_folder) return build_output_failed;
-    auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, p.commit_watch);
+    auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, watch.commit_step_taken);
     listing_record* record = commit->record();
     if (build_result refused = check_place(place, found, kind, tpl, record)) return refused;
 
@@ -220,15 +220,15 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     if (!output.create()) return build_output_failed;
     bool complete, written;
     {
-        const listing_rows rows(tree, p);
+        const listing_rows rows(tree, p, lookups);
         buffered_output out(output.handle());
-        complete = tpl.run(rows, out, p.progress);
+        complete = tpl.run(rows, out, watch.progress);
         out.flush();
         written = !out.failed();
     }
     tree.clear();  // the output is written: the tree is needed no longer
     // stopped part-way: the temporary file goes, whatever had the name stays
-    if (p.progress && p.progress->cancel_requested) return build_cancelled;
+    if (watch.cancelled()) return build_cancelled;
     if (!complete) return build_template_unreadable;
     if (!written) return build_output_unwritable;
     if (!later) return (*commit)();

@@ -8,11 +8,14 @@
 #include "files/file_io.h"
 #include "files/file_tree.h"
 #include "listing/build_result.h"
+#include "listing/build_watcher.h"
 #include "listing/listing_parameters.h"
 #include "platform/folder_access.h"
 #include "template/parsed_template.h"
 
 namespace brevano {
+
+class row_lookups;
 
 class buffered_output;
 
@@ -31,6 +34,9 @@ struct output_place {
 // all the listings the build writes. The template is opened once; when the
 // build writes many listings (one per folder) it is also read and tokenized
 // once and run again for each (see parsed_template).
+// The template's path: the data folder, a backslash, the file name.
+kkval template_path(const listing_parameters& p);
+
 class listing_template {
 public:
     listing_template(const listing_parameters& p, bool many_listings);
@@ -68,8 +74,11 @@ private:
 // With later given, a complete output is not put in place here: later gets
 // the step that does it (and answers its code), which may be done on another
 // thread after place.folder is closed; write_listing then answers build_ok.
+// watch sees the progress and the commit steps; lookups are those the run's
+// listings share (null: the listing makes its own).
 [[nodiscard]] build_result write_listing(kkfile_tree& tree, const listing_parameters& p,
                                          const output_place& place, listing_template& tpl,
+                                         const build_watcher& watch, row_lookups* lookups,
                                          std::function<build_result()>* later = nullptr);
 
 // Why a listing written to place now would be refused before anything is

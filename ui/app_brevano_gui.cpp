@@ -319,8 +319,7 @@ void TkovaBRV::StartBuild() {
 void TkovaBRV::BuildTick() {
     ++progress_ticks;
     ShowBuildProgress();
-    int code = build_job_->result();
-    if (code >= 0) FinishBuild(code);
+    if (const std::optional<build_outcome> outcome = build_job_->result()) FinishBuild(*outcome);
 }
 
 void TkovaBRV::ShowBuildProgress() {
@@ -338,7 +337,8 @@ void TkovaBRV::ShowBuildProgress() {
     repaint();
 }
 
-void TkovaBRV::FinishBuild(int code) {
+void TkovaBRV::FinishBuild(const build_outcome& outcome) {
+    const build_result code = outcome.code;
     if (build_timer_) app_.stop_timer(build_timer_);
     build_timer_ = 0;
     build_job_->wait();
@@ -350,15 +350,14 @@ void TkovaBRV::FinishBuild(int code) {
     }
     if (code == build_ok || code == build_cancelled) {
         // a stop the user asked for is no failure
-        kkval text("Build is complete");
-        if (code == build_cancelled) build_result_text(code, text, 0);
-        toolkit().message_box(native(), text.text(), product_title, forms::box_icon::none, forms::box_buttons::ok);
+        const std::string text =
+            code == build_cancelled ? build_result_text(code, source_kind::folder) : "Build is complete";
+        toolkit().message_box(native(), text, product_title, forms::box_icon::none, forms::box_buttons::ok);
     } else {
-        kkval text("");
-        build_result_text(code, text, static_cast<int>(project.source.as_int()));
+        std::string text = build_result_text(code, source_kind_of(project.source.as_int()));
         // the build has no text of its own for a template it cannot open
         if (code == build_template_missing) text = "Can't open template file";
-        ShowWarning(text);
+        ShowWarning(kkval(text.c_str()));
     }
     EnableViewOutput(true);
 }

@@ -168,7 +168,7 @@ private:
     kkval BuildCheckMessage();
     void StartBuild();
     void BuildTick();
-    void FinishBuild(int code);
+    void FinishBuild(const build_outcome& outcome);
     void ShowBuildProgress();
     // While a build runs, the commands that read the settings or the tables
     // are shut.

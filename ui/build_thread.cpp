@@ -8,7 +8,9 @@
 namespace brevano {
 
 namespace {
-int run_build_listing(listing_parameters p) { return build_listing(std::move(p)); }
+build_outcome run_build_listing(listing_parameters p, const build_watcher& watch) {
+    return build_listing(std::move(p), watch);
+}
 }  // namespace
 
 build_job::build_job() : build_(run_build_listing) {}
@@ -33,7 +35,7 @@ bool build_job::start(const listing_settings& project, const reference_tables& f
     progress_.cancel_requested = false;
     {
         std::lock_guard<std::mutex> hold(build_lock_);
-        build_result_ = -1;
+        outcome_.reset();
     }
     try {
         thread_ = std::thread([this] { BuildThreadProc(); });
@@ -43,9 +45,9 @@ bool build_job::start(const listing_settings& project, const reference_tables& f
     return true;
 }
 
-int build_job::result() const {
+std::optional<build_outcome> build_job::result() const {
     std::lock_guard<std::mutex> hold(build_lock_);
-    return build_result_;
+    return outcome_;
 }
 
 void build_job::wait() {
@@ -56,10 +58,11 @@ void build_job::BuildThreadProc() {
     listing_filters filters(request_.project);
     listing_parameters p =
         listing_parameters_of(request_.project, *request_.formatter, request_.data_folder, filters.filters());
-    p.progress = &progress_;
-    int code = build_(std::move(p));
+    build_watcher watch;
+    watch.progress = &progress_;
+    build_outcome outcome = build_(std::move(p), watch);
     std::lock_guard<std::mutex> hold(build_lock_);
-    build_result_ = code;
+    outcome_ = std::move(outcome);
 }
 
 sweep_extent DrawProgressSweep(int t, int W) {

@@ -4,10 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "core/kkval.h"
 #include "listing/build_progress.h"
+#include "listing/build_result.h"
+#include "listing/build_watcher.h"
 #include "settings/listing_settings.h"
 #include "listing/listing_parameters.h"
 
@@ -26,13 +29,13 @@ struct build_request {
 };
 
 // One listing build on a second thread. The window starts it, polls its
-// result (-1 while it runs) and may ask it to stop; the thread touches no
+// outcome (none while it runs) and may ask it to stop; the thread touches no
 // window.
 class build_job {
 public:
-    // The build itself, replaceable for tests; its parameters carry the
+    // The build itself, replaceable for tests; its watcher carries the
     // progress counts and the request to stop.
-    using build_function = std::function<int(listing_parameters)>;
+    using build_function = std::function<build_outcome(listing_parameters, const build_watcher&)>;
 
     build_job();
     explicit build_job(build_function build);
@@ -43,9 +46,9 @@ public:
     // False when a build is already running or no thread could be started.
     bool start(const listing_settings& project, const reference_tables& formatter,
                const kkval& work_folder, const kkval& data_folder);
-    // The result code, or -1 while the build runs (and before any).
-    int result() const;
-    bool running() const { return thread_.joinable() && result() < 0; }
+    // The build's outcome once it has ended; none while it runs (and before any).
+    std::optional<build_outcome> result() const;
+    bool running() const { return thread_.joinable() && !result(); }
     // Asks the build to stop at its next step; it then answers build_cancelled.
     void cancel() { progress_.cancel_requested = true; }
     // How far the build has come; read while it runs.
@@ -59,8 +62,8 @@ private:
     build_function build_;
     build_request request_;
     std::thread thread_;
-    mutable std::mutex build_lock_;  // guards build_result_
-    int build_result_ = -1;
+    mutable std::mutex build_lock_;  // guards outcome_
+    std::optional<build_outcome> outcome_;
     build_progress progress_;
 };
 

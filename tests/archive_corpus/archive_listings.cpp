@@ -87,18 +87,18 @@ archive_listing list_with_our_readers(const std::filesystem::path& file) {
     archive_listing listing;
     kkfile_tree tree;
     const kkval path = system_path(file);
-    int result = 0;
+    source_code result = source_code::read;
     switch (archive_kind_of(path)) {
-    case archive_kind::zip: result = read_zip(path, tree); break;
-    case archive_kind::tar: result = read_tar(path, tree); break;
-    case archive_kind::tar_gz: result = read_tar_gz(path, tree); break;
-    case archive_kind::tar_bzip2: result = read_compressed_tar(path, tree, make_bzip2_decoder()); break;
-    case archive_kind::tar_xz: result = read_compressed_tar(path, tree, make_xz_decoder()); break;
-    case archive_kind::tar_zstd: result = read_compressed_tar(path, tree, make_zstd_decoder()); break;
+    case archive_kind::zip: result = read_zip(path, tree).code; break;
+    case archive_kind::tar: result = read_tar(path, tree).code; break;
+    case archive_kind::tar_gz: result = read_compressed_tar(path, tree, make_gzip_decoder()).code; break;
+    case archive_kind::tar_bzip2: result = read_compressed_tar(path, tree, make_bzip2_decoder()).code; break;
+    case archive_kind::tar_xz: result = read_compressed_tar(path, tree, make_xz_decoder()).code; break;
+    case archive_kind::tar_zstd: result = read_compressed_tar(path, tree, make_zstd_decoder()).code; break;
     case archive_kind::unknown: listing.error = "no archive kind"; return listing;
     }
-    listing.read = result == 0;
-    if (!listing.read) listing.error = "result " + std::to_string(result);
+    listing.read = result == source_code::read;
+    if (!listing.read) listing.error = "result " + std::to_string(static_cast<int>(result));
     for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
         listing.members.push_back({tree_path_of(n), n->is_folder != 0, true, n->size, n->time});
     return listing;

@@ -72,7 +72,7 @@ run_result run_style(const std::string& style, const temp_folder& tmp, const cha
     listing_filters filters(project);
     run_result result;
     result.code = build_listing(listing_parameters_of(project, formatter, kkval(data_folder.c_str()),
-                                                      filters.filters()));
+                                                      filters.filters())).code;
     result.output = tmp.read("out.html");
     return result;
 }

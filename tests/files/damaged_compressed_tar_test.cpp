@@ -44,10 +44,11 @@ std::string flipped(std::string data, std::size_t at, std::size_t count = 1) {
     return data;
 }
 
-compressed_tar_result read_bytes(test::temp_folder& dir, const std::string& data, const decoder_maker& make,
-                                 decode_problem& problem, kkfile_tree& tree) {
+source_code read_bytes(test::temp_folder& dir, const std::string& data, const decoder_maker& make,
+                       source_status& status, kkfile_tree& tree) {
     dir.write("archive", data);
-    return read_compressed_tar(kkval(dir.system_path("archive").c_str()), tree, make(), &problem);
+    status = read_compressed_tar(kkval(dir.system_path("archive").c_str()), tree, make());
+    return status.code;
 }
 
 TEST(DamagedCompressedTar, DamageAnywhereFailsTheWholeRead) {
@@ -72,8 +73,8 @@ TEST(DamagedCompressedTar, DamageAnywhereFailsTheWholeRead) {
         if (!f.make()) continue;  // this build has no library for the format
         const std::size_t size = f.whole.size();
         kkfile_tree tree;
-        decode_problem problem;
-        ASSERT_EQ(read_bytes(dir, f.whole, f.make, problem, tree), compressed_tar_read) << f.name;
+        source_status problem;
+        ASSERT_EQ(read_bytes(dir, f.whole, f.make, problem, tree), source_code::read) << f.name;
         struct damage {
             const char* what;
             std::string data;
@@ -86,46 +87,46 @@ TEST(DamagedCompressedTar, DamageAnywhereFailsTheWholeRead) {
             {"cut short at the middle", f.whole.substr(0, size / 2), size / 2},
         };
         for (const damage& d : damages) {
-            decode_problem found;
-            const compressed_tar_result result = read_bytes(dir, d.data, f.make, found, tree);
-            if (f.one_block && result == compressed_tar_not_packed) continue;
-            EXPECT_EQ(result, compressed_tar_damaged) << f.name << ": " << d.what;
-            EXPECT_GE(found.offset, d.shows_from) << f.name << ": " << d.what;
-            EXPECT_LE(found.offset, d.data.size()) << f.name << ": " << d.what;
+            source_status found;
+            const source_code result = read_bytes(dir, d.data, f.make, found, tree);
+            if (f.one_block && result == source_code::not_packed) continue;
+            EXPECT_EQ(result, source_code::damaged) << f.name << ": " << d.what;
+            EXPECT_GE(found.damaged_at, d.shows_from) << f.name << ": " << d.what;
+            EXPECT_LE(found.damaged_at, d.data.size()) << f.name << ": " << d.what;
         }
-        decode_problem found;
-        const compressed_tar_result middle = read_bytes(dir, flipped(f.whole, size / 2, 16), f.make, found, tree);
-        EXPECT_TRUE(middle == compressed_tar_damaged || (f.one_block && middle == compressed_tar_not_packed))
-            << f.name << " " << middle;
+        source_status found;
+        const source_code middle = read_bytes(dir, flipped(f.whole, size / 2, 16), f.make, found, tree);
+        EXPECT_TRUE(middle == source_code::damaged || (f.one_block && middle == source_code::not_packed))
+            << f.name << " " << static_cast<int>(middle);
     }
     // a gzip member's check and length, each alone
     for (std::size_t at : {gz.size() - 8, gz.size() - 4}) {
         kkfile_tree tree;
         dir.write("bad.tar.gz", flipped(gz, at));
-        EXPECT_EQ(read_tar_gz(kkval(dir.system_path("bad.tar.gz").c_str()), tree), tar_gz_damaged) << at;
+        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("bad.tar.gz").c_str()), tree, make_gzip_decoder()).code, source_code::damaged) << at;
     }
     // bytes changed at the middle of many members: some were read before
     kkfile_tree tree;
-    decode_problem found;
-    EXPECT_EQ(read_bytes(dir, flipped(gz, gz.size() / 2, 16), make_gzip_decoder, found, tree), compressed_tar_damaged);
-    EXPECT_GE(found.offset, gz.size() / 2);
+    source_status found;
+    EXPECT_EQ(read_bytes(dir, flipped(gz, gz.size() / 2, 16), make_gzip_decoder, found, tree), source_code::damaged);
+    EXPECT_GE(found.damaged_at, gz.size() / 2);
 }
 
 TEST(DamagedCompressedTar, WhatFollowsAWholeGzipMemberIsPassedOverOrReadAsTheNext) {
     test::temp_folder dir;
     const std::string gz = many_members_gz(dir);
     kkfile_tree tree;
-    decode_problem problem;
+    source_status problem;
     // bytes that start no member are passed over, as gzip does
-    EXPECT_EQ(read_bytes(dir, gz + "garbage", make_gzip_decoder, problem, tree), compressed_tar_read);
-    EXPECT_EQ(read_bytes(dir, gz + std::string(1000, '\0'), make_gzip_decoder, problem, tree), compressed_tar_read);
+    EXPECT_EQ(read_bytes(dir, gz + "garbage", make_gzip_decoder, problem, tree), source_code::read);
+    EXPECT_EQ(read_bytes(dir, gz + std::string(1000, '\0'), make_gzip_decoder, problem, tree), source_code::read);
     // another member after the tar's end is decoded and checked too
     std::string second;
     ASSERT_TRUE(test::write_gzip(dir.path("second.gz"), "more"));
     second = dir.read("second.gz");
-    EXPECT_EQ(read_bytes(dir, gz + second, make_gzip_decoder, problem, tree), compressed_tar_read);
+    EXPECT_EQ(read_bytes(dir, gz + second, make_gzip_decoder, problem, tree), source_code::read);
     EXPECT_EQ(read_bytes(dir, gz + flipped(second, second.size() - 8), make_gzip_decoder, problem, tree),
-              compressed_tar_damaged);
+              source_code::damaged);
 }
 
 // The fixture with the window its header asks for made larger: xz's
@@ -156,22 +157,22 @@ TEST(DecoderMemoryLimit, XzAndZstdRefuseAWindowBeyondTheLimitUnlessAllowed) {
     for (const auto& c : cases) {
         if (!c.make()) continue;
         kkfile_tree tree;
-        decode_problem problem;
+        source_status problem;
         // refused before it is taken
         const std::string huge = with_window(c.file, c.largest_window);
-        EXPECT_EQ(read_bytes(dir, huge, c.make, problem, tree), compressed_tar_memory_limit) << c.file;
+        EXPECT_EQ(read_bytes(dir, huge, c.make, problem, tree), source_code::memory_limit) << c.file;
         EXPECT_GE(problem.memory_needed, std::uint64_t(1) << 30) << c.file;
         // 256 MiB: refused by default, read when the limit allows it
         const std::string large = with_window(c.file, 28);
-        EXPECT_EQ(read_bytes(dir, large, c.make, problem, tree), compressed_tar_memory_limit) << c.file;
+        EXPECT_EQ(read_bytes(dir, large, c.make, problem, tree), source_code::memory_limit) << c.file;
         const decoder_maker allowing = [&c] {
             auto d = c.make();
             d->limit_memory(std::uint64_t(512) << 20);
             return d;
         };
-        EXPECT_EQ(read_bytes(dir, large, allowing, problem, tree), compressed_tar_read) << c.file;
+        EXPECT_EQ(read_bytes(dir, large, allowing, problem, tree), source_code::read) << c.file;
         // the fixture's own window is well within the limit
-        EXPECT_EQ(read_bytes(dir, fixture(c.file), c.make, problem, tree), compressed_tar_read) << c.file;
+        EXPECT_EQ(read_bytes(dir, fixture(c.file), c.make, problem, tree), source_code::read) << c.file;
     }
 }
 

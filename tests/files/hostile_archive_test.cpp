@@ -57,7 +57,7 @@ TEST(HostileArchives, TarOfThreeThousandNestedFolderEntries) {
     test::temp_folder dir;
     dir.write("deep.tar", archive);
     kkfile_tree tree;
-    ASSERT_EQ(read_tar(kkval(dir.system_path("deep.tar").c_str()), tree), tar_read);
+    ASSERT_EQ(read_tar(kkval(dir.system_path("deep.tar").c_str()), tree).code, source_code::read);
     std::string name;
     EXPECT_EQ(chain_depth(tree, name), 3000);
     EXPECT_EQ(name, "leaf");
@@ -69,7 +69,7 @@ TEST(HostileArchives, ZipEntryThirtyTwoThousandFoldersDeep) {
     test::temp_folder dir;
     ASSERT_TRUE(test::write_zip(dir.path("deep.zip"), {{path + "f", "x"}}));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip(kkval(dir.system_path("deep.zip").c_str()), tree), 0);
+    ASSERT_EQ(read_zip(kkval(dir.system_path("deep.zip").c_str()), tree).code, source_code::read);
     std::string name;
     EXPECT_EQ(chain_depth(tree, name), 32766);
     EXPECT_EQ(name, "f");

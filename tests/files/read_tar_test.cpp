@@ -33,7 +33,7 @@ tar_entry folder(const std::string& name) {
 
 // Paths go in as the system writes them, with "\\" separators.
 bool read_tar_in(const test::temp_folder& dir, const char* name, kkfile_tree& tree) {
-    return read_tar(kkval(dir.system_path(name).c_str()), tree) == tar_read;
+    return read_tar(kkval(dir.system_path(name).c_str()), tree).code == source_code::read;
 }
 
 struct tar_case {

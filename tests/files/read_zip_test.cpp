@@ -24,8 +24,8 @@ using test::member;
 using test::zip_date;
 
 // Paths go in as the system writes them, with "\\" separators.
-int read_zip_in(const test::temp_folder& dir, const char* name, kkfile_tree& tree) {
-    return read_zip(kkval(dir.system_path(name).c_str()), tree);
+source_code read_zip_in(const test::temp_folder& dir, const char* name, kkfile_tree& tree) {
+    return read_zip(kkval(dir.system_path(name).c_str()), tree).code;
 }
 
 std::string file_bytes(const std::string& path) {
@@ -37,25 +37,25 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
     struct {
         const char* label;
         std::vector<member> entries;
-        int result;
+        source_code result;
         lines outline;
     } cases[] = {
         {"nested paths, a folder entry and an empty file",
          {{"dir/", ""}, {"dir/sub/x.txt", "xxx"}, {"dir/y.txt", "yy"}, {"dir/empty", ""},
           {"top", "t"}},
-         zip_read,
+         source_code::read,
          {"dir/", "dir/sub/", "dir/sub/x.txt 3", "dir/y.txt 2", "dir/empty 0", "top 1"}},
         {"an empty file beside a folder and its file",
          {{"empty.txt", ""}, {"d/", ""}, {"d/full.txt", "full"}},
-         zip_read,
+         source_code::read,
          {"empty.txt 0", "d/", "d/full.txt 4"}},
         {"folders created once, whatever the order",
          {{"a/b/1", "1"}, {"c", "cc"}, {"a/2", "22"}, {"a/b/3", "333"}},
-         zip_read,
+         source_code::read,
          {"a/", "a/b/", "a/b/1 1", "a/b/3 3", "a/2 2", "c 2"}},
-        {"a leading slash is dropped", {{"/lead/x", "x"}}, zip_read, {"lead/", "lead/x 1"}},
-        {"an empty folder and an empty file", {{"emptydir/", ""}, {"e", ""}}, zip_read, {"emptydir/", "e 0"}},
-        {"no entries at all: an empty listing", {}, zip_read, {}},
+        {"a leading slash is dropped", {{"/lead/x", "x"}}, source_code::read, {"lead/", "lead/x 1"}},
+        {"an empty folder and an empty file", {{"emptydir/", ""}, {"e", ""}}, source_code::read, {"emptydir/", "e 0"}},
+        {"no entries at all: an empty listing", {}, source_code::read, {}},
     };
     test::temp_folder dir;
     for (const auto& c : cases) {
@@ -65,7 +65,7 @@ TEST(ReadZip, BuildsFoldersFromTheFilesPaths) {
         EXPECT_EQ(test::outline(tree), c.outline) << c.label;
         // the same archive read in place from memory
         kkfile_tree in_memory;
-        EXPECT_EQ(read_zip_bytes(file_bytes(dir.path("case.zip")), in_memory), c.result) << c.label;
+        EXPECT_EQ(read_zip_bytes(file_bytes(dir.path("case.zip")), in_memory).code, c.result) << c.label;
         EXPECT_EQ(test::outline(in_memory), c.outline) << c.label;
     }
 }
@@ -87,7 +87,7 @@ TEST(ReadZip, DatesFilesByEntryAndFoldersByTheirEntryOrNewestContent) {
                                                     {"e/h", "y", on(2021)},
                                                     {"late", "x", on(2100)}}));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip_in(dir, "t.zip", tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "t.zip", tree), source_code::read);
     kkfile_node* d = tree.first();
     ASSERT_TRUE(d && d->first_child() && d->first_child()->next());
     EXPECT_EQ(d->first_child()->time, entry_date(2021));
@@ -107,7 +107,7 @@ TEST(ReadZip, ExtendedTimestampsGiveTheTrueTime) {
     std::string path = std::string(BREVANO_SOURCE_DIR) + "/tests/data/archives/tokyo.zip";
     std::replace(path.begin(), path.end(), '/', '\\');  // as the system writes paths
     kkfile_tree tree;
-    ASSERT_EQ(read_zip(kkval(path.c_str()), tree), zip_read);
+    ASSERT_EQ(read_zip(kkval(path.c_str()), tree).code, source_code::read);
     ASSERT_EQ(test::outline(tree), (lines{"tree/", "tree/tokyo.txt 14"}));
     constexpr std::int64_t made = 1704164645;  // 2024-01-02 03:04:05 UTC
     EXPECT_EQ(tree.first()->time, made);
@@ -139,7 +139,7 @@ TEST(ReadZip, NamesFoldersAndTimesAsOtherReadersReadThem) {
     test::temp_folder dir;
     dir.write("others.zip", directory + test::zip_end_records(8, directory, false));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip_in(dir, "others.zip", tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "others.zip", tree), source_code::read);
     EXPECT_EQ(test::outline(tree),
               (lines{"win/", "win/sub/", "win/sub/file.txt 1", "\x95\x5c.txt 2", "unix\\name 3",
                      "File 2 - \xc3\xb6.txt 4", "dos-folder/", "unix-folder/", "lead/", "lead/x 5", "ux 6"}));
@@ -156,7 +156,7 @@ TEST(ReadZip, FilesThatAreNotZipArchivesDoNotOpen) {
     dir.write("empty.zip", "");
     for (const char* name : {"text.zip", "empty.zip", "missing.zip"}) {
         kkfile_tree tree;
-        EXPECT_EQ(read_zip_in(dir, name, tree), zip_not_opened) << name;
+        EXPECT_EQ(read_zip_in(dir, name, tree), source_code::not_zip) << name;
         EXPECT_EQ(tree.first(), nullptr) << name;
     }
 }
@@ -166,7 +166,7 @@ TEST(ReadZip, ReadsSizesBeyond4GiBFromZip64Entries) {
     std::string directory = test::zip_directory_record("video/huge.bin", 5ULL << 30);
     dir.write("big.zip", directory + test::zip_end_records(1, directory, true));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip_in(dir, "big.zip", tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "big.zip", tree), source_code::read);
     EXPECT_EQ(test::outline(tree), (lines{"video/", "video/huge.bin 5368709120"}));
 }
 
@@ -179,7 +179,7 @@ TEST(ReadZip, DirectoryFoundBehindOtherBytesAndReadPastTheCache) {
     ASSERT_TRUE(test::write_zip(dir.path("plain.zip"), {{"a/b/1", "1"}, {"c", "cc"}, {"a/", ""}}));
     dir.write("behind.zip", std::string(3000, 'M') + file_bytes(dir.path("plain.zip")));
     kkfile_tree tree;
-    ASSERT_EQ(read_zip_in(dir, "behind.zip", tree), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "behind.zip", tree), source_code::read);
     EXPECT_EQ(test::outline(tree), (lines{"a/", "a/b/", "a/b/1 1", "c 2"}));
 
     std::vector<member> many;
@@ -188,8 +188,8 @@ TEST(ReadZip, DirectoryFoundBehindOtherBytesAndReadPastTheCache) {
         many.push_back({"f" + std::to_string(i % 7) + "/" + long_part + std::to_string(i), "x"});
     ASSERT_TRUE(test::write_zip(dir.path("many.zip"), many));
     kkfile_tree from_file, from_memory;
-    ASSERT_EQ(read_zip_in(dir, "many.zip", from_file), zip_read);
-    ASSERT_EQ(read_zip_bytes(file_bytes(dir.path("many.zip")), from_memory), zip_read);
+    ASSERT_EQ(read_zip_in(dir, "many.zip", from_file), source_code::read);
+    ASSERT_EQ(read_zip_bytes(file_bytes(dir.path("many.zip")), from_memory).code, source_code::read);
     const lines outline = test::outline(from_file);
     EXPECT_EQ(outline.size(), 20007u);
     EXPECT_EQ(outline.back(), "f6/" + long_part + "19998 1");
@@ -210,7 +210,7 @@ TEST(ReadZip, DirectoryLongerThanA16BitCountListsWhole) {
         for (int i = 0; i < c.records; ++i) directory += test::zip_directory_record("d/f" + std::to_string(i), 1);
         dir.write("full.zip", directory + test::zip_end_records(c.count, directory, false));
         kkfile_tree tree;
-        ASSERT_EQ(read_zip_in(dir, "full.zip", tree), zip_read) << c.records;
+        ASSERT_EQ(read_zip_in(dir, "full.zip", tree), source_code::read) << c.records;
         const lines outline = test::outline(tree);
         EXPECT_EQ(outline.size(), static_cast<std::size_t>(c.records) + 1) << c.records;
         EXPECT_EQ(outline.back(), "d/f" + std::to_string(c.records - 1) + " 1") << c.records;
@@ -223,7 +223,7 @@ TEST(ReadZip, DamagedDirectoryAfterAnEntryIsAnError) {
     std::string directory = test::zip_directory_record("ok.txt", 5) + std::string(46 + 6, 'z');
     dir.write("damaged.zip", directory + test::zip_end_records(2, directory, false));
     kkfile_tree tree;
-    EXPECT_EQ(read_zip_in(dir, "damaged.zip", tree), zip_unreadable);
+    EXPECT_EQ(read_zip_in(dir, "damaged.zip", tree), source_code::zip_damaged);
     EXPECT_EQ(test::outline(tree), (lines{"ok.txt 5"}));
 }
 

@@ -37,7 +37,7 @@ TEST(RealArchives, TarsOfGnuTarKeepLongAndUtf8NamesWhole) {
                             long_path + " 49", "tree/empty/", "tree/short.txt 6"};
     for (const char* name : {"gnu-long-names.tar", "pax.tar"}) {
         kkfile_tree tree;
-        ASSERT_EQ(read_tar(archive(name), tree), tar_read) << name;
+        ASSERT_EQ(read_tar(archive(name), tree).code, source_code::read) << name;
         EXPECT_EQ(test::outline(tree), expected) << name;
         for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
             // folders carry their own headers' dates
@@ -62,11 +62,11 @@ TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
     for (const auto& c : cases) {
         if (!c.decoder()) {
             kkfile_tree tree;
-            EXPECT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()), compressed_tar_unavailable);
+            EXPECT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()).code, source_code::unavailable);
             continue;
         }
         kkfile_tree tree;
-        ASSERT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()), compressed_tar_read) << c.file;
+        ASSERT_EQ(read_compressed_tar(archive(c.file), tree, c.decoder()).code, source_code::read) << c.file;
         EXPECT_EQ(test::outline(tree), expected) << c.file;
         for (kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
             EXPECT_EQ(n->time, tree_time) << c.file << " " << n->name.text();
@@ -76,19 +76,19 @@ TEST(RealArchives, TarsCompressedByTarWithBzip2XzAndZstd) {
         const std::string whole =
             test::read_text(std::string(BREVANO_SOURCE_DIR) + "/tests/data/archives/" + c.file);
         dir.write("plain.tar", std::string(1024, '\0'));
-        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("plain.tar").c_str()), tree, c.decoder()),
-                  compressed_tar_not_packed) << c.file;
+        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("plain.tar").c_str()), tree, c.decoder()).code,
+                  source_code::not_packed) << c.file;
         dir.write("cut", whole.substr(0, whole.size() / 2));
-        const compressed_tar_result cut = read_compressed_tar(kkval(dir.system_path("cut").c_str()), tree, c.decoder());
-        EXPECT_TRUE(cut == compressed_tar_not_packed || cut == compressed_tar_damaged) << c.file << " " << cut;
-        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("missing").c_str()), tree, c.decoder()),
-                  compressed_tar_not_packed) << c.file;
+        const source_code cut = read_compressed_tar(kkval(dir.system_path("cut").c_str()), tree, c.decoder()).code;
+        EXPECT_TRUE(cut == source_code::not_packed || cut == source_code::damaged) << c.file << " " << static_cast<int>(cut);
+        EXPECT_EQ(read_compressed_tar(kkval(dir.system_path("missing").c_str()), tree, c.decoder()).code,
+                  source_code::not_packed) << c.file;
     }
 }
 
 TEST(RealArchives, ZipOfInfoZipWithZip64FieldsListsItsFiles) {
     kkfile_tree tree;
-    ASSERT_EQ(read_zip(archive("zip64.zip"), tree), zip_read);
+    ASSERT_EQ(read_zip(archive("zip64.zip"), tree).code, source_code::read);
     // the empty folder is listed as well (its own entry)
     EXPECT_EQ(test::outline(tree), (lines{"tree/", "tree/short.txt 6", "tree/empty/", "tree/" + std::string(60, 'd') + "/",
                                           long_path + " 49", std::string(utf8_name) + " 6"}));

@@ -13,8 +13,9 @@ protected:
         listing_filters filters(project);
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
-        p.progress = &progress;
-        return build_listing(p);
+        build_watcher watch;
+        watch.progress = &progress;
+        return build_listing(p, watch).code;
     }
 };
 

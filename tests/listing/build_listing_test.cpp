@@ -50,9 +50,9 @@ TEST_F(BuildListing, ResultTextsByCodeAndSourceKind) {
         {12345, 0, "as passed"},
     };
     for (const expected& e : cases) {
-        kkval text("as passed");
-        build_result_text(e.code, text, e.source);
-        EXPECT_STREQ(text.text(), e.text) << e.code;
+        std::string text = build_result_text(build_result(e.code), e.source == 0 ? source_kind::folder : source_kind::archive);
+        if (text.empty()) text = "as passed";
+        EXPECT_EQ(text, e.text) << e.code;
     }
 }
 

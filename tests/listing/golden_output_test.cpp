@@ -131,7 +131,7 @@ protected:
             const std::string before = generated_text();
             listing_filters filters(project);
             const int code = build_listing(
-                listing_parameters_of(project, formatter, kkval(data_folder.c_str()), filters.filters()));
+                listing_parameters_of(project, formatter, kkval(data_folder.c_str()), filters.filters())).code;
             EXPECT_EQ(code, 0) << project.format.text();
             const std::string after = generated_text();
             if (before != after) continue;  // the clock moved on during the build

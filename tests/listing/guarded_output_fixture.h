@@ -10,7 +10,7 @@
 
 namespace brevano::test {
 
-using commit_step = listing_parameters::commit_step;
+using commit_step = build_watcher::commit_step;
 
 class guarded_output_test : public listing_test {
 protected:
@@ -30,12 +30,13 @@ protected:
         listing_filters filters(project);
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
-        p.commit_watch = watch;
-        p.skipped = skipped;
-        p.progress = progress;
+        build_watcher watcher;
+        watcher.commit_step_taken = watch;
+        if (skipped) watcher.folder_skipped = kept_in(*skipped);
+        watcher.progress = progress;
         p.output_recorded = recorded;
         p.force = force;
-        return build_listing(std::move(p));
+        return build_listing(std::move(p), watcher).code;
     }
 
     // The names in the tree that look like a run's temporary files.

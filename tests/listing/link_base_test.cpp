@@ -35,21 +35,21 @@ TEST(LinkBase, WayFromThePageToTheListedFolder) {
         {"\\\\server\\share\\", "\\\\other\\share\\music", false, "file://other/share/music/"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(std::string(link_base_from(kkval(c.page), kkval(c.listed), c.html_links).text()), c.expected)
+        EXPECT_EQ(std::string(link_base_from(kkval(c.page), kkval(c.listed), c.html_links ? link_encoding::html : link_encoding::percent).text()), c.expected)
             << c.page << " -> " << c.listed;
 }
 
 TEST(LinkBase, BaseUrlComesFirstAsGiven) {
-    EXPECT_STREQ(link_base_at_url(kkval("https://example.org/files"), {}, false).text(),
+    EXPECT_STREQ(link_base_at_url(kkval("https://example.org/files"), {}, link_encoding::percent).text(),
                  "https://example.org/files/");
-    EXPECT_STREQ(link_base_at_url(kkval("/pub/"), {}, false).text(), "/pub/");
+    EXPECT_STREQ(link_base_at_url(kkval("/pub/"), {}, link_encoding::percent).text(), "/pub/");
     // a URL goes into an attribute: escaped for it, never encoded again
-    EXPECT_STREQ(link_base_at_url(kkval("https://h/?a=1&b=\"2\"/"), {}, false).text(),
+    EXPECT_STREQ(link_base_at_url(kkval("https://h/?a=1&b=\"2\"/"), {}, link_encoding::percent).text(),
                  "https://h/?a=1&amp;b=&quot;2&quot;/");
     // a page of a per-folder listing: its folder's way below the listed one
-    EXPECT_STREQ(link_base_at_url(kkval("https://h/m"), {kkval("a b"), kkval("c&d")}, false).text(),
+    EXPECT_STREQ(link_base_at_url(kkval("https://h/m"), {kkval("a b"), kkval("c&d")}, link_encoding::percent).text(),
                  "https://h/m/a%20b/c%26d/");
-    EXPECT_STREQ(link_base_at_url(kkval("https://h/m"), {kkval("a b"), kkval("c&d")}, true).text(),
+    EXPECT_STREQ(link_base_at_url(kkval("https://h/m"), {kkval("a b"), kkval("c&d")}, link_encoding::html).text(),
                  "https://h/m/a b/c&amp;d/");
 }
 

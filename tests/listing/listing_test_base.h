@@ -40,7 +40,7 @@ protected:
         formatter.load_tables(kkval(data_folder().c_str()));
         listing_filters filters(project);
         return build_listing(
-            listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters()));
+            listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters())).code;
     }
 
     variables vars(const std::string& file) const { return parse_dump(read_text(file)); }

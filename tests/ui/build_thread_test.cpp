@@ -81,12 +81,14 @@ namespace {
 // A build that runs until it is asked to stop, counting what it has seen.
 struct stoppable_build {
     std::atomic<bool>* started;
-    int operator()(listing_parameters p) const {
-        p.progress->entries_read += 12;
-        p.progress->folders_done += 3;
+    build_outcome operator()(listing_parameters, const build_watcher& watch) const {
+        watch.progress->entries_read += 12;
+        watch.progress->folders_done += 3;
         *started = true;
-        while (!p.progress->cancel_requested) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        return build_cancelled;
+        while (!watch.cancelled()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        build_outcome stopped;
+        stopped.code = build_cancelled;
+        return stopped;
     }
 };
 }  // namespace

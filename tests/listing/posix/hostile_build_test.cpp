@@ -113,7 +113,7 @@ TEST_F(HostileBuild, InputsAndFilesOfOtherKindsAreNeverOverwritten) {
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
         p.settings_file = (tmp / "settings.txt").c_str();
-        EXPECT_EQ(build_listing(std::move(p)), e.code) << e.save;
+        EXPECT_EQ(build_listing(std::move(p)).code, e.code) << e.save;
     }
     EXPECT_EQ(read_text(tmp.path() / "kkdata" / "dump.txt"), template_text);
     EXPECT_EQ(read_text(tmp.path() / "settings.txt"), "<path>x</path>");
@@ -183,8 +183,9 @@ TEST_F(HostileBuild, PerFolderListingsReplaceOnlyWhatAListingWrote) {
         listing_filters filters(project);
         listing_parameters p =
             listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
-        p.skipped = &skipped;
-        EXPECT_EQ(build_listing(std::move(p)), build_folders_skipped) << run;
+        build_watcher watch;
+        watch.folder_skipped = kept_in(skipped);
+        EXPECT_EQ(build_listing(std::move(p), watch).code, build_folders_skipped) << run;
         EXPECT_EQ(skipped.size(), can_lock ? 3u : 2u) << run;
 
         EXPECT_EQ(snapshot(tmp.path() / "src" / "foreign"), outside_before);

@@ -39,8 +39,9 @@ protected:
             listing_filters filters(project);
             listing_parameters p =
                 listing_parameters_of(project, formatter, kkval(data_folder().c_str()), filters.filters());
-            p.skipped = &skipped;
-            const int result = build_listing(std::move(p));
+            build_watcher watch;
+            watch.folder_skipped = kept_in(skipped);
+            const int result = build_listing(std::move(p), watch).code;
             std::string lines;
             for (const std::string& s : skipped) lines += s + "\n";
             write_text(report_file, lines);
