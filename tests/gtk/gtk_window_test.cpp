@@ -98,7 +98,7 @@ protected:
         kit = std::make_unique<forms::gtk_toolkit>();
         app = std::make_unique<forms::application>(*kit);
         windows = std::make_unique<windowed_windows>(*app, [](const kkval&) { return true; });
-        window = &windows->kovaBRV;
+        window = &windows->main;
         kit->show(window->native());
         pump();
         gtk_window = forms::gtk_toolkit::window_of(window->native());
@@ -118,7 +118,7 @@ protected:
     std::unique_ptr<forms::gtk_toolkit> kit;
     std::unique_ptr<forms::application> app;
     std::unique_ptr<windowed_windows> windows;
-    TkovaBRV* window = nullptr;
+    main_window* window = nullptr;
     GtkWidget* gtk_window = nullptr;
 };
 
@@ -142,8 +142,8 @@ TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
         EXPECT_EQ(on, row.checked) << row.name;
     }
     // tool buttons carry their tool tips, menu items their accelerators
-    EXPECT_EQ(or_empty(gtk_widget_get_tooltip_text(widget("SpeedButton3"))), "Make Listing!");
-    GList* closures = gtk_widget_list_accel_closures(widget("MakeListing2"));
+    EXPECT_EQ(or_empty(gtk_widget_get_tooltip_text(widget("make_listing_tool"))), "Make Listing!");
+    GList* closures = gtk_widget_list_accel_closures(widget("make_listing_item"));
     EXPECT_NE(closures, nullptr);
     g_list_free(closures);
 }
@@ -156,12 +156,12 @@ TEST_F(GtkWindowTest, TabsAreDrawnIntoScreenshots) {
     open_window();
     fs::path folder = fs::path(BREVANO_BINARY_DIR) / "screenshots";
     fs::create_directories(folder);
-    GtkWidget* notebook = widget("TabControl1");
+    GtkWidget* notebook = widget("tabs");
     for (int tab = 0; tab < 4; ++tab) {
         gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), tab);
         pump();
         // the tab's handler shows the page that belongs to it
-        EXPECT_EQ(window->TabControl1.item_index(), tab);
+        EXPECT_EQ(window->tabs.item_index(), tab);
         int width = gtk_widget_get_allocated_width(gtk_window);
         int height = gtk_widget_get_allocated_height(gtk_window);
         ASSERT_GT(width, 100);
@@ -232,7 +232,7 @@ TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
             return G_SOURCE_CONTINUE;
         },
         nullptr);
-    gtk_button_clicked(GTK_BUTTON(widget("SpeedButton3")));
+    gtk_button_clicked(GTK_BUTTON(widget("make_listing_tool")));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((window->building() || boxes.empty()) && std::chrono::steady_clock::now() < deadline) {
         gtk_main_iteration_do(FALSE);
