@@ -41,32 +41,39 @@ void setup_wizard::make_controls() {
 
     welcome_page.create(*this, "welcome_page", "", pages);
     welcome_label.create(welcome_page, "welcome_label", "", {9, 96, 520, 30});
-    continue_label.create(welcome_page, "continue_label", "Click Cancel to quit Setup. Click Next to continue the Setup Program. ",
-                  welcome_text, word_wrap);
+    continue_label.create(welcome_page, "continue_label",
+                          "Click Cancel to quit Setup. Click Next to continue the Setup Program. ", welcome_text,
+                          word_wrap);
 
     agreement_page.create(*this, "agreement_page", "", pages);
-    agreement_intro_label.create(agreement_page, "agreement_intro_label", "Please read the following License Agreement: ", {9, 8, 505, 16});
+    agreement_intro_label.create(agreement_page, "agreement_intro_label",
+                                 "Please read the following License Agreement: ", {9, 8, 505, 16});
     agreement_memo.create(agreement_page, "agreement_memo", "", {9, 28, 505, 177}, style::read_only);
-    agreement_question_label.create(agreement_page, "agreement_question_label", "Do you accept the terms of the License Agreement? ", {9, 210, 505, 16});
+    agreement_question_label.create(agreement_page, "agreement_question_label",
+                                    "Do you accept the terms of the License Agreement? ", {9, 210, 505, 16});
 
     destination_page.create(*this, "destination_page", "", pages);
-    destination_group.create(destination_page, "destination_group", "Select a destination directory: ", {9, 4, 540, 54});
+    destination_group.create(destination_page, "destination_group",
+                             "Select a destination directory: ", {9, 4, 540, 54});
     destination_edit.create(destination_group, "destination_edit", "", {10, 22, 400, 21}, style::read_only);
     browse_button.create(destination_group, "browse_button", "Browse ...", {420, 20, 107, 24});
     space_group.create(destination_page, "space_group", "", {9, 62, 540, 84});
     space_label.create(space_group, "space_label", "", {10, 14, 520, 16});
     previous_version_label.create(space_group, "previous_version_label", "", {10, 36, 520, 35}, word_wrap);
     options_group.create(destination_page, "options_group", "Additional", {9, 150, 540, 70});
-    desktop_icon_check.create(options_group, "desktop_icon_check", "Add an icon to the Windows desktop?", {10, 20, 400, 18});
-    shell_extension_check.create(options_group, "shell_extension_check", "Explorer shell extension [context menu item]", {10, 42, 400, 18});
+    desktop_icon_check.create(options_group, "desktop_icon_check", "Add an icon to the Windows desktop?",
+                              {10, 20, 400, 18});
+    shell_extension_check.create(options_group, "shell_extension_check", "Explorer shell extension [context menu item]",
+                                 {10, 42, 400, 18});
 
     summary_page.create(*this, "summary_page", "", pages);
     summary_intro_panel.create(summary_page, "summary_intro_panel", "", {9, 4, 540, 72});
     ready_label.create(summary_intro_panel, "ready_label",
-                   "Setup is now ready to begin installing the software  on your computer. Click Back if you want "
-                   "to change any settings. ",
-                   {6, 6, 528, 36}, word_wrap);
-    selections_label.create(summary_intro_panel, "selections_label", "You have made the following selections:", {6, 48, 528, 16});
+                       "Setup is now ready to begin installing the software  on your computer. Click Back if you want "
+                       "to change any settings. ",
+                       {6, 6, 528, 36}, word_wrap);
+    selections_label.create(summary_intro_panel, "selections_label",
+                            "You have made the following selections:", {6, 48, 528, 16});
     summary_folder_group.create(summary_page, "summary_folder_group", "Installation directory: ", {9, 82, 540, 50});
     summary_folder_label.create(summary_folder_group, "summary_folder_label", "", {10, 22, 520, 16});
     summary_options_group.create(summary_page, "summary_options_group", "Additional", {9, 138, 540, 70});
@@ -89,7 +96,8 @@ void setup_wizard::make_controls() {
 setup_wizard::setup_wizard(forms::application& app, install_system& system, const std::string& source_folder)
     : app_(app), system_(system) {
     make_controls();
-    for (forms::control* c : std::initializer_list<forms::control*>{&summary_desktop_label, &desktop_icon_check, &options_group, &summary_options_group})
+    for (forms::control* c : std::initializer_list<forms::control*>{&summary_desktop_label, &desktop_icon_check,
+                                                                    &options_group, &summary_options_group})
         c->set_visible(true);
     if (system_.program_running()) {
         box(std::string(program_running) + product_title, forms::box_icon::error);
@@ -226,15 +234,17 @@ void setup_wizard::fill_summary() {
     kkval shown(dest_folder.c_str());
     shorten_path(shown, 60);
     summary_folder_label.set_text(shown.text());
-    summary_desktop_label.set_text(desktop_icon_check.checked() ? "Yes, create a desktop icon." : "No, do not create a desktop icon.");
+    summary_desktop_label.set_text(desktop_icon_check.checked() ? "Yes, create a desktop icon."
+                                                                : "No, do not create a desktop icon.");
 }
 
 void setup_wizard::install() {
     installed = false;
     install_watch watch;
     watch.started = [this] {
-        for (forms::control* c : std::initializer_list<forms::control*>{&cancel_button, &next_button, &back_button, &welcome_page,
-                                                                          &agreement_page, &destination_page, &summary_page})
+        for (forms::control* c :
+             std::initializer_list<forms::control*>{&cancel_button, &next_button, &back_button, &welcome_page,
+                                                    &agreement_page, &destination_page, &summary_page})
             c->set_visible(false);
         complete_label.set_visible(false);
         progress_page.set_visible(true);

@@ -16,8 +16,8 @@ public:
     setup_wizard(forms::application& app, install_system& system, const std::string& source_folder);
 
     void on_cancel();  // Cancel / Don't Accept / Finish
-    void on_next();  // Next > / Accept / Start installation
-    void on_back();  // < Back
+    void on_next();    // Next > / Accept / Start installation
+    void on_back();    // < Back
     void on_browse();  // Browse ...
     // Performs the entry action of the current page, then shows the page.
     void UpdatePage();
@@ -31,8 +31,10 @@ public:
     // whether the last installation finished
     bool installed = false;
 
-    forms::panel header_panel, button_bar, welcome_page, agreement_page, destination_page, progress_page, summary_page, summary_intro_panel;
-    forms::label header_label, welcome_label, continue_label, agreement_intro_label, agreement_question_label, space_label, previous_version_label, progress_title_label, percent_label, percent_sign_label, complete_label;
+    forms::panel header_panel, button_bar, welcome_page, agreement_page, destination_page, progress_page, summary_page,
+        summary_intro_panel;
+    forms::label header_label, welcome_label, continue_label, agreement_intro_label, agreement_question_label,
+        space_label, previous_version_label, progress_title_label, percent_label, percent_sign_label, complete_label;
     forms::label ready_label, summary_folder_label, summary_desktop_label, summary_shell_label, selections_label;
     forms::push_button cancel_button, next_button, back_button, browse_button;
     forms::memo agreement_memo;

@@ -52,41 +52,45 @@ void main_window::CreateControls() {
 
     // "Source and Output"
     source_group.create(source_page, "source_group", "Source.  Select directory or archive file to make listing from.",
-                     {0, 0, group_width, 84});
+                        {0, 0, group_width, 84});
     source_kind_folder.create(source_group, "source_kind_folder", "Directory listing", {12, 22, 170, 17});
-    source_kind_archive.create(source_group, "source_kind_archive", "Archive file listing (tar, tar.gz, bz2, xz, zst, zip)",
-                        {190, 22, 350, 17});
+    source_kind_archive.create(source_group, "source_kind_archive",
+                               "Archive file listing (tar, tar.gz, bz2, xz, zst, zip)", {190, 22, 350, 17});
     source_kind_folder.set_checked(true);
     source_path_edit.create(source_group, "source_path_edit", "", {12, 48, 420, 21});
     select_source_button.create(source_group, "select_source_button", "Path select...", {440, 46, 100, 25});
     template_group.create(source_page, "template_group", "Output template.  Make output file using selected template.",
-                     {0, 88, group_width, 80});
+                          {0, 88, group_width, 80});
     template_combo.create(template_group, "template_combo", {12, 22, 420, 21}, style::drop_down_list);
     edit_template_button.create(template_group, "edit_template_button", "Edit template", {440, 20, 100, 25});
-    template_description_link.create(template_group, "template_description_link", "Template description", {12, 52, 200, 17}, style::link);
+    template_description_link.create(template_group, "template_description_link", "Template description",
+                                     {12, 52, 200, 17}, style::link);
     output_file_group.create(source_page, "output_file_group", "Output file.  Save generated output file as...",
-                      {0, 172, group_width, 80});
+                             {0, 172, group_width, 80});
     output_file_edit.create(output_file_group, "output_file_edit", "", {12, 22, 420, 21});
     save_as_button.create(output_file_group, "save_as_button", "Save As...", {440, 20, 100, 25});
-    view_output_link.create(output_file_group, "view_output_link", "View generated output file", {12, 52, 200, 17}, style::link);
+    view_output_link.create(output_file_group, "view_output_link", "View generated output file", {12, 52, 200, 17},
+                            style::link);
     view_output_link.set_enabled(false);
 
     // "File Filter"
-    file_filter_group.create(filter_page, "file_filter_group", "Files filter.  Use wildcards.  Use semicolon to separate entries.",
-                     {0, 0, group_width, 74});
+    file_filter_group.create(filter_page, "file_filter_group",
+                             "Files filter.  Use wildcards.  Use semicolon to separate entries.",
+                             {0, 0, group_width, 74});
     file_include_label.create(file_filter_group, "file_include_label", "Include:", {12, 22, 60, 17});
     file_include_combo.create(file_filter_group, "file_include_combo", {80, 18, 460, 21});
     file_skip_label.create(file_filter_group, "file_skip_label", "Skip:", {12, 48, 60, 17});
     file_skip_edit.create(file_filter_group, "file_skip_edit", "", {80, 45, 460, 21});
     folder_filter_group.create(filter_page, "folder_filter_group",
-                      "Directories filter.  Use wildcards.  Use semicolon to separate entries.",
-                      {0, 78, group_width, 74});
+                               "Directories filter.  Use wildcards.  Use semicolon to separate entries.",
+                               {0, 78, group_width, 74});
     folder_include_label.create(folder_filter_group, "folder_include_label", "Include:", {12, 22, 60, 17});
     folder_include_edit.create(folder_filter_group, "folder_include_edit", "", {80, 18, 460, 21});
     folder_skip_label.create(folder_filter_group, "folder_skip_label", "Skip:", {12, 48, 60, 17});
     folder_skip_edit.create(folder_filter_group, "folder_skip_edit", "", {80, 45, 460, 21});
     time_filter_group.create(filter_page, "time_filter_group", "File time filter.", {0, 156, group_width, 74});
-    time_filter_check.create(time_filter_group, "time_filter_check", "Process only files modified between", {12, 20, 300, 17});
+    time_filter_check.create(time_filter_group, "time_filter_check", "Process only files modified between",
+                             {12, 20, 300, 17});
     time_start_label.create(time_filter_group, "time_start_label", "Start", {12, 47, 34, 17});
     // a time picker shows "12:59:59 PM" and its spin buttons
     time_start_date.create(time_filter_group, "time_start_date", {48, 43, 112, 21}, false);
@@ -95,7 +99,8 @@ void main_window::CreateControls() {
     time_end_date.create(time_filter_group, "time_end_date", {316, 43, 112, 21}, false);
     time_end_time.create(time_filter_group, "time_end_time", {432, 43, 112, 21}, true);
     size_filter_group.create(filter_page, "size_filter_group", "File size filter. ", {0, 234, group_width, 74});
-    size_filter_check.create(size_filter_group, "size_filter_check", "Process only files with size between:", {12, 20, 300, 17});
+    size_filter_check.create(size_filter_group, "size_filter_check",
+                             "Process only files with size between:", {12, 20, 300, 17});
     size_start_edit.create(size_filter_group, "size_start_edit", "0", {12, 44, 80, 21});
     size_start_unit_label.create(size_filter_group, "size_start_unit_label", "Kb", {96, 47, 20, 17});
     size_and_label.create(size_filter_group, "size_and_label", "and", {124, 47, 26, 17});
@@ -104,7 +109,7 @@ void main_window::CreateControls() {
 
     // "File Order and Recursion"
     order_group.create(order_page, "order_group", "File order options. Specify the order of links in the output file. ",
-                     {0, 0, group_width, 54});
+                       {0, 0, group_width, 54});
     order_none.create(order_group, "order_none", "No order", {12, 24, 90, 17});
     order_name.create(order_group, "order_name", "Name", {110, 24, 70, 17});
     order_extension.create(order_group, "order_extension", "Extension", {190, 24, 90, 17});
@@ -117,33 +122,39 @@ void main_window::CreateControls() {
     descending_button.set_glyph("descending");
     ascending_button.set_down(true);
     recursion_group.create(order_page, "recursion_group",
-                     "Recursive options. This is useful to build tree like listings or to process all inner "
-                     "folders. ",
-                     {0, 120, group_width, 96});
+                           "Recursive options. This is useful to build tree like listings or to process all inner "
+                           "folders. ",
+                           {0, 120, group_width, 96});
     recursive_check.create(recursion_group, "recursive_check", "Recursive directory processing", {12, 22, 300, 17});
-    subfolders_in_one_file.create(recursion_group, "subfolders_in_one_file", "All output go to a single file", {30, 46, 300, 17});
-    file_per_subfolder.create(recursion_group, "file_per_subfolder", "Each subfolder generates its own file", {30, 68, 300, 17});
+    subfolders_in_one_file.create(recursion_group, "subfolders_in_one_file", "All output go to a single file",
+                                  {30, 46, 300, 17});
+    file_per_subfolder.create(recursion_group, "file_per_subfolder", "Each subfolder generates its own file",
+                              {30, 68, 300, 17});
     file_per_subfolder.set_checked(true);
     subfolders_in_one_file.set_enabled(false);
     file_per_subfolder.set_enabled(false);
 
     // "Output Format Options"
     output_options_group.create(format_page, "output_options_group",
-                     "Output Options.  Specify what things to include or to exclude from output.",
-                     {0, 0, group_width, 48});
-    show_folders_check.create(output_options_group, "show_folders_check", "Use folders [name or links] in the output", {12, 22, 300, 17});
+                                "Output Options.  Specify what things to include or to exclude from output.",
+                                {0, 0, group_width, 48});
+    show_folders_check.create(output_options_group, "show_folders_check", "Use folders [name or links] in the output",
+                              {12, 22, 300, 17});
     show_summary_check.create(output_options_group, "show_summary_check", "Show summary ", {320, 22, 200, 17});
     date_format_group.create(format_page, "date_format_group", "Date Format.  Use \"strftime\" function format. ",
-                     {0, 52, group_width, 72});
+                             {0, 52, group_width, 72});
     date_format_edit.create(date_format_group, "date_format_edit", "", {12, 20, 200, 21});
     date_example_button.create(date_format_group, "date_example_button", "See example:", {220, 18, 90, 25});
     date_example_label.create(date_format_group, "date_example_label", "", {318, 22, 226, 17});
     utc_dates_check.create(date_format_group, "utc_dates_check", "Convert dates to GMT ", {12, 48, 200, 17});
-    image_folder_group.create(format_page, "image_folder_group", "Images directory. This is needed to build a path to icon images. ",
-                     {0, 128, group_width, 52});
+    image_folder_group.create(format_page, "image_folder_group",
+                              "Images directory. This is needed to build a path to icon images. ",
+                              {0, 128, group_width, 52});
     image_folder_edit.create(image_folder_group, "image_folder_edit", "", {12, 22, 420, 21});
-    local_image_folder_button.create(image_folder_group, "local_image_folder_button", "Put local path", {440, 20, 100, 25});
-    link_encoding_group.create(format_page, "link_encoding_group", "Encode link URLs with: ", {0, 184, group_width, 46});
+    local_image_folder_button.create(image_folder_group, "local_image_folder_button", "Put local path",
+                                     {440, 20, 100, 25});
+    link_encoding_group.create(format_page, "link_encoding_group",
+                               "Encode link URLs with: ", {0, 184, group_width, 46});
     link_url_encode.create(link_encoding_group, "link_url_encode", "URL Encode", {12, 22, 150, 17});
     link_html_escape.create(link_encoding_group, "link_html_escape", "HTML Escape", {170, 22, 150, 17});
     link_url_encode.set_checked(true);

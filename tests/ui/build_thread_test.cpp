@@ -68,7 +68,8 @@ TEST_F(WindowTest, BuildsOnASecondThreadAndReportsEachResult) {
         EXPECT_EQ(kit.boxes[0].icon, c.icon) << c.source;
         EXPECT_EQ(kit.boxes[0].caption, "Brevano 2.1");
         // the view-output controls come on whatever the result
-        for (const char* view : {"view_output_link", "view_output_item", "view_output_tool"}) EXPECT_TRUE(enabled(view));
+        for (const char* view : {"view_output_link", "view_output_item", "view_output_tool"})
+            EXPECT_TRUE(enabled(view));
         EXPECT_FALSE(visible("progress_track"));
         EXPECT_EQ(kit.running_timers(), 0);
         if (c.icon == forms::box_icon::none) {
@@ -108,7 +109,8 @@ TEST_F(WindowTest, AStoppedBuildSaysSoAndFreesTheWindow) {
     EXPECT_GT(kit.get_bounds(find("progress_sweep")).width, before);
     EXPECT_EQ(text("progress_track"), "12 entries read, 3 folders done");
     EXPECT_GT(kit.repaints, 0);
-    for (const char* shut : {"make_listing_tool", "make_listing_item", "open_settings_item", "save_settings_tool", "source_path_edit"})
+    for (const char* shut :
+         {"make_listing_tool", "make_listing_item", "open_settings_item", "save_settings_tool", "source_path_edit"})
         EXPECT_FALSE(click(shut)) << shut;
     EXPECT_FALSE(kit.press_shortcut(window->native(), "Ctrl+M"));
 
