@@ -77,11 +77,12 @@ main_window::main_window(forms::application& app, shell_opener opener)
     file_dialog.owner = native();
     file_dialog.SetOverwritePrompt();
     file_dialog.title = product_title;
-    output_file_filter = dialog_filter({"HTML Files (*.htm; *.html; *.shtml)", "*.htm;*.html;*.shtml",
-                                        "Text Files (*.txt)", "*.txt", "All Files (*.*)", "*.*"});
-    archive_file_filter = dialog_filter({"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)",
-                                         "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"});
-    settings_file_filter = dialog_filter({"Text Files (*.txt)", "*.txt", "All Files (*.*)", "*.*"});
+    output_file_filters = {{"HTML Files (*.htm; *.html; *.shtml)", "*.htm;*.html;*.shtml"},
+                           {"Text Files (*.txt)", "*.txt"},
+                           {"All Files (*.*)", "*.*"}};
+    archive_file_filters = {
+        {"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)", "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"}};
+    settings_file_filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}};
 
     kkval filters("");
     if (masks.length() > 0 && read_file(masks, filters)) {
@@ -113,14 +114,14 @@ void main_window::GoToTab(int n) {
 }
 
 void main_window::EnableTimeFilterControls(bool on) {
-    for (forms::control* c : std::initializer_list<forms::control*>{&time_start_label, &time_end_label, &time_start_date,
-                                                                    &time_start_time, &time_end_date,
-                                                                    &time_end_time})
+    for (forms::control* c : std::initializer_list<forms::control*>{
+             &time_start_label, &time_end_label, &time_start_date, &time_start_time, &time_end_date, &time_end_time})
         c->set_enabled(on);
 }
 
 void main_window::EnableSizeFilterControls(bool on) {
-    for (forms::control* c : std::initializer_list<forms::control*>{&size_start_edit, &size_start_unit_label, &size_and_label, &size_end_edit, &size_end_unit_label})
+    for (forms::control* c : std::initializer_list<forms::control*>{
+             &size_start_edit, &size_start_unit_label, &size_and_label, &size_end_edit, &size_end_unit_label})
         c->set_enabled(on);
 }
 
@@ -155,7 +156,7 @@ void main_window::on_new_settings() {
 }
 
 void main_window::on_open_settings() {
-    file_dialog.filter = settings_file_filter;
+    file_dialog.filters = settings_file_filters;
     if (!file_dialog.ShowOpen()) return;
     settings_file = file_dialog.path;
     // an unreadable file leaves the defaults, without a word
@@ -175,7 +176,7 @@ void main_window::on_save_settings() {
 
 void main_window::on_save_settings_as() {
     ControlsToSettings(project);
-    file_dialog.filter = settings_file_filter;
+    file_dialog.filters = settings_file_filters;
     file_dialog.default_ext = "txt";
     if (settings_file.length() > 0) file_dialog.initial_dir = folder_part(settings_file, false);
     if (!file_dialog.ShowSave()) return;
@@ -197,7 +198,7 @@ void main_window::on_exit() {
 void main_window::on_select_source() {
     kkval source(source_path_edit.text().c_str());
     if (source_kind_archive.checked()) {
-        file_dialog.filter = archive_file_filter;
+        file_dialog.filters = archive_file_filters;
         file_dialog.initial_dir = folder_part(source, true);
         if (file_dialog.ShowOpen()) source_path_edit.set_text(file_dialog.path.text());
         return;
@@ -208,7 +209,7 @@ void main_window::on_select_source() {
 
 void main_window::on_select_output_file() {
     kkval source(source_path_edit.text().c_str());
-    file_dialog.filter = output_file_filter;
+    file_dialog.filters = output_file_filters;
     file_dialog.default_ext = "html";
     file_dialog.initial_dir = source_kind_folder.checked() ? source : folder_part(source, true);
     if (!file_dialog.ShowSave()) return;
@@ -270,7 +271,8 @@ void main_window::on_template_description() {
         ShowWarning(kkval("There is no description for this template."));
         return;
     }
-    if (description_window_) description_window_->ShowDescription(kkval(template_combo.item(index).c_str()), description);
+    if (description_window_)
+        description_window_->ShowDescription(kkval(template_combo.item(index).c_str()), description);
 }
 
 kkval main_window::BuildCheckMessage() {
@@ -333,7 +335,8 @@ void main_window::ShowBuildProgress() {
     const build_progress& done = build_job_->progress();
     std::string text = std::to_string(done.entries_read.load()) + " entries read, " +
                        std::to_string(done.folders_done.load()) + " folders done";
-    if (std::uint64_t written = done.bytes_written.load()) text += ", " + std::to_string(written / 1024) + " Kb written";
+    if (std::uint64_t written = done.bytes_written.load())
+        text += ", " + std::to_string(written / 1024) + " Kb written";
     progress_track.set_text(text);
     repaint();
 }

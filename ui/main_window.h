@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "core/kkval.h"
 #include "listing/html_list_formatter.h"
@@ -73,9 +74,9 @@ public:
     kkval settings_file;
     win_open_save_dialog file_dialog;
     win_dir_open_dialog folder_dialog;
-    kkval output_file_filter;
-    kkval archive_file_filter;
-    kkval settings_file_filter;
+    std::vector<forms::file_filter> output_file_filters;
+    std::vector<forms::file_filter> archive_file_filters;
+    std::vector<forms::file_filter> settings_file_filters;
     int progress_ticks = 0;
 
     // Tool bar and progress strip.
@@ -152,8 +153,8 @@ public:
 
     // Menu.
     forms::menu_bar menu;
-    forms::menu_item file_menu, make_listing_item, view_output_item, file_separator_1, new_settings_item, open_settings_item, save_settings_item,
-        save_settings_as_item, file_separator_2, exit_item;
+    forms::menu_item file_menu, make_listing_item, view_output_item, file_separator_1, new_settings_item,
+        open_settings_item, save_settings_item, save_settings_as_item, file_separator_2, exit_item;
     forms::menu_item go_menu, go_source_tab_item, go_filter_tab_item, go_order_tab_item, go_format_tab_item;
     forms::menu_item help_menu, help_contents_item, help_separator, about_item;
     forms::menu_item web_site_item;

@@ -46,8 +46,7 @@ void main_window::ControlsToSettings(html_list_project& r) {
     r.date_format = text_of(date_format_edit);
     r.is_gmt_date = utc_dates_check.checked() ? 1 : 0;
     // with no order button checked the value stays as it was
-    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size,
-                                     &order_date};
+    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size, &order_date};
     for (int k = 0; k < 5; ++k)
         if (orders[k]->checked()) r.order_files = k;
     if (ascending_button.down())
@@ -57,8 +56,9 @@ void main_window::ControlsToSettings(html_list_project& r) {
     r.show_summary = show_summary_check.checked() ? 1 : 0;
     r.show_folders = show_folders_check.checked() ? 1 : 0;
     r.image_dir = text_of(image_folder_edit);
-    r.size_units = size_unit_automatic.checked() ? automatic_size_unit
-                                           : (size_unit_kilobytes.checked() ? 1 : 0) + 2 * (size_unit_megabytes.checked() ? 1 : 0);
+    r.size_units = size_unit_automatic.checked()
+                       ? automatic_size_unit
+                       : (size_unit_kilobytes.checked() ? 1 : 0) + 2 * (size_unit_megabytes.checked() ? 1 : 0);
     r.format = SelectedTemplateFile();
     r.url_html_escape = link_html_escape.checked() ? 1 : 0;
     r.time_filter = time_filter_check.checked() ? 1 : 0;
@@ -88,8 +88,7 @@ void main_window::SettingsToControls(const html_list_project& r) {
     date_format_edit.set_text(r.date_format.text());
     utc_dates_check.set_checked(r.is_gmt_date.as_bool());
     // an order outside 0-4 checks none of the five
-    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size,
-                                     &order_date};
+    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size, &order_date};
     std::int64_t order = r.order_files.as_int();
     for (int k = 0; k < 5; ++k) orders[k]->set_checked(order == k);
     std::int64_t sort = r.sort_order.as_int();
@@ -121,12 +120,10 @@ void main_window::SettingsToControls(const html_list_project& r) {
     link_url_encode.set_checked(!html_links);
     time_filter_check.set_checked(r.time_filter.as_bool());
     EnableTimeFilterControls(time_filter_check.checked());
-    double start = utc_to_picker(r.time_start.as_int());
-    time_start_date.set_value(start);
-    time_start_time.set_value(start);
-    double end = utc_to_picker(r.time_end.as_int());
-    time_end_date.set_value(end);
-    time_end_time.set_value(end);
+    time_start_date.set_value(r.time_start.as_int());
+    time_start_time.set_value(r.time_start.as_int());
+    time_end_date.set_value(r.time_end.as_int());
+    time_end_time.set_value(r.time_end.as_int());
     size_filter_check.set_checked(r.size_filter.as_bool());
     EnableSizeFilterControls(size_filter_check.checked());
     size_start_edit.set_text(bytes_to_kilobytes(r.size_start));

@@ -81,11 +81,15 @@ TEST_F(WindowTest, CheckBoxesEnableTheirControls) {
     EXPECT_TRUE(enabled("subfolders_in_one_file"));
     EXPECT_TRUE(enabled("file_per_subfolder"));
     kit.select_item(find("tabs"), 1);
-    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"}) EXPECT_FALSE(enabled(c));
+    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"})
+        EXPECT_FALSE(enabled(c));
     click("time_filter_check");
-    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"}) EXPECT_TRUE(enabled(c));
+    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"})
+        EXPECT_TRUE(enabled(c));
     click("size_filter_check");
-    for (const char* c : {"size_start_edit", "size_start_unit_label", "size_and_label", "size_end_edit", "size_end_unit_label"}) EXPECT_TRUE(enabled(c));
+    for (const char* c :
+         {"size_start_edit", "size_start_unit_label", "size_and_label", "size_end_edit", "size_end_unit_label"})
+        EXPECT_TRUE(enabled(c));
     click("size_filter_check");
     EXPECT_FALSE(enabled("size_start_edit"));
 }
@@ -147,7 +151,9 @@ TEST_F(WindowTest, ChoosesTheSource) {
     ASSERT_EQ(kit.file_dialogs.size(), 1u);
     EXPECT_FALSE(kit.file_dialogs[0].save);
     EXPECT_EQ(kit.file_dialogs[0].initial_dir, "C:\\Data");
-    EXPECT_EQ(kit.file_dialogs[0].filter.substr(0, 16), "Archive files (*");
+    ASSERT_EQ(kit.file_dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(kit.file_dialogs[0].filters[0].label.substr(0, 16), "Archive files (*");
+    EXPECT_EQ(kit.file_dialogs[0].filters[0].patterns, "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip");
     EXPECT_EQ(text("source_path_edit"), "C:\\Data\\new.tgz");
     // cancelled: nothing changes
     kit.cancel_file();
@@ -163,7 +169,7 @@ TEST_F(WindowTest, ChoosesTheOutputFile) {
     EXPECT_TRUE(kit.file_dialogs[0].save);
     EXPECT_EQ(kit.file_dialogs[0].default_ext, "html");
     EXPECT_EQ(kit.file_dialogs[0].initial_dir, "C:\\Data");
-    EXPECT_TRUE(kit.file_dialogs[0].flags & forms::dialog_overwrite_prompt);
+    EXPECT_TRUE(kit.file_dialogs[0].options.overwrite_prompt);
     EXPECT_EQ(text("output_file_edit"), "C:\\Out\\list.html");
     // one file per folder: only the name
     kit.select_item(find("tabs"), 2);

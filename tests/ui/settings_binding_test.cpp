@@ -137,7 +137,8 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
         {"folder_include", &p::folder_include, "type:folder_include_edit=src", "src"},
         {"folder_skip", &p::folder_skip, "type:folder_skip_edit=tmp", "tmp"},
         {"subfolders", &p::subfolders, "click:recursive_check", "1"},
-        {"subfolders_in_one_file", &p::subfolders_in_one_file, "click:recursive_check,click:subfolders_in_one_file", "1"},
+        {"subfolders_in_one_file", &p::subfolders_in_one_file, "click:recursive_check,click:subfolders_in_one_file",
+         "1"},
         {"date_format", &p::date_format, "type:date_format_edit=%Y", "%Y"},
         {"is_gmt_date", &p::is_gmt_date, "click:utc_dates_check", "1"},
         {"order_files", &p::order_files, "click:order_date", "4"},
@@ -173,30 +174,31 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
     }
 }
 
-TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
+TEST_F(WindowTest, TimesGoThroughLocalPickers) {
     // Central European time (Windows takes it from the test run, which starts
     // this program in Europe/Berlin)
     scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-    // 10 January 2026 12:30:15 UTC is 13:30:15 in winter, a picker day of 46032
+    // 10 January 2026 12:30:15 UTC, 13:30:15 in winter
     const std::int32_t winter = 1768048215;
     html_list_project record;
     record.time_start = winter;
     record.time_end = winter + 182 * 86400;  // summer: two hours ahead
     window->SettingsToControls(record);
-    double start = kit.date_time(find("time_start_date"));
-    EXPECT_EQ(start, kit.date_time(find("time_start_time")));
-    EXPECT_EQ(static_cast<int>(start), 46032);
-    EXPECT_NEAR((start - 46032) * 24, 13.5042, 0.001);
+    EXPECT_EQ(kit.date_time(find("time_start_date")), winter);
+    EXPECT_EQ(kit.date_time(find("time_start_time")), winter);
     html_list_project back;
     window->ControlsToSettings(back);
     EXPECT_EQ(back.time_start.as_int(), winter);
     EXPECT_EQ(back.time_end.as_int(), winter + 182 * 86400);
 
-    // the date picker gives the day, the time picker the time of day
-    kit.set_date_time(find("time_start_date"), 46032.99);
-    kit.set_date_time(find("time_start_time"), 40000.25);
+    // the date picker gives the local day, the time picker the local time of
+    // day: 23:45 on 10 January 2026 and 06:00 on a summer day give 06:00 on
+    // 10 January, 05:00 UTC
+    const std::int64_t day_2026_01_10 = 20463 * 86400LL;
+    kit.set_date_time(find("time_start_date"), day_2026_01_10 + 23 * 3600 + 45 * 60 - 3600);
+    kit.set_date_time(find("time_start_time"), 14431 * 86400LL + 6 * 3600 - 2 * 3600);  // 6 July 2009
     window->ControlsToSettings(back);
-    EXPECT_EQ(back.time_start.as_int(), (46032 - 25569) * 86400 + 6 * 3600 - 3600);
+    EXPECT_EQ(back.time_start.as_int(), day_2026_01_10 + 6 * 3600 - 3600);
 }
 
 TEST_F(WindowTest, SettingsFileRoundTrip) {

@@ -98,18 +98,20 @@ TEST(FileDialogs, FolderIsNormalisedForTheDialog) {
 TEST(FileDialogs, ResultsOfAnOpenAndACancel) {
     forms::headless_toolkit kit;
     win_open_save_dialog dialog(kit);
-    EXPECT_EQ(dialog.flags, forms::dialog_explorer);
+    EXPECT_FALSE(dialog.options.overwrite_prompt);
     dialog.SetOverwritePrompt();
     dialog.initial_name = std::string(1500, 'n').c_str();
-    dialog.filter = dialog_filter({"Text", "*.txt"});
+    dialog.filters = {{"Text", "*.txt"}};
     kit.answer_file("D:\\x\\name.txt");
     EXPECT_TRUE(dialog.ShowSave());
     EXPECT_STREQ(dialog.path.text(), "D:\\x\\name.txt");
     EXPECT_EQ(dialog.name_offset, 5);
     const forms::file_dialog_request& asked = kit.file_dialogs.back();
     EXPECT_EQ(asked.initial_name.size(), 1023u);
-    EXPECT_EQ(asked.filter, std::string("Text\0*.txt\0\0", 12));
-    EXPECT_EQ(asked.flags, forms::dialog_explorer | forms::dialog_overwrite_prompt);
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].label, "Text");
+    EXPECT_EQ(asked.filters[0].patterns, "*.txt");
+    EXPECT_TRUE(asked.options.overwrite_prompt);
     EXPECT_FALSE(dialog.ShowOpen());
     EXPECT_STREQ(dialog.path.text(), "");
     EXPECT_EQ(dialog.name_offset, -1);
