@@ -242,7 +242,7 @@ void main_window::on_local_image_folder() {
         ShowWarning(kkval("The icon images are not installed."));
         return;
     }
-    image_folder_edit.set_text(html_list_project::local_image_dir(icon_home_).text());
+    image_folder_edit.set_text(listing_settings::local_image_dir(icon_home_).text());
 }
 
 void main_window::on_view_output() {

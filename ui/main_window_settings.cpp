@@ -33,7 +33,7 @@ kkval main_window::SelectedTemplateFile() {
     return name;
 }
 
-void main_window::ControlsToSettings(html_list_project& r) {
+void main_window::ControlsToSettings(listing_settings& r) {
     r.source = source_kind_archive.checked() ? 1 : 0;
     r.path = text_of(source_path_edit);
     r.save = text_of(output_file_edit);
@@ -69,7 +69,7 @@ void main_window::ControlsToSettings(html_list_project& r) {
     r.size_end = kilobytes_to_bytes(size_end_edit);
 }
 
-void main_window::SettingsToControls(const html_list_project& r) {
+void main_window::SettingsToControls(const listing_settings& r) {
     date_example_label.set_text("");
     bool archive = r.source.as_bool();
     source_kind_archive.set_checked(archive);

@@ -46,7 +46,7 @@ TEST_F(WindowTest, FindsItsDataFolderAsTheCommandLineDoesFromAnyFolder) {
     EXPECT_EQ(opened, (std::vector<std::string>{home + "\\kkdata\\download.txt", home + "\\help.html"}));
     kit.select_item(find("tabs"), 3);
     click("local_image_folder_button");
-    EXPECT_EQ(text("image_folder_edit"), html_list_project::local_image_dir(kkval((home + "\\").c_str())).text());
+    EXPECT_EQ(text("image_folder_edit"), listing_settings::local_image_dir(kkval((home + "\\").c_str())).text());
 
     // the listing is made with that data folder's template
     scratch.write("src/a.txt", "a");
@@ -247,7 +247,7 @@ TEST_F(WindowTest, SmallButtons) {
     kit.select_item(find("tabs"), 3);
     type("image_folder_edit", "x");
     click("local_image_folder_button");
-    EXPECT_EQ(text("image_folder_edit"), html_list_project::local_image_dir(window->work_folder).text());
+    EXPECT_EQ(text("image_folder_edit"), listing_settings::local_image_dir(window->work_folder).text());
     // the example is local time, whatever utc_dates_check says (a POSIX system takes
     // this zone at once; Windows keeps the zone it started in)
     scoped_environment zone("TZ", "XYZ-5");

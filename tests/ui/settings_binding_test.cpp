@@ -10,8 +10,8 @@ namespace brevano::test {
 
 namespace {
 
-using field = kkval html_list_project::*;
-using p = html_list_project;
+using field = kkval listing_settings::*;
+using p = listing_settings;
 
 // A control's state as one text: its text, or "[x]" / "[ ]" for a checked or
 // unchecked button, or the selected index of a list as "#n".
@@ -66,7 +66,7 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
         {"size_end", &p::size_end, 1048576, "size_end_edit", "1024"},
     };
     for (const shown_case& c : cases) {
-        html_list_project record;
+        listing_settings record;
         record.*c.f = c.value;
         window->SettingsToControls(record);
         forms::handle h = find(c.control);
@@ -80,7 +80,7 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
 }
 
 TEST_F(WindowTest, UnknownValuesLeaveTheirButtonsAsTheyWere) {
-    html_list_project record;
+    listing_settings record;
     record.size_units = 1;
     record.sort_order = 1;
     window->SettingsToControls(record);
@@ -168,7 +168,7 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
             EXPECT_TRUE(act(kit, actions.substr(from, to - from))) << c.action;
             from = to + 1;
         }
-        html_list_project record;
+        listing_settings record;
         window->ControlsToSettings(record);
         EXPECT_STREQ((record.*c.f).text(), c.stored) << c.key << " after " << c.action;
     }
@@ -180,13 +180,13 @@ TEST_F(WindowTest, TimesGoThroughLocalPickers) {
     scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     // 10 January 2026 12:30:15 UTC, 13:30:15 in winter
     const std::int32_t winter = 1768048215;
-    html_list_project record;
+    listing_settings record;
     record.time_start = winter;
     record.time_end = winter + 182 * 86400;  // summer: two hours ahead
     window->SettingsToControls(record);
     EXPECT_EQ(kit.date_time(find("time_start_date")), winter);
     EXPECT_EQ(kit.date_time(find("time_start_time")), winter);
-    html_list_project back;
+    listing_settings back;
     window->ControlsToSettings(back);
     EXPECT_EQ(back.time_start.as_int(), winter);
     EXPECT_EQ(back.time_end.as_int(), winter + 182 * 86400);
@@ -235,7 +235,7 @@ TEST_F(WindowTest, AFormatWithoutTemplateIsSavedEmpty) {
     window->on_open_settings();
     EXPECT_EQ(kit.item_index(find("template_combo")), -1);
     window->on_save_settings();
-    html_list_project record;
+    listing_settings record;
     ASSERT_TRUE(record.load_file(kkval(scratch.path("other.txt").c_str())));
     EXPECT_STREQ(record.format.text(), "");
 }
