@@ -31,9 +31,6 @@ constexpr const char* uninstall_link = "Uninstall.lnk";
 constexpr const char* default_folder = "\\KOVA\\BRV2";
 constexpr const char* browse_folder = "BRV2";
 
-// The main window's window class, which tells that the program runs.
-constexpr const char* main_window_class = "TkovaBRV";
-
 constexpr const char* program_running =
     "Before installation you need to close running\r\n";  // followed by the product title
 constexpr const char* distribution_incomplete =

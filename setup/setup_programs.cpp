@@ -5,7 +5,7 @@
 #include "core/product.h"
 #include "setup/install_actions.h"
 #include "setup/install_texts.h"
-#include "setup/setup_form.h"
+#include "setup/setup_wizard.h"
 #include "setup/uninstall.h"
 
 namespace brevano {

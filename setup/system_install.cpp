@@ -10,6 +10,7 @@
 #include "shell/registry.h"
 #include "shell/special_folders.h"
 #include "setup/install_texts.h"
+#include "ui/main_window_name.h"
 
 namespace brevano {
 
@@ -136,6 +137,6 @@ bool system_install::program_files_folder(std::string& out) {
     return folder_from(brevano::program_files_folder, out);
 }
 
-bool system_install::program_running() { return window_class_open(setup_text::main_window_class); }
+bool system_install::program_running() { return window_class_open(main_window_class().c_str()); }
 
 }  // namespace brevano

@@ -1,6 +1,5 @@
 #include "ui/file_dialogs.h"
 
-#include <initializer_list>
 #include <string>
 
 namespace brevano {
@@ -19,23 +18,11 @@ kkval dialog_folder(const kkval& dir) {
     return kkval(d.c_str());
 }
 
-kkval dialog_filter(std::initializer_list<const char*> texts) {
-    std::string list;
-    for (const char* t : texts) {
-        list += t;
-        list += '\0';
-    }
-    list += '\0';
-    kkval v("");
-    v.bytes().append(list.data(), static_cast<int>(list.size()));
-    return v;
-}
-
 bool win_open_save_dialog::run(bool save) {
     forms::file_dialog_request request;
     request.owner = owner;
     request.save = save;
-    request.filter = bytes_of(filter);
+    request.filters = filters;
     request.filter_index = 1;
     // the name field holds at most 1023 bytes
     request.initial_name = std::string(initial_name.text()).substr(0, file_name_buffer - 1);
@@ -43,7 +30,7 @@ bool win_open_save_dialog::run(bool save) {
     request.initial_dir = initial_dir.text();
     request.title = title.text();
     request.default_ext = default_ext.text();
-    request.flags = flags;
+    request.options = options;
     bool confirmed = toolkit_.run_file_dialog(request);
     if (confirmed) {
         path = request.path.c_str();
@@ -52,7 +39,7 @@ bool win_open_save_dialog::run(bool save) {
         path = "";
         name_offset = -1;
     }
-    flags = request.flags;
+    options = request.options;
     return confirmed;
 }
 
@@ -61,7 +48,6 @@ bool win_dir_open_dialog::Browse() {
     request.owner = owner;
     request.initial_dir = initial_dir.length() > 0 ? dialog_folder(initial_dir).text() : "";
     request.title = title.text();
-    request.flags = flags;
     if (!toolkit_.run_folder_dialog(request)) return false;
     // a virtual folder without a path in the file system is no choice
     path = request.path.c_str();

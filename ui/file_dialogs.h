@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-#include <initializer_list>
+#include <vector>
 
 #include "core/kkval.h"
 #include "ui/forms/toolkit.h"
@@ -15,19 +14,19 @@ class win_open_save_dialog {
 public:
     explicit win_open_save_dialog(forms::toolkit& kit) : toolkit_(kit) {}
 
-    void SetOverwritePrompt() { flags |= forms::dialog_overwrite_prompt; }
+    void SetOverwritePrompt() { options.overwrite_prompt = true; }
     bool ShowOpen() { return run(false); }
     bool ShowSave() { return run(true); }
 
     kkval path = kkval("");
     int name_offset = -1;  // where the file name starts in path; -1 after a cancelled run
-    kkval filter = kkval("");  // description and patterns, each NUL-terminated, then one more NUL
+    std::vector<forms::file_filter> filters;
     kkval default_ext = kkval("");
     kkval initial_name = kkval("");
     kkval initial_dir = kkval("");
     kkval title = kkval("");
     forms::handle owner = nullptr;
-    std::uint32_t flags = forms::dialog_explorer;
+    forms::file_dialog_options options;
 
 private:
     bool run(bool save);
@@ -46,7 +45,6 @@ public:
     kkval initial_dir = kkval("");
     kkval title = kkval("");
     forms::handle owner = nullptr;
-    std::uint32_t flags = 0;
 
 private:
     forms::toolkit& toolkit_;
@@ -55,8 +53,5 @@ private:
 // The folder a dialog opens in: trailing backslashes removed, a bare drive
 // ("C:") given its root backslash.
 kkval dialog_folder(const kkval& dir);
-
-// Builds a dialog filter list from description and pattern pairs.
-kkval dialog_filter(std::initializer_list<const char*> texts);
 
 }  // namespace brevano

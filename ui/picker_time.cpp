@@ -1,6 +1,6 @@
 #include "ui/picker_time.h"
 
-#include <cmath>
+#include <algorithm>
 #include <cstdint>
 
 #include "files/time_utils.h"
@@ -8,23 +8,22 @@
 namespace brevano {
 
 namespace {
-constexpr double unix_epoch_days = 25569;  // 1 January 1970 in picker days
-constexpr double seconds_per_day = 86400;
+constexpr std::int64_t seconds_per_day = 86400;
+
+// The local midnight that starts the day of local (seconds since 1970).
+std::int64_t day_start(std::int64_t local) {
+    std::int64_t days = local / seconds_per_day;
+    if (local % seconds_per_day < 0) --days;
+    return days * seconds_per_day;
+}
 }  // namespace
 
-std::int64_t picker_to_utc(double date_value, double time_value) {
-    double d = std::floor(date_value);
-    double local = std::trunc((d - unix_epoch_days) * seconds_per_day) +
-                   // rounded, not cut: a day fraction seldom holds a whole second exactly,
-                   // and cutting would lose one on every round trip through the pickers
-                   std::round((time_value - std::floor(time_value)) * seconds_per_day);
-    // beyond the years 1 to 9999 the nearest end is taken
-    constexpr double first = -62135596800.0, last = 253402300799.0;
-    if (local > last) local = last;
-    if (local < first) local = first;
-    return local_to_utc(static_cast<std::int64_t>(local));
+std::int64_t picker_to_utc(std::int64_t date_moment, std::int64_t time_moment) {
+    const std::int64_t time = utc_to_local(time_moment);
+    std::int64_t local = day_start(utc_to_local(date_moment)) + (time - day_start(time));
+    constexpr std::int64_t first = -62135596800, last = 253402300799;
+    local = std::clamp(local, first, last);
+    return local_to_utc(local);
 }
-
-double utc_to_picker(std::int64_t t) { return utc_to_local(t) / seconds_per_day + unix_epoch_days; }
 
 }  // namespace brevano

@@ -4,13 +4,11 @@
 
 namespace brevano {
 
-// Date and time pickers hold days since 30 December 1899, the fraction being
-// the time of day, in local time; settings hold UTC seconds since 1970.
+// The date and time pickers each hold a moment in UTC seconds since 1970
+// and show its local date or its local time of day.
 
-// The seconds of the date of date_value (its time dropped) and the time of
-// day of time_value, as UTC.
-std::int64_t picker_to_utc(double date_value, double time_value);
-// The local date and time of t, for both pickers.
-double utc_to_picker(std::int64_t t);
+// The moment of the local date of date_moment at the local time of day of
+// time_moment, in UTC; beyond the years 1 to 9999 the nearest end is taken.
+std::int64_t picker_to_utc(std::int64_t date_moment, std::int64_t time_moment);
 
 }  // namespace brevano

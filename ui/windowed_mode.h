@@ -2,10 +2,10 @@
 
 #include <memory>
 
-#include "ui/about.h"
-#include "ui/app_brevano_gui.h"
+#include "ui/about_box.h"
+#include "ui/main_window.h"
 #include "ui/forms/application.h"
-#include "ui/pop_up_description.h"
+#include "ui/description_window.h"
 #include "ui/shell_open.h"
 
 namespace brevano {
@@ -16,9 +16,9 @@ namespace brevano {
 struct windowed_windows {
     windowed_windows(forms::application& app, shell_opener opener);
 
-    TkovaBRV kovaBRV;
-    TForm2 Form2;
-    TAboutBox AboutBox;
+    main_window main;
+    description_window description;
+    about_box about;
 };
 
 // The windowed mode: creates the windows and runs the message loop until the

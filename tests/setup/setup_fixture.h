@@ -9,7 +9,7 @@
 #include <string>
 
 #include "setup/install_texts.h"
-#include "setup/setup_form.h"
+#include "setup/setup_wizard.h"
 #include "tests/setup/fake_install_system.h"
 #include "ui/forms/headless/headless_toolkit.h"
 
@@ -37,9 +37,9 @@ class SetupTest : public ::testing::Test {
 protected:
     void SetUp() override { lay_out_distribution(system); }
 
-    void open() { wizard = std::make_unique<TSetupForm>(app, system, source); }
+    void open() { wizard = std::make_unique<setup_wizard>(app, system, source); }
     forms::handle find(const char* name) const {
-        forms::handle h = kit.find("SetupForm", name);
+        forms::handle h = kit.find("setup_wizard", name);
         EXPECT_NE(h, nullptr) << name;
         return h;
     }
@@ -50,16 +50,16 @@ protected:
     // Opens the wizard and goes to the summary, with the desktop option.
     void to_summary(bool desktop_icon = false) {
         open();
-        click("Button2");
-        click("Button2");
-        if (desktop_icon) click("CheckBox1");
-        click("Button2");
+        click("next_button");
+        click("next_button");
+        if (desktop_icon) click("desktop_icon_check");
+        click("next_button");
     }
 
     forms::headless_toolkit kit;
     forms::application app{kit};
     fake_install_system system;
-    std::unique_ptr<TSetupForm> wizard;
+    std::unique_ptr<setup_wizard> wizard;
 };
 
 }  // namespace brevano::test

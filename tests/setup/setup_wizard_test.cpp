@@ -12,64 +12,64 @@ TEST_F(SetupTest, the_five_pages_lead_to_an_installation) {
     ASSERT_FALSE(wizard->quit_at_start);
     EXPECT_EQ(kit.text(wizard->native()), "Brevano 2.1");
     EXPECT_EQ(kit.title, "Brevano 2.1");
-    EXPECT_EQ(text("Label1"), "KOVA Brevano 2.1");
-    EXPECT_EQ(text("Label2"), "Welcome to Brevano 2.1 setup.");
-    EXPECT_TRUE(shown("Panel3"));
-    EXPECT_EQ(text("Button1"), "Cancel");
-    EXPECT_EQ(text("Button2"), "Next >");
-    EXPECT_FALSE(shown("Button3"));
+    EXPECT_EQ(text("header_label"), "KOVA Brevano 2.1");
+    EXPECT_EQ(text("welcome_label"), "Welcome to Brevano 2.1 setup.");
+    EXPECT_TRUE(shown("welcome_page"));
+    EXPECT_EQ(text("cancel_button"), "Cancel");
+    EXPECT_EQ(text("next_button"), "Next >");
+    EXPECT_FALSE(shown("back_button"));
 
-    click("Button2");
-    EXPECT_TRUE(shown("Panel4"));
-    EXPECT_FALSE(shown("Panel3"));
-    EXPECT_EQ(text("Memo1"), system.content("D:\\dist\\license.txt"));
-    EXPECT_EQ(text("Button1"), "Don't Accept");
-    EXPECT_EQ(text("Button2"), "Accept");
-    EXPECT_TRUE(shown("Button3"));
+    click("next_button");
+    EXPECT_TRUE(shown("agreement_page"));
+    EXPECT_FALSE(shown("welcome_page"));
+    EXPECT_EQ(text("agreement_memo"), system.content("D:\\dist\\license.txt"));
+    EXPECT_EQ(text("cancel_button"), "Don't Accept");
+    EXPECT_EQ(text("next_button"), "Accept");
+    EXPECT_TRUE(shown("back_button"));
 
-    click("Button2");
-    EXPECT_TRUE(shown("Panel5"));
-    EXPECT_EQ(text("Edit1"), "C:\\Program Files\\KOVA\\BRV2");
-    EXPECT_EQ(text("Label7"), space_requirement(1000));
-    EXPECT_EQ(text("Label8"), "");
-    EXPECT_FALSE(shown("CheckBox2"));
-    EXPECT_FALSE(kit.checked(find("CheckBox1")));
-    click("CheckBox1");
+    click("next_button");
+    EXPECT_TRUE(shown("destination_page"));
+    EXPECT_EQ(text("destination_edit"), "C:\\Program Files\\KOVA\\BRV2");
+    EXPECT_EQ(text("space_label"), space_requirement(1000));
+    EXPECT_EQ(text("previous_version_label"), "");
+    EXPECT_FALSE(shown("shell_extension_check"));
+    EXPECT_FALSE(kit.checked(find("desktop_icon_check")));
+    click("desktop_icon_check");
 
-    click("Button2");
-    EXPECT_TRUE(shown("Panel7"));
-    EXPECT_EQ(text("Label15"), "C:\\Program Files\\KOVA\\BRV2");
-    EXPECT_EQ(text("Label16"), "Yes, create a desktop icon.");
-    EXPECT_FALSE(shown("Label17"));
-    EXPECT_EQ(text("Button2"), "Start installation");
+    click("next_button");
+    EXPECT_TRUE(shown("summary_page"));
+    EXPECT_EQ(text("summary_folder_label"), "C:\\Program Files\\KOVA\\BRV2");
+    EXPECT_EQ(text("summary_desktop_label"), "Yes, create a desktop icon.");
+    EXPECT_FALSE(shown("summary_shell_label"));
+    EXPECT_EQ(text("next_button"), "Start installation");
 
-    click("Button2");
-    EXPECT_TRUE(shown("Panel6"));
-    EXPECT_TRUE(shown("Label12"));
-    EXPECT_EQ(text("Label12"), "Brevano 2.1 setup is complete.");
-    EXPECT_EQ(text("Label10"), "100");
-    EXPECT_EQ(kit.progress(find("ProgressBar1")), 100);
-    EXPECT_EQ(text("Button1"), "Finish");
-    EXPECT_FALSE(shown("Button2"));
-    EXPECT_FALSE(shown("Button3"));
+    click("next_button");
+    EXPECT_TRUE(shown("progress_page"));
+    EXPECT_TRUE(shown("complete_label"));
+    EXPECT_EQ(text("complete_label"), "Brevano 2.1 setup is complete.");
+    EXPECT_EQ(text("percent_label"), "100");
+    EXPECT_EQ(kit.progress(find("install_progress")), 100);
+    EXPECT_EQ(text("cancel_button"), "Finish");
+    EXPECT_FALSE(shown("next_button"));
+    EXPECT_FALSE(shown("back_button"));
     EXPECT_TRUE(kit.boxes.empty());
     EXPECT_EQ(wizard->target_exe, "C:\\Program Files\\KOVA\\BRV2\\kbrv20.exe");
     EXPECT_TRUE(system.has_file("C:\\Users\\Public\\Desktop\\KOVA Brevano.lnk"));
 
-    click("Button1");
+    click("cancel_button");
     EXPECT_FALSE(kit.visible(wizard->native()));
 }
 
 TEST_F(SetupTest, cancel_closes_on_every_page_and_back_goes_one_page) {
     for (int pages = 0; pages < 4; ++pages) {
         open();
-        for (int i = 0; i < pages; ++i) click("Button2");
+        for (int i = 0; i < pages; ++i) click("next_button");
         EXPECT_EQ(wizard->page, static_cast<unsigned>(pages));
         if (pages > 0) {
-            click("Button3");
+            click("back_button");
             EXPECT_EQ(wizard->page, static_cast<unsigned>(pages - 1));
         }
-        click("Button1");
+        click("cancel_button");
         EXPECT_FALSE(kit.visible(wizard->native())) << pages;
     }
     EXPECT_TRUE(system.copied.empty());
@@ -92,7 +92,7 @@ TEST_F(SetupTest, a_running_program_or_an_incomplete_distribution_stops_setup_at
         other.folders.erase(other.key(missing));
         forms::headless_toolkit k;
         forms::application a(k);
-        TSetupForm w(a, other, source);
+        setup_wizard w(a, other, source);
         EXPECT_TRUE(w.quit_at_start) << missing;
         ASSERT_EQ(k.boxes.size(), 1u) << missing;
         EXPECT_EQ(k.boxes[0].text, distribution_incomplete);
@@ -104,7 +104,7 @@ TEST_F(SetupTest, an_unreadable_agreement_or_unknown_program_files_closes_the_wi
     system.add_file("D:\\dist\\license.txt", "x");
     open();
     system.files.erase(system.key("D:\\dist\\license.txt"));
-    click("Button2");
+    click("next_button");
     EXPECT_EQ(last_box(), "File error");
     EXPECT_EQ(kit.boxes.back().icon, forms::box_icon::error);
     EXPECT_FALSE(kit.visible(wizard->native()));
@@ -113,75 +113,75 @@ TEST_F(SetupTest, an_unreadable_agreement_or_unknown_program_files_closes_the_wi
     system.add_file("D:\\dist\\license.txt", "x");
     system.program_files.clear();
     open();
-    click("Button2");
-    click("Button2");
+    click("next_button");
+    click("next_button");
     EXPECT_EQ(last_box(), registry_unreadable);
     EXPECT_FALSE(kit.visible(wizard->native()));
 }
 
 TEST_F(SetupTest, going_back_rereads_the_agreement_and_keeps_the_destination) {
     open();
-    click("Button2");
-    click("Button2");
+    click("next_button");
+    click("next_button");
     kit.answer_folder("E:\\Apps");
     system.add_folder("E:\\Apps");
-    click("BitBtn1");
-    EXPECT_EQ(text("Edit1"), "E:\\Apps\\BRV2");
+    click("browse_button");
+    EXPECT_EQ(text("destination_edit"), "E:\\Apps\\BRV2");
     system.add_file("D:\\dist\\license.txt", "A changed agreement");
-    click("Button3");
-    EXPECT_EQ(text("Memo1"), "A changed agreement");
-    click("Button2");
-    EXPECT_EQ(text("Edit1"), "E:\\Apps\\BRV2");
+    click("back_button");
+    EXPECT_EQ(text("agreement_memo"), "A changed agreement");
+    click("next_button");
+    EXPECT_EQ(text("destination_edit"), "E:\\Apps\\BRV2");
 }
 
 TEST_F(SetupTest, browsing_appends_the_product_folder) {
     open();
-    click("Button2");
-    click("Button2");
+    click("next_button");
+    click("next_button");
     struct sample {
         const char* chosen;
         const char* destination;
     } samples[] = {{"D:\\", "D:\\BRV2"}, {"D:\\Apps", "D:\\Apps\\BRV2"}};
     for (const sample& s : samples) {
         kit.answer_folder(s.chosen);
-        click("BitBtn1");
-        EXPECT_EQ(text("Edit1"), s.destination);
+        click("browse_button");
+        EXPECT_EQ(text("destination_edit"), s.destination);
         EXPECT_EQ(wizard->dest_folder, s.destination);
     }
     ASSERT_FALSE(kit.folder_dialogs.empty());
     EXPECT_EQ(kit.folder_dialogs.back().title, "Brevano 2.1\r\nSelect an installation folder");
     EXPECT_EQ(kit.folder_dialogs[0].initial_dir, "C:\\Program Files");
     kit.cancel_folder();
-    click("BitBtn1");
-    EXPECT_EQ(text("Edit1"), "D:\\Apps\\BRV2");
+    click("browse_button");
+    EXPECT_EQ(text("destination_edit"), "D:\\Apps\\BRV2");
 }
 
 TEST_F(SetupTest, the_summary_shortens_a_long_destination) {
     open();
-    click("Button2");
-    click("Button2");
+    click("next_button");
+    click("next_button");
     const std::string chosen = "C:\\" + std::string(53, 'a');
     const std::string destination = chosen + "\\BRV2";  // 61 characters
     kit.answer_folder(chosen);
-    click("BitBtn1");
+    click("browse_button");
     ASSERT_EQ(wizard->dest_folder.size(), 61u);
-    click("Button2");
-    EXPECT_EQ(text("Label15"), "C:\\..." + destination.substr(destination.size() - 54));
-    EXPECT_EQ(text("Label16"), "No, do not create a desktop icon.");
+    click("next_button");
+    EXPECT_EQ(text("summary_folder_label"), "C:\\..." + destination.substr(destination.size() - 54));
+    EXPECT_EQ(text("summary_desktop_label"), "No, do not create a desktop icon.");
 }
 
 TEST_F(SetupTest, a_second_installation_proposes_the_same_folder) {
     to_summary();
-    click("Button2");
+    click("next_button");
     ASSERT_TRUE(wizard->installed);
     open();
-    click("Button2");
-    click("Button2");
-    EXPECT_EQ(text("Edit1"), "C:\\Program Files\\KOVA\\BRV2");
-    EXPECT_EQ(text("Label8"), previous_version);
+    click("next_button");
+    click("next_button");
+    EXPECT_EQ(text("destination_edit"), "C:\\Program Files\\KOVA\\BRV2");
+    EXPECT_EQ(text("previous_version_label"), previous_version);
     // into the existing folder, over the files of the first
-    click("Button2");
-    click("Button2");
+    click("next_button");
+    click("next_button");
     EXPECT_TRUE(wizard->installed);
     EXPECT_TRUE(kit.boxes.empty());
 }
@@ -223,17 +223,17 @@ TEST_F(SetupTest, each_failure_returns_to_the_summary_with_its_message) {
         kit.boxes.clear();
         to_summary();
         s.arrange(system);
-        click("Button2");
+        click("next_button");
         ASSERT_EQ(kit.boxes.size(), 1u) << s.what;
         EXPECT_EQ(kit.boxes[0].text, s.message) << s.what;
         EXPECT_EQ(kit.boxes[0].icon, forms::box_icon::exclamation) << s.what;
         EXPECT_EQ(kit.boxes[0].caption, "Brevano 2.1") << s.what;
         EXPECT_EQ(wizard->page, 3u) << s.what;
-        EXPECT_TRUE(shown("Panel7")) << s.what;
-        EXPECT_FALSE(shown("Panel6")) << s.what;
-        EXPECT_TRUE(shown("Button2")) << s.what;
-        EXPECT_TRUE(shown("Button3")) << s.what;
-        EXPECT_EQ(text("Button2"), "Start installation") << s.what;
+        EXPECT_TRUE(shown("summary_page")) << s.what;
+        EXPECT_FALSE(shown("progress_page")) << s.what;
+        EXPECT_TRUE(shown("next_button")) << s.what;
+        EXPECT_TRUE(shown("back_button")) << s.what;
+        EXPECT_EQ(text("next_button"), "Start installation") << s.what;
         if (s.made)
             EXPECT_TRUE(system.has_file(s.made)) << s.what;
         else
@@ -244,12 +244,12 @@ TEST_F(SetupTest, each_failure_returns_to_the_summary_with_its_message) {
 TEST_F(SetupTest, a_failed_installation_can_be_started_again) {
     to_summary();
     system.uncopyable.insert(system.key("D:\\dist\\help.html"));
-    click("Button2");
+    click("next_button");
     ASSERT_EQ(last_box(), copy_failed);
     system.uncopyable.clear();
-    click("Button2");
+    click("next_button");
     EXPECT_TRUE(wizard->installed);
-    EXPECT_TRUE(shown("Label12"));
+    EXPECT_TRUE(shown("complete_label"));
 }
 
 }  // namespace

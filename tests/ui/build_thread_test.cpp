@@ -55,21 +55,22 @@ TEST_F(WindowTest, BuildsOnASecondThreadAndReportsEachResult) {
         {true, "bad.zip", "", 0, "Can't decompress zip file.", forms::box_icon::warning},
     };
     for (const result_case& c : cases) {
-        window->NewProject1Click();
-        click(c.archive ? "RadioButton2" : "RadioButton1");
-        type("Edit1", scratch.path(c.source));
-        type("Edit3", scratch.path("out.html"));
-        kit.select_item(find("ComboBox1"), c.template_index);
+        window->on_new_settings();
+        click(c.archive ? "source_kind_archive" : "source_kind_folder");
+        type("source_path_edit", scratch.path(c.source));
+        type("output_file_edit", scratch.path("out.html"));
+        kit.select_item(find("template_combo"), c.template_index);
         kit.boxes.clear();
-        click("MakeListing2");
+        click("make_listing_item");
         finish_build();
         ASSERT_EQ(kit.boxes.size(), 1u) << c.source;
         EXPECT_EQ(kit.boxes[0].text, c.message) << c.source;
         EXPECT_EQ(kit.boxes[0].icon, c.icon) << c.source;
         EXPECT_EQ(kit.boxes[0].caption, "Brevano 2.1");
         // the view-output controls come on whatever the result
-        for (const char* view : {"Label4", "Viewgeneratedoutputfile1", "SpeedButton4"}) EXPECT_TRUE(enabled(view));
-        EXPECT_FALSE(visible("Panel4"));
+        for (const char* view : {"view_output_link", "view_output_item", "view_output_tool"})
+            EXPECT_TRUE(enabled(view));
+        EXPECT_FALSE(visible("progress_track"));
         EXPECT_EQ(kit.running_timers(), 0);
         if (c.icon == forms::box_icon::none) {
             EXPECT_EQ(scratch.read("out.html"), "made by the test\n");
@@ -97,41 +98,42 @@ TEST_F(WindowTest, AStoppedBuildSaysSoAndFreesTheWindow) {
     std::atomic<bool> started{false};
     window->set_build(stoppable_build{&started});
     scratch.folder("src");
-    type("Edit1", scratch.path("src"));
-    click("SpeedButton3");
+    type("source_path_edit", scratch.path("src"));
+    click("make_listing_tool");
     ASSERT_TRUE(window->building());
-    EXPECT_TRUE(visible("Panel4"));
-    EXPECT_TRUE(visible("SpeedButton8"));
+    EXPECT_TRUE(visible("progress_track"));
+    EXPECT_TRUE(visible("stop_build_tool"));
     // the strip moves with every tick and shows the counts, and nothing else
     // can start meanwhile
     while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    int before = kit.get_bounds(find("Panel5")).width;
+    int before = kit.get_bounds(find("progress_sweep")).width;
     kit.run_timers();
-    EXPECT_GT(kit.get_bounds(find("Panel5")).width, before);
-    EXPECT_EQ(text("Panel4"), "12 entries read, 3 folders done");
+    EXPECT_GT(kit.get_bounds(find("progress_sweep")).width, before);
+    EXPECT_EQ(text("progress_track"), "12 entries read, 3 folders done");
     EXPECT_GT(kit.repaints, 0);
-    for (const char* shut : {"SpeedButton3", "MakeListing2", "OpenProject1", "SpeedButton5", "Edit1"})
+    for (const char* shut :
+         {"make_listing_tool", "make_listing_item", "open_settings_item", "save_settings_tool", "source_path_edit"})
         EXPECT_FALSE(click(shut)) << shut;
     EXPECT_FALSE(kit.press_shortcut(window->native(), "Ctrl+M"));
 
-    EXPECT_TRUE(click("SpeedButton8"));
+    EXPECT_TRUE(click("stop_build_tool"));
     finish_build();
     EXPECT_TRUE(started);
     ASSERT_EQ(kit.boxes.size(), 1u);
     EXPECT_EQ(kit.boxes[0].text, "Build is cancelled.");
     EXPECT_EQ(kit.boxes[0].icon, forms::box_icon::none);
-    EXPECT_FALSE(visible("SpeedButton8"));
-    EXPECT_TRUE(click("Edit1"));
-    EXPECT_TRUE(enabled("SpeedButton3"));
+    EXPECT_FALSE(visible("stop_build_tool"));
+    EXPECT_TRUE(click("source_path_edit"));
+    EXPECT_TRUE(enabled("make_listing_tool"));
 }
 
 TEST_F(WindowTest, ExitDuringABuildStopsItFirst) {
     std::atomic<bool> started{false};
     window->set_build(stoppable_build{&started});
     scratch.folder("src");
-    type("Edit1", scratch.path("src"));
+    type("source_path_edit", scratch.path("src"));
     kit.show(window->native());
-    click("SpeedButton3");
+    click("make_listing_tool");
     kit.close_box(window->native());
     EXPECT_TRUE(kit.visible(window->native()));
     finish_build();

@@ -22,7 +22,7 @@ TEST(ControlTable, DescribesTheMainWindow) {
     forms::headless_toolkit kit;
     forms::application app(kit);
     windowed_windows windows(app, [](const kkval&) { return true; });
-    TkovaBRV& window = windows.kovaBRV;
+    main_window& window = windows.main;
 
     std::vector<control_row> table = read_control_table(main_window_table_path());
     ASSERT_FALSE(table.empty());

@@ -12,23 +12,23 @@ namespace brevano::test {
 TEST_F(WindowTest, StartsWithNewSettingsAndTheListsFilled) {
     EXPECT_EQ(caption(), "New project - Brevano 2.1");
     EXPECT_EQ(kit.title, "Brevano 2.1");
-    forms::handle templates = find("ComboBox1");
+    forms::handle templates = find("template_combo");
     ASSERT_EQ(kit.item_count(templates), 2);
     EXPECT_EQ(kit.item(templates, 1), "Rows");
     EXPECT_EQ(kit.item_index(templates), 0);  // the default "download.txt"
     // filter.txt: its empty line skipped, its last line without CR LF kept
-    forms::handle masks = find("ComboBox2");
+    forms::handle masks = find("file_include_combo");
     ASSERT_EQ(kit.item_count(masks), 2);
     EXPECT_EQ(kit.item(masks, 0), "*.htm;*.html");
     EXPECT_EQ(kit.item(masks, 1), "*.txt");
-    for (const char* view : {"Label4", "Viewgeneratedoutputfile1", "SpeedButton4"}) EXPECT_FALSE(enabled(view));
+    for (const char* view : {"view_output_link", "view_output_item", "view_output_tool"}) EXPECT_FALSE(enabled(view));
     // no image folder: the bundled styles carry their icons in the page
-    EXPECT_EQ(text("Edit6"), "");
-    EXPECT_EQ(text("Edit3"), "index.html");
-    EXPECT_TRUE(visible("Panel1"));
-    EXPECT_FALSE(visible("Panel4"));
-    EXPECT_EQ(kit.shortcut(find("MakeListing2")), "Ctrl+M");
-    EXPECT_EQ(kit.hint(find("SpeedButton3")), "Make Listing!");
+    EXPECT_EQ(text("image_folder_edit"), "");
+    EXPECT_EQ(text("output_file_edit"), "index.html");
+    EXPECT_TRUE(visible("source_page"));
+    EXPECT_FALSE(visible("progress_track"));
+    EXPECT_EQ(kit.shortcut(find("make_listing_item")), "Ctrl+M");
+    EXPECT_EQ(kit.hint(find("make_listing_tool")), "Make Listing!");
 }
 
 TEST_F(WindowTest, FindsItsDataFolderAsTheCommandLineDoesFromAnyFolder) {
@@ -37,57 +37,61 @@ TEST_F(WindowTest, FindsItsDataFolderAsTheCommandLineDoesFromAnyFolder) {
     std::filesystem::current_path(scratch.path() / "elsewhere");
     scoped_environment data("BREVANO_DATA", (scratch.path() / "kkdata").string().c_str());
     open_windows();
-    EXPECT_EQ(kit.item_count(find("ComboBox1")), 2);
-    EXPECT_EQ(kit.item_count(find("ComboBox2")), 2);  // filter.txt beside the data folder
+    EXPECT_EQ(kit.item_count(find("template_combo")), 2);
+    EXPECT_EQ(kit.item_count(find("file_include_combo")), 2);  // filter.txt beside the data folder
     std::string home = scratch.path().string();
     std::replace(home.begin(), home.end(), '/', '\\');
     open_answer = true;
-    for (const char* command : {"Button4", "Contents1"}) click(command);
+    for (const char* command : {"edit_template_button", "help_contents_item"}) click(command);
     EXPECT_EQ(opened, (std::vector<std::string>{home + "\\kkdata\\download.txt", home + "\\help.html"}));
-    kit.select_item(find("TabControl1"), 3);
-    click("Button6");
-    EXPECT_EQ(text("Edit6"), listing_settings::local_image_dir(kkval((home + "\\").c_str())).text());
+    kit.select_item(find("tabs"), 3);
+    click("local_image_folder_button");
+    EXPECT_EQ(text("image_folder_edit"), listing_settings::local_image_dir(kkval((home + "\\").c_str())).text());
 
     // the listing is made with that data folder's template
     scratch.write("src/a.txt", "a");
-    kit.select_item(find("TabControl1"), 0);
-    type("Edit1", (scratch.path() / "src").string());
-    type("Edit3", (scratch.path() / "list.html").string());
-    click("MakeListing2");
+    kit.select_item(find("tabs"), 0);
+    type("source_path_edit", (scratch.path() / "src").string());
+    type("output_file_edit", (scratch.path() / "list.html").string());
+    click("make_listing_item");
     finish_build();
     EXPECT_EQ(scratch.read("list.html"), "made by the test\n");
 }
 
 TEST_F(WindowTest, TabsShowOnePanelEach) {
-    const char* panels[] = {"Panel1", "Panel8", "Panel3", "Panel2"};
-    const char* go[] = {"MakeListingTab1", "FileFilterTab1", "FileFilterandOrderTab1", "FormatOptionsTab1"};
+    const char* panels[] = {"source_page", "filter_page", "order_page", "format_page"};
+    const char* go[] = {"go_source_tab_item", "go_filter_tab_item", "go_order_tab_item", "go_format_tab_item"};
     for (int tab = 0; tab < 4; ++tab) {
-        kit.select_item(find("TabControl1"), tab);
+        kit.select_item(find("tabs"), tab);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(visible(panels[k]), k == tab) << tab;
     }
     for (int tab = 3; tab >= 0; --tab) {
         click(go[tab]);
-        EXPECT_EQ(kit.item_index(find("TabControl1")), tab);
+        EXPECT_EQ(kit.item_index(find("tabs")), tab);
         for (int k = 0; k < 4; ++k) EXPECT_EQ(visible(panels[k]), k == tab) << go[tab];
     }
     window->ShowTabPage(9);
-    EXPECT_TRUE(visible("Panel1"));
+    EXPECT_TRUE(visible("source_page"));
 }
 
 TEST_F(WindowTest, CheckBoxesEnableTheirControls) {
-    kit.select_item(find("TabControl1"), 2);
-    EXPECT_FALSE(enabled("RadioButton3"));
-    click("CheckBox1");
-    EXPECT_TRUE(enabled("RadioButton3"));
-    EXPECT_TRUE(enabled("RadioButton4"));
-    kit.select_item(find("TabControl1"), 1);
-    for (const char* c : {"Label16", "Label17", "DateTimePicker1", "DateTimePicker4"}) EXPECT_FALSE(enabled(c));
-    click("CheckBox5");
-    for (const char* c : {"Label16", "Label17", "DateTimePicker1", "DateTimePicker4"}) EXPECT_TRUE(enabled(c));
-    click("CheckBox6");
-    for (const char* c : {"Edit9", "Label12", "Label5", "Edit10", "Label11"}) EXPECT_TRUE(enabled(c));
-    click("CheckBox6");
-    EXPECT_FALSE(enabled("Edit9"));
+    kit.select_item(find("tabs"), 2);
+    EXPECT_FALSE(enabled("subfolders_in_one_file"));
+    click("recursive_check");
+    EXPECT_TRUE(enabled("subfolders_in_one_file"));
+    EXPECT_TRUE(enabled("file_per_subfolder"));
+    kit.select_item(find("tabs"), 1);
+    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"})
+        EXPECT_FALSE(enabled(c));
+    click("time_filter_check");
+    for (const char* c : {"time_start_label", "time_end_label", "time_start_date", "time_end_time"})
+        EXPECT_TRUE(enabled(c));
+    click("size_filter_check");
+    for (const char* c :
+         {"size_start_edit", "size_start_unit_label", "size_and_label", "size_end_edit", "size_end_unit_label"})
+        EXPECT_TRUE(enabled(c));
+    click("size_filter_check");
+    EXPECT_FALSE(enabled("size_start_edit"));
 }
 
 namespace {
@@ -112,93 +116,95 @@ TEST_F(WindowTest, RefusesABuildThatCannotWork) {
     };
     for (const check_case& c : cases) {
         kit.boxes.clear();
-        click(c.archive ? "RadioButton2" : "RadioButton1");
-        type("Edit1", scratch.path(c.path));
-        type("Edit3", c.save);
-        click("SpeedButton3");
+        click(c.archive ? "source_kind_archive" : "source_kind_folder");
+        type("source_path_edit", scratch.path(c.path));
+        type("output_file_edit", c.save);
+        click("make_listing_tool");
         ASSERT_EQ(kit.boxes.size(), 1u) << c.path;
         EXPECT_EQ(kit.boxes[0].text, c.message) << c.path;
         EXPECT_EQ(kit.boxes[0].caption, "Brevano 2.1");
         EXPECT_EQ(kit.boxes[0].icon, forms::box_icon::warning);
-        EXPECT_EQ(kit.boxes[0].owner, "kovaBRV");
+        EXPECT_EQ(kit.boxes[0].owner, main_window_name);
         EXPECT_FALSE(window->building());
     }
     // a bare drive is looked at as its root, and kept so in the record
-    type("Edit1", "Q:");
-    type("Edit3", "out.html");
-    click("SpeedButton3");
+    type("source_path_edit", "Q:");
+    type("output_file_edit", "out.html");
+    click("make_listing_tool");
     EXPECT_STREQ(window->project.path.text(), "Q:\\");
 }
 
 TEST_F(WindowTest, ChoosesTheSource) {
     // a folder source: the folder dialog opens at the folder typed
-    type("Edit1", "/srv/old");
+    type("source_path_edit", "/srv/old");
     kit.answer_folder("/srv/new");
-    click("Button1");
+    click("select_source_button");
     ASSERT_EQ(kit.folder_dialogs.size(), 1u);
     EXPECT_EQ(kit.folder_dialogs[0].initial_dir, "/srv/old");
     EXPECT_EQ(kit.folder_dialogs[0].title, "Brevano 2.1");
-    EXPECT_EQ(text("Edit1"), "/srv/new");
+    EXPECT_EQ(text("source_path_edit"), "/srv/new");
     // an archive: the open dialog with the archive filter, in the archive's folder
-    click("RadioButton2");
-    type("Edit1", "C:\\Data\\old.zip");
+    click("source_kind_archive");
+    type("source_path_edit", "C:\\Data\\old.zip");
     kit.answer_file("C:\\Data\\new.tgz");
-    click("Button1");
+    click("select_source_button");
     ASSERT_EQ(kit.file_dialogs.size(), 1u);
     EXPECT_FALSE(kit.file_dialogs[0].save);
     EXPECT_EQ(kit.file_dialogs[0].initial_dir, "C:\\Data");
-    EXPECT_EQ(kit.file_dialogs[0].filter.substr(0, 16), "Archive files (*");
-    EXPECT_EQ(text("Edit1"), "C:\\Data\\new.tgz");
+    ASSERT_EQ(kit.file_dialogs[0].filters.size(), 1u);
+    EXPECT_EQ(kit.file_dialogs[0].filters[0].label.substr(0, 16), "Archive files (*");
+    EXPECT_EQ(kit.file_dialogs[0].filters[0].patterns, "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip");
+    EXPECT_EQ(text("source_path_edit"), "C:\\Data\\new.tgz");
     // cancelled: nothing changes
     kit.cancel_file();
-    click("Button1");
-    EXPECT_EQ(text("Edit1"), "C:\\Data\\new.tgz");
+    click("select_source_button");
+    EXPECT_EQ(text("source_path_edit"), "C:\\Data\\new.tgz");
 }
 
 TEST_F(WindowTest, ChoosesTheOutputFile) {
-    type("Edit1", "C:\\Data");
+    type("source_path_edit", "C:\\Data");
     kit.answer_file("C:\\Out\\list.html");
-    click("Button2");
+    click("save_as_button");
     ASSERT_EQ(kit.file_dialogs.size(), 1u);
     EXPECT_TRUE(kit.file_dialogs[0].save);
     EXPECT_EQ(kit.file_dialogs[0].default_ext, "html");
     EXPECT_EQ(kit.file_dialogs[0].initial_dir, "C:\\Data");
-    EXPECT_TRUE(kit.file_dialogs[0].flags & forms::dialog_overwrite_prompt);
-    EXPECT_EQ(text("Edit3"), "C:\\Out\\list.html");
+    EXPECT_TRUE(kit.file_dialogs[0].options.overwrite_prompt);
+    EXPECT_EQ(text("output_file_edit"), "C:\\Out\\list.html");
     // one file per folder: only the name
-    kit.select_item(find("TabControl1"), 2);
-    click("CheckBox1");
-    kit.select_item(find("TabControl1"), 0);
+    kit.select_item(find("tabs"), 2);
+    click("recursive_check");
+    kit.select_item(find("tabs"), 0);
     kit.answer_file("C:\\Out\\each.html");
-    click("Button2");
-    EXPECT_EQ(text("Edit3"), "each.html");
+    click("save_as_button");
+    EXPECT_EQ(text("output_file_edit"), "each.html");
     // the default extension stays for the next open command
     kit.cancel_file();
-    click("SpeedButton7");
+    click("open_settings_tool");
     EXPECT_EQ(kit.file_dialogs.back().default_ext, "html");
     EXPECT_EQ(caption(), "New project - Brevano 2.1");
 }
 
 TEST_F(WindowTest, CaptionFollowsTheSettingsFile) {
     kit.answer_file(scratch.path("a.txt"));
-    click("SaveProjectAs1");
+    click("save_settings_as_item");
     EXPECT_EQ(caption(), "a.txt - Brevano 2.1");
     EXPECT_TRUE(std::filesystem::exists(scratch.path("a.txt")));
     // Save keeps the caption and asks nothing
-    click("SaveProject1");
+    click("save_settings_item");
     EXPECT_EQ(kit.file_dialogs.size(), 1u);
     // Save As starts in the settings file's folder
     kit.cancel_file();
-    click("SaveProjectAs1");
+    click("save_settings_as_item");
     EXPECT_EQ(kit.file_dialogs.back().initial_dir, scratch.path(""));
     EXPECT_EQ(caption(), "a.txt - Brevano 2.1");
-    click("NewProject1");
+    click("new_settings_item");
     EXPECT_EQ(caption(), "New project - Brevano 2.1");
     // an unreadable settings file gives the defaults, without a word
     kit.answer_file(scratch.path("none.txt"));
-    click("OpenProject1");
+    click("open_settings_item");
     EXPECT_EQ(caption(), "none.txt - Brevano 2.1");
-    EXPECT_EQ(text("Edit3"), "index.html");
+    EXPECT_EQ(text("output_file_edit"), "index.html");
     EXPECT_TRUE(kit.boxes.empty());
 }
 
@@ -209,9 +215,9 @@ TEST_F(WindowTest, OpensThroughTheShellAndWarnsWhenItCannot) {
         const char* warning;
     };
     const open_case cases[] = {
-        {"Button4", "kkdata\\download.txt", "Can't open template file"},
-        {"Contents1", "help.html", "Can't open help file"},
-        {"WebSite1", nullptr, ""},
+        {"edit_template_button", "kkdata\\download.txt", "Can't open template file"},
+        {"help_contents_item", "help.html", "Can't open help file"},
+        {"web_site_item", nullptr, ""},
     };
     for (bool works : {true, false}) {
         open_answer = works;
@@ -228,56 +234,56 @@ TEST_F(WindowTest, OpensThroughTheShellAndWarnsWhenItCannot) {
     }
     // the listing: the "save" value as last stored, enabled after a build
     window->project.save = "made.html";
-    window->Viewoutputfile1Click();
+    window->on_view_output();
     EXPECT_EQ(last_box(), "Can't open made.html");
-    kit.select_item(find("ComboBox1"), 1);
+    kit.select_item(find("template_combo"), 1);
     kit.boxes.clear();
-    window->ComboBox1.set_item_index(-1);
-    click("Button4");
+    window->template_combo.set_item_index(-1);
+    click("edit_template_button");
     EXPECT_EQ(last_box(), "There is no template file selected.");
 }
 
 TEST_F(WindowTest, SmallButtons) {
-    kit.select_item(find("TabControl1"), 3);
-    type("Edit6", "x");
-    click("Button6");
-    EXPECT_EQ(text("Edit6"), listing_settings::local_image_dir(window->work_folder).text());
-    // the example is local time, whatever CheckBox4 says (a POSIX system takes
+    kit.select_item(find("tabs"), 3);
+    type("image_folder_edit", "x");
+    click("local_image_folder_button");
+    EXPECT_EQ(text("image_folder_edit"), listing_settings::local_image_dir(window->work_folder).text());
+    // the example is local time, whatever utc_dates_check says (a POSIX system takes
     // this zone at once; Windows keeps the zone it started in)
     scoped_environment zone("TZ", "XYZ-5");
-    click("CheckBox4");
-    type("Edit5", "%H:%M");
+    click("utc_dates_check");
+    type("date_format_edit", "%H:%M");
     for (int attempt = 0; attempt < 2; ++attempt) {
-        click("Button5");
+        click("date_example_button");
         kkval expected("");
         format_time(expected, kkval("%H:%M"), utc_to_local(now()));
-        if (text("Label3") == expected.text()) break;
-        EXPECT_EQ(attempt, 0) << text("Label3") << " " << expected.text();
+        if (text("date_example_label") == expected.text()) break;
+        EXPECT_EQ(attempt, 0) << text("date_example_label") << " " << expected.text();
     }
     // New Settings clears the example
-    click("NewProject1");
-    EXPECT_EQ(text("Label3"), "");
+    click("new_settings_item");
+    EXPECT_EQ(text("date_example_label"), "");
 }
 
 TEST_F(WindowTest, ShowsTheTemplateDescription) {
-    click("Label6");
+    click("template_description_link");
     ASSERT_EQ(kit.modals.size(), 1u);
-    EXPECT_EQ(kit.modals[0].name, "Form2");
+    EXPECT_EQ(kit.modals[0].name, "description_window");
     EXPECT_EQ(kit.modals[0].caption, "Table");
-    EXPECT_EQ(kit.text(description->Memo1.native()), "First line\r\nsecond line");
+    EXPECT_EQ(kit.text(description->text_memo.native()), "First line\r\nsecond line");
     // a template without a description
-    kit.select_item(find("ComboBox1"), 1);
-    click("Label6");
+    kit.select_item(find("template_combo"), 1);
+    click("template_description_link");
     EXPECT_EQ(kit.modals.size(), 1u);
     EXPECT_EQ(last_box(), "There is no description for this template.");
-    click("About1");
+    click("about_item");
     ASSERT_EQ(kit.modals.size(), 2u);
-    EXPECT_EQ(kit.modals[1].name, "AboutBox");
+    EXPECT_EQ(kit.modals[1].name, "about_box");
 }
 
 TEST_F(WindowTest, ExitClosesTheWindow) {
     kit.show(window->native());
-    click("Exit1");
+    click("exit_item");
     EXPECT_FALSE(kit.visible(window->native()));
 }
 

@@ -27,43 +27,43 @@ struct shown_case {
 
 TEST_F(WindowTest, ShowsEverySettingInItsControl) {
     const shown_case cases[] = {
-        {"source", &p::source, 1, "RadioButton2", "[x]"},
-        {"source", &p::source, 1, "RadioButton1", "[ ]"},
-        {"source", &p::source, "0", "RadioButton1", "[x]"},
-        {"path", &p::path, "C:\\Data", "Edit1", "C:\\Data"},
-        {"save", &p::save, "out.html", "Edit3", "out.html"},
-        {"mask", &p::mask, "*.jpg", "ComboBox2", "*.jpg"},
-        {"skip_files", &p::skip_files, "*.tmp", "Edit4", "*.tmp"},
-        {"folder_include", &p::folder_include, "a*", "Edit7", "a*"},
-        {"folder_skip", &p::folder_skip, ".git", "Edit8", ".git"},
-        {"subfolders", &p::subfolders, "1", "CheckBox1", "[x]"},
-        {"subfolders_in_one_file", &p::subfolders_in_one_file, 1, "RadioButton3", "[x]"},
-        {"subfolders_in_one_file", &p::subfolders_in_one_file, 1, "RadioButton4", "[ ]"},
-        {"date_format", &p::date_format, "%d.%m.%Y", "Edit5", "%d.%m.%Y"},
-        {"is_gmt_date", &p::is_gmt_date, 1, "CheckBox4", "[x]"},
-        {"order_files", &p::order_files, 3, "RadioButton103", "[x]"},
-        {"order_files", &p::order_files, 3, "RadioButton100", "[ ]"},
-        {"order_files", &p::order_files, 7, "RadioButton100", "[ ]"},
-        {"sort_order", &p::sort_order, 1, "SpeedButton2", "[x]"},
-        {"sort_order", &p::sort_order, 1, "SpeedButton1", "[ ]"},
-        {"show_summary", &p::show_summary, 1, "CheckBox3", "[x]"},
-        {"show_folders", &p::show_folders, 0, "CheckBox2", "[ ]"},
-        {"image_dir", &p::image_dir, "/icons", "Edit6", "/icons"},
-        {"size_units", &p::size_units, 2, "RadioButton11", "[x]"},
-        {"size_units", &p::size_units, 2, "RadioButton9", "[ ]"},
-        {"size_units", &p::size_units, 3, "RadioButton12", "[x]"},
-        {"size_units", &p::size_units, 3, "RadioButton11", "[ ]"},
-        {"format", &p::format, "rows.txt", "ComboBox1", "#1"},
-        {"format", &p::format, "ROWS.TXT", "ComboBox1", "#-1"},
-        {"url_html_escape", &p::url_html_escape, 1, "RadioButton8", "[x]"},
-        {"url_html_escape", &p::url_html_escape, 1, "RadioButton7", "[ ]"},
-        {"time_filter", &p::time_filter, 1, "CheckBox5", "[x]"},
-        {"time_filter", &p::time_filter, 1, "DateTimePicker3", "enabled"},
-        {"time_filter", &p::time_filter, 0, "DateTimePicker3", "disabled"},
-        {"size_filter", &p::size_filter, 1, "CheckBox6", "[x]"},
-        {"size_filter", &p::size_filter, 0, "Edit10", "disabled"},
-        {"size_start", &p::size_start, 5000, "Edit9", "4"},
-        {"size_end", &p::size_end, 1048576, "Edit10", "1024"},
+        {"source", &p::source, 1, "source_kind_archive", "[x]"},
+        {"source", &p::source, 1, "source_kind_folder", "[ ]"},
+        {"source", &p::source, "0", "source_kind_folder", "[x]"},
+        {"path", &p::path, "C:\\Data", "source_path_edit", "C:\\Data"},
+        {"save", &p::save, "out.html", "output_file_edit", "out.html"},
+        {"mask", &p::mask, "*.jpg", "file_include_combo", "*.jpg"},
+        {"skip_files", &p::skip_files, "*.tmp", "file_skip_edit", "*.tmp"},
+        {"folder_include", &p::folder_include, "a*", "folder_include_edit", "a*"},
+        {"folder_skip", &p::folder_skip, ".git", "folder_skip_edit", ".git"},
+        {"subfolders", &p::subfolders, "1", "recursive_check", "[x]"},
+        {"subfolders_in_one_file", &p::subfolders_in_one_file, 1, "subfolders_in_one_file", "[x]"},
+        {"subfolders_in_one_file", &p::subfolders_in_one_file, 1, "file_per_subfolder", "[ ]"},
+        {"date_format", &p::date_format, "%d.%m.%Y", "date_format_edit", "%d.%m.%Y"},
+        {"is_gmt_date", &p::is_gmt_date, 1, "utc_dates_check", "[x]"},
+        {"order_files", &p::order_files, 3, "order_size", "[x]"},
+        {"order_files", &p::order_files, 3, "order_none", "[ ]"},
+        {"order_files", &p::order_files, 7, "order_none", "[ ]"},
+        {"sort_order", &p::sort_order, 1, "descending_button", "[x]"},
+        {"sort_order", &p::sort_order, 1, "ascending_button", "[ ]"},
+        {"show_summary", &p::show_summary, 1, "show_summary_check", "[x]"},
+        {"show_folders", &p::show_folders, 0, "show_folders_check", "[ ]"},
+        {"image_dir", &p::image_dir, "/icons", "image_folder_edit", "/icons"},
+        {"size_units", &p::size_units, 2, "size_unit_megabytes", "[x]"},
+        {"size_units", &p::size_units, 2, "size_unit_bytes", "[ ]"},
+        {"size_units", &p::size_units, 3, "size_unit_automatic", "[x]"},
+        {"size_units", &p::size_units, 3, "size_unit_megabytes", "[ ]"},
+        {"format", &p::format, "rows.txt", "template_combo", "#1"},
+        {"format", &p::format, "ROWS.TXT", "template_combo", "#-1"},
+        {"url_html_escape", &p::url_html_escape, 1, "link_html_escape", "[x]"},
+        {"url_html_escape", &p::url_html_escape, 1, "link_url_encode", "[ ]"},
+        {"time_filter", &p::time_filter, 1, "time_filter_check", "[x]"},
+        {"time_filter", &p::time_filter, 1, "time_end_date", "enabled"},
+        {"time_filter", &p::time_filter, 0, "time_end_date", "disabled"},
+        {"size_filter", &p::size_filter, 1, "size_filter_check", "[x]"},
+        {"size_filter", &p::size_filter, 0, "size_end_edit", "disabled"},
+        {"size_start", &p::size_start, 5000, "size_start_edit", "4"},
+        {"size_end", &p::size_end, 1048576, "size_end_edit", "1024"},
     };
     for (const shown_case& c : cases) {
         listing_settings record;
@@ -87,8 +87,8 @@ TEST_F(WindowTest, UnknownValuesLeaveTheirButtonsAsTheyWere) {
     record.size_units = 5;
     record.sort_order = 9;
     window->SettingsToControls(record);
-    EXPECT_TRUE(checked("RadioButton10"));
-    EXPECT_TRUE(checked("SpeedButton2"));
+    EXPECT_TRUE(checked("size_unit_kilobytes"));
+    EXPECT_TRUE(checked("descending_button"));
     // and an order outside 0-4 read back keeps its value
     record.order_files = 7;
     window->SettingsToControls(record);
@@ -117,8 +117,8 @@ bool act(forms::headless_toolkit& kit, const std::string& action) {
     std::string rest = action.substr(verb.size() + 1);
     std::string name = rest.substr(0, rest.find('='));
     std::string argument = name.size() < rest.size() ? rest.substr(name.size() + 1) : "";
-    forms::handle h = kit.find("kovaBRV", name);
-    for (int tab = 0; tab < 4 && !kit.reachable(h); ++tab) kit.select_item(kit.find("kovaBRV", "TabControl1"), tab);
+    forms::handle h = kit.find(main_window_name, name);
+    for (int tab = 0; tab < 4 && !kit.reachable(h); ++tab) kit.select_item(kit.find(main_window_name, "tabs"), tab);
     if (verb == "click") return kit.click(h);
     if (verb == "type") return kit.type_text(h, argument);
     return kit.select_item(h, std::atoi(argument.c_str()));
@@ -126,40 +126,41 @@ bool act(forms::headless_toolkit& kit, const std::string& action) {
 
 TEST_F(WindowTest, StoresEverySettingFromItsControl) {
     const stored_case cases[] = {
-        {"source", &p::source, "click:RadioButton2", "1"},
-        {"source", &p::source, "click:RadioButton1", "0"},
-        {"path", &p::path, "type:Edit1=/srv/files", "/srv/files"},
-        {"path", &p::path, "type:Edit1=", ""},
-        {"save", &p::save, "type:Edit3=list.html", "list.html"},
-        {"mask", &p::mask, "type:ComboBox2=*.png", "*.png"},
-        {"mask", &p::mask, "pick:ComboBox2=1", "*.txt"},
-        {"skip_files", &p::skip_files, "type:Edit4=~*", "~*"},
-        {"folder_include", &p::folder_include, "type:Edit7=src", "src"},
-        {"folder_skip", &p::folder_skip, "type:Edit8=tmp", "tmp"},
-        {"subfolders", &p::subfolders, "click:CheckBox1", "1"},
-        {"subfolders_in_one_file", &p::subfolders_in_one_file, "click:CheckBox1,click:RadioButton3", "1"},
-        {"date_format", &p::date_format, "type:Edit5=%Y", "%Y"},
-        {"is_gmt_date", &p::is_gmt_date, "click:CheckBox4", "1"},
-        {"order_files", &p::order_files, "click:RadioButton104", "4"},
-        {"order_files", &p::order_files, "click:RadioButton101", "1"},
-        {"sort_order", &p::sort_order, "click:SpeedButton2", "1"},
-        {"show_summary", &p::show_summary, "click:CheckBox3", "1"},
-        {"show_folders", &p::show_folders, "click:CheckBox2", "0"},
-        {"image_dir", &p::image_dir, "type:Edit6=/img", "/img"},
-        {"size_units", &p::size_units, "click:RadioButton10", "1"},
-        {"size_units", &p::size_units, "click:RadioButton11", "2"},
-        {"size_units", &p::size_units, "click:RadioButton12", "3"},
-        {"format", &p::format, "pick:ComboBox1=1", "rows.txt"},
-        {"url_html_escape", &p::url_html_escape, "click:RadioButton8", "1"},
-        {"time_filter", &p::time_filter, "click:CheckBox5", "1"},
-        {"size_filter", &p::size_filter, "click:CheckBox6", "1"},
-        {"size_start", &p::size_start, "click:CheckBox6,type:Edit9=4", "4096"},
-        {"size_start", &p::size_start, "click:CheckBox6,type:Edit9=abc", "0"},
-        {"size_start", &p::size_start, "click:CheckBox6,type:Edit9=", "0"},
-        {"size_end", &p::size_end, "click:CheckBox6,type:Edit10=12kb", "12288"},
+        {"source", &p::source, "click:source_kind_archive", "1"},
+        {"source", &p::source, "click:source_kind_folder", "0"},
+        {"path", &p::path, "type:source_path_edit=/srv/files", "/srv/files"},
+        {"path", &p::path, "type:source_path_edit=", ""},
+        {"save", &p::save, "type:output_file_edit=list.html", "list.html"},
+        {"mask", &p::mask, "type:file_include_combo=*.png", "*.png"},
+        {"mask", &p::mask, "pick:file_include_combo=1", "*.txt"},
+        {"skip_files", &p::skip_files, "type:file_skip_edit=~*", "~*"},
+        {"folder_include", &p::folder_include, "type:folder_include_edit=src", "src"},
+        {"folder_skip", &p::folder_skip, "type:folder_skip_edit=tmp", "tmp"},
+        {"subfolders", &p::subfolders, "click:recursive_check", "1"},
+        {"subfolders_in_one_file", &p::subfolders_in_one_file, "click:recursive_check,click:subfolders_in_one_file",
+         "1"},
+        {"date_format", &p::date_format, "type:date_format_edit=%Y", "%Y"},
+        {"is_gmt_date", &p::is_gmt_date, "click:utc_dates_check", "1"},
+        {"order_files", &p::order_files, "click:order_date", "4"},
+        {"order_files", &p::order_files, "click:order_name", "1"},
+        {"sort_order", &p::sort_order, "click:descending_button", "1"},
+        {"show_summary", &p::show_summary, "click:show_summary_check", "1"},
+        {"show_folders", &p::show_folders, "click:show_folders_check", "0"},
+        {"image_dir", &p::image_dir, "type:image_folder_edit=/img", "/img"},
+        {"size_units", &p::size_units, "click:size_unit_kilobytes", "1"},
+        {"size_units", &p::size_units, "click:size_unit_megabytes", "2"},
+        {"size_units", &p::size_units, "click:size_unit_automatic", "3"},
+        {"format", &p::format, "pick:template_combo=1", "rows.txt"},
+        {"url_html_escape", &p::url_html_escape, "click:link_html_escape", "1"},
+        {"time_filter", &p::time_filter, "click:time_filter_check", "1"},
+        {"size_filter", &p::size_filter, "click:size_filter_check", "1"},
+        {"size_start", &p::size_start, "click:size_filter_check,type:size_start_edit=4", "4096"},
+        {"size_start", &p::size_start, "click:size_filter_check,type:size_start_edit=abc", "0"},
+        {"size_start", &p::size_start, "click:size_filter_check,type:size_start_edit=", "0"},
+        {"size_end", &p::size_end, "click:size_filter_check,type:size_end_edit=12kb", "12288"},
     };
     for (const stored_case& c : cases) {
-        window->NewProject1Click();
+        window->on_new_settings();
         std::string actions = c.action;
         for (std::size_t from = 0; from < actions.size();) {
             std::size_t to = actions.find(',', from);
@@ -173,66 +174,67 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
     }
 }
 
-TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
+TEST_F(WindowTest, TimesGoThroughLocalPickers) {
     // Central European time (Windows takes it from the test run, which starts
     // this program in Europe/Berlin)
     scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
-    // 10 January 2026 12:30:15 UTC is 13:30:15 in winter, a picker day of 46032
+    // 10 January 2026 12:30:15 UTC, 13:30:15 in winter
     const std::int32_t winter = 1768048215;
     listing_settings record;
     record.time_start = winter;
     record.time_end = winter + 182 * 86400;  // summer: two hours ahead
     window->SettingsToControls(record);
-    double start = kit.date_time(find("DateTimePicker1"));
-    EXPECT_EQ(start, kit.date_time(find("DateTimePicker2")));
-    EXPECT_EQ(static_cast<int>(start), 46032);
-    EXPECT_NEAR((start - 46032) * 24, 13.5042, 0.001);
+    EXPECT_EQ(kit.date_time(find("time_start_date")), winter);
+    EXPECT_EQ(kit.date_time(find("time_start_time")), winter);
     listing_settings back;
     window->ControlsToSettings(back);
     EXPECT_EQ(back.time_start.as_int(), winter);
     EXPECT_EQ(back.time_end.as_int(), winter + 182 * 86400);
 
-    // the date picker gives the day, the time picker the time of day
-    kit.set_date_time(find("DateTimePicker1"), 46032.99);
-    kit.set_date_time(find("DateTimePicker2"), 40000.25);
+    // the date picker gives the local day, the time picker the local time of
+    // day: 23:45 on 10 January 2026 and 06:00 on a summer day give 06:00 on
+    // 10 January, 05:00 UTC
+    const std::int64_t day_2026_01_10 = 20463 * 86400LL;
+    kit.set_date_time(find("time_start_date"), day_2026_01_10 + 23 * 3600 + 45 * 60 - 3600);
+    kit.set_date_time(find("time_start_time"), 14431 * 86400LL + 6 * 3600 - 2 * 3600);  // 6 July 2009
     window->ControlsToSettings(back);
-    EXPECT_EQ(back.time_start.as_int(), (46032 - 25569) * 86400 + 6 * 3600 - 3600);
+    EXPECT_EQ(back.time_start.as_int(), day_2026_01_10 + 6 * 3600 - 3600);
 }
 
 TEST_F(WindowTest, SettingsFileRoundTrip) {
-    type("Edit1", "/srv/share");
-    click("RadioButton2");
-    kit.select_item(find("ComboBox1"), 1);
-    kit.select_item(find("TabControl1"), 2);
-    click("CheckBox1");
-    click("RadioButton3");
-    click("RadioButton103");
+    type("source_path_edit", "/srv/share");
+    click("source_kind_archive");
+    kit.select_item(find("template_combo"), 1);
+    kit.select_item(find("tabs"), 2);
+    click("recursive_check");
+    click("subfolders_in_one_file");
+    click("order_size");
     std::string file = scratch.path("mine.txt");
     kit.answer_file(file);
-    click("SpeedButton5");  // no name yet: Save Settings asks for one
+    click("save_settings_tool");  // no name yet: Save Settings asks for one
     ASSERT_EQ(kit.file_dialogs.size(), 1u);
     EXPECT_TRUE(kit.file_dialogs[0].save);
     EXPECT_EQ(kit.file_dialogs[0].default_ext, "txt");
 
-    click("SpeedButton6");
-    EXPECT_EQ(text("Edit1"), "");
+    click("new_settings_tool");
+    EXPECT_EQ(text("source_path_edit"), "");
     kit.answer_file(file);
-    click("SpeedButton7");
-    EXPECT_EQ(text("Edit1"), "/srv/share");
-    EXPECT_TRUE(checked("RadioButton2"));
-    EXPECT_EQ(kit.item_index(find("ComboBox1")), 1);
-    EXPECT_TRUE(checked("RadioButton3"));
-    EXPECT_TRUE(enabled("RadioButton3"));
-    EXPECT_TRUE(checked("RadioButton103"));
+    click("open_settings_tool");
+    EXPECT_EQ(text("source_path_edit"), "/srv/share");
+    EXPECT_TRUE(checked("source_kind_archive"));
+    EXPECT_EQ(kit.item_index(find("template_combo")), 1);
+    EXPECT_TRUE(checked("subfolders_in_one_file"));
+    EXPECT_TRUE(enabled("subfolders_in_one_file"));
+    EXPECT_TRUE(checked("order_size"));
     EXPECT_EQ(caption(), "mine.txt - Brevano 2.1");
 }
 
 TEST_F(WindowTest, AFormatWithoutTemplateIsSavedEmpty) {
     scratch.write("other.txt", "<format>gone.txt</format>\r\n<path>x</path>\r\n");
     kit.answer_file(scratch.path("other.txt"));
-    window->OpenProject1Click();
-    EXPECT_EQ(kit.item_index(find("ComboBox1")), -1);
-    window->SaveProject1Click();
+    window->on_open_settings();
+    EXPECT_EQ(kit.item_index(find("template_combo")), -1);
+    window->on_save_settings();
     listing_settings record;
     ASSERT_TRUE(record.load_file(kkval(scratch.path("other.txt").c_str())));
     EXPECT_STREQ(record.format.text(), "");

@@ -49,19 +49,19 @@ TEST(CenterOnScreen, PlacesTheFormInTheMiddle) {
 TEST(Description, ShowsOneLineBreakPerLineFeed) {
     forms::headless_toolkit kit;
     forms::application app(kit);
-    TForm2 form(app);
+    description_window form(app);
     struct line_case {
         const char* text;
         const char* shown;
     };
     for (const line_case& c : {line_case{"a\nb", "a\r\nb"}, line_case{"a\r\nb", "a\r\nb"}, line_case{"a\rb", "ab"}}) {
         form.ShowDescription(kkval("T"), kkval(c.text));
-        EXPECT_EQ(form.Memo1.text(), c.shown);
+        EXPECT_EQ(form.text_memo.text(), c.shown);
     }
     EXPECT_EQ(kit.modals.back().caption, "T");
     // OK closes it with the OK result
     kit.while_modal([&](forms::handle) {
-        kit.click(form.Button1.native());
+        kit.click(form.ok_button.native());
         return forms::modal_result::cancel;
     });
     EXPECT_EQ(form.ShowDescription(kkval("T"), kkval("x")), forms::modal_result::ok);
@@ -70,12 +70,12 @@ TEST(Description, ShowsOneLineBreakPerLineFeed) {
 TEST(About, ShowsTheProductAndTheLegalPointer) {
     forms::headless_toolkit kit;
     forms::application app(kit);
-    TAboutBox about(app);
+    about_box about(app);
     EXPECT_EQ(kit.text(about.native()), "About");
-    EXPECT_EQ(about.ProductName.text(), "Brevano 2.1");
-    EXPECT_EQ(about.Version.text(), "Version 2.1");
-    EXPECT_EQ(about.Label1.text().rfind("Support email: ", 0), 0u);
-    EXPECT_EQ(about.Comments.text(), "Legal agreement is in license.txt file.");
+    EXPECT_EQ(about.product_label.text(), "Brevano 2.1");
+    EXPECT_EQ(about.version_label.text(), "Version 2.1");
+    EXPECT_EQ(about.support_label.text().rfind("Support email: ", 0), 0u);
+    EXPECT_EQ(about.agreement_label.text(), "Legal agreement is in license.txt file.");
 }
 
 TEST(FileDialogs, FolderIsNormalisedForTheDialog) {
@@ -98,18 +98,20 @@ TEST(FileDialogs, FolderIsNormalisedForTheDialog) {
 TEST(FileDialogs, ResultsOfAnOpenAndACancel) {
     forms::headless_toolkit kit;
     win_open_save_dialog dialog(kit);
-    EXPECT_EQ(dialog.flags, forms::dialog_explorer);
+    EXPECT_FALSE(dialog.options.overwrite_prompt);
     dialog.SetOverwritePrompt();
     dialog.initial_name = std::string(1500, 'n').c_str();
-    dialog.filter = dialog_filter({"Text", "*.txt"});
+    dialog.filters = {{"Text", "*.txt"}};
     kit.answer_file("D:\\x\\name.txt");
     EXPECT_TRUE(dialog.ShowSave());
     EXPECT_STREQ(dialog.path.text(), "D:\\x\\name.txt");
     EXPECT_EQ(dialog.name_offset, 5);
     const forms::file_dialog_request& asked = kit.file_dialogs.back();
     EXPECT_EQ(asked.initial_name.size(), 1023u);
-    EXPECT_EQ(asked.filter, std::string("Text\0*.txt\0\0", 12));
-    EXPECT_EQ(asked.flags, forms::dialog_explorer | forms::dialog_overwrite_prompt);
+    ASSERT_EQ(asked.filters.size(), 1u);
+    EXPECT_EQ(asked.filters[0].label, "Text");
+    EXPECT_EQ(asked.filters[0].patterns, "*.txt");
+    EXPECT_TRUE(asked.options.overwrite_prompt);
     EXPECT_FALSE(dialog.ShowOpen());
     EXPECT_STREQ(dialog.path.text(), "");
     EXPECT_EQ(dialog.name_offset, -1);

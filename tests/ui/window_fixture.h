@@ -43,13 +43,13 @@ protected:
             opened.push_back(target.text());
             return open_answer;
         });
-        window = &windows->kovaBRV;
-        description = &windows->Form2;
-        about = &windows->AboutBox;
+        window = &windows->main;
+        description = &windows->description;
+        about = &windows->about;
     }
 
     forms::handle find(const char* name) const {
-        forms::handle h = kit.find("kovaBRV", name);
+        forms::handle h = kit.find(main_window_name, name);
         EXPECT_NE(h, nullptr) << name;
         return h;
     }
@@ -77,9 +77,9 @@ protected:
     forms::headless_toolkit kit;
     forms::application app{kit};
     std::unique_ptr<windowed_windows> windows;
-    TkovaBRV* window = nullptr;
-    TForm2* description = nullptr;
-    TAboutBox* about = nullptr;
+    main_window* window = nullptr;
+    description_window* description = nullptr;
+    about_box* about = nullptr;
     std::vector<std::string> opened;
     bool open_answer = false;
 };

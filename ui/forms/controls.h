@@ -117,16 +117,15 @@ public:
     }
 };
 
-// The date or the time part of a date-time value: days since 30 December
-// 1899, the fraction the time of day. Dates use the short date format and a
-// drop-down calendar.
+// The date or the time part of a moment, in UTC seconds since 1970, shown in
+// local time. Dates use the short date format and a drop-down calendar.
 class date_time_picker : public control {
 public:
     void create(const control& parent, const char* name, const forms::bounds& box, bool time_part) {
         make(parent, time_part ? kind::time_picker : kind::date_picker, name, "", box, style::none);
     }
-    void set_value(double days) { toolkit().set_date_time(native(), days); }
-    double value() const { return toolkit().date_time(native()); }
+    void set_value(std::int64_t utc) { toolkit().set_date_time(native(), utc); }
+    std::int64_t value() const { return toolkit().date_time(native()); }
 };
 
 class progress_bar : public simple_control<kind::progress_bar> {

@@ -3,12 +3,15 @@
 // The seam between the windows and a windowing system. The windows are
 // written once against the control classes of controls.h; each control holds
 // the handle that a toolkit gave it and forwards every call here. A toolkit
-// (Win32, headless for tests, later GTK) implements this interface and keeps
-// its own record behind each handle; nothing of a system's types shows here.
+// (Win32, GTK, headless for tests) implements this interface and keeps its
+// own record behind each handle. Nothing of a system's types or values shows
+// here: file filters are lists, dialog options named fields, dates UTC
+// seconds; each toolkit converts them to its system's shapes.
 
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace brevano::forms {
 
@@ -71,7 +74,9 @@ constexpr std::uint32_t client_size = 1u << 14;     // form: the bounds give the
 struct control_request {
     kind what = kind::panel;
     handle parent = nullptr;
-    const char* name = "";  // the control's name in the window, for tests and tooling
+    // The control's name in the window, for tests and tooling; a form's name is
+    // also how the system knows it (on Windows its window class is "T" and the name).
+    const char* name = "";
     const char* text = "";  // caption, text, or a menu item's caption
     bounds box;
     std::uint32_t look = style::none;
@@ -90,32 +95,42 @@ enum class box_buttons { ok, ok_cancel };
 // What a modal form or a message box ended with.
 enum class modal_result { none = 0, ok = 1, cancel = 2 };
 
+// One entry of a file dialog's type list: the text the user reads and the
+// patterns it stands for, separated by ";" ("*.htm;*.html;*.shtml").
+struct file_filter {
+    std::string label;
+    std::string patterns;
+};
+
+// What an open or save dialog does beyond asking for a file.
+struct file_dialog_options {
+    bool overwrite_prompt = false;  // save: the user confirms replacing a file that exists
+    // open: the dialog's "read-only" choice, where the system offers one; the
+    // user's answer comes back here
+    bool read_only = false;
+};
+
 // A common open or save dialog: the fields are those that the file dialog
 // object hands over, the results come back in the same record.
 struct file_dialog_request {
     handle owner = nullptr;
     bool save = false;
-    std::string filter;  // pairs of NUL-terminated texts (description, patterns), ended by one more NUL
-    int filter_index = 1;
+    std::vector<file_filter> filters;
+    int filter_index = 1;  // the entry shown first, from 1
     std::string initial_name;
     std::string initial_dir;
     std::string title;
     std::string default_ext;
-    std::uint32_t flags = 0;
+    file_dialog_options options;
     // results
     std::string path;
     int name_offset = -1;
 };
 
-// Open and save dialog flags, with the values that Windows gives them.
-constexpr std::uint32_t dialog_overwrite_prompt = 0x2;
-constexpr std::uint32_t dialog_explorer = 0x80000;
-
 struct folder_dialog_request {
     handle owner = nullptr;
     std::string initial_dir;
     std::string title;
-    std::uint32_t flags = 0;
     // result: a folder of the file system, when one was chosen
     std::string path;
 };
@@ -146,9 +161,11 @@ public:
     virtual std::string item(handle h, int index) const = 0;
     virtual void set_item_index(handle h, int index) = 0;
     virtual int item_index(handle h) const = 0;
-    // date and time pickers: days since 30 December 1899, the fraction the time of day
-    virtual void set_date_time(handle h, double value) = 0;
-    virtual double date_time(handle h) const = 0;
+    // date and time pickers: a moment in UTC seconds since 1970, which the
+    // picker shows as a local date or a local time of day; the user's change
+    // keeps the other part of the moment
+    virtual void set_date_time(handle h, std::int64_t utc) = 0;
+    virtual std::int64_t date_time(handle h) const = 0;
     // progress bars
     virtual void set_progress(handle h, int position, int maximum) = 0;
     // speed buttons: the tool tip and the name of a picture among the program's resources

@@ -18,7 +18,7 @@ struct native_control {
     bool checked = false;
     std::vector<std::string> items;
     int item_index = -1;
-    double date_time = 0;
+    std::int64_t date_time = 0;
     int progress = 0;
     std::string hint;
     std::string glyph;
@@ -236,10 +236,10 @@ void headless_toolkit::set_item_index(handle h, int index) {
     if (h->what == kind::combo_box) h->text = h->item_index >= 0 ? h->items[h->item_index] : std::string();
 }
 int headless_toolkit::item_index(handle h) const { return h ? h->item_index : -1; }
-void headless_toolkit::set_date_time(handle h, double value) {
-    if (h) h->date_time = value;
+void headless_toolkit::set_date_time(handle h, std::int64_t utc) {
+    if (h) h->date_time = utc;
 }
-double headless_toolkit::date_time(handle h) const { return h ? h->date_time : 0; }
+std::int64_t headless_toolkit::date_time(handle h) const { return h ? h->date_time : 0; }
 void headless_toolkit::set_progress(handle h, int position, int maximum) {
     if (h) h->progress = maximum > 0 ? position * 100 / maximum : 0;
 }

@@ -109,8 +109,8 @@ public:
     std::string item(handle h, int index) const override;
     void set_item_index(handle h, int index) override;
     int item_index(handle h) const override;
-    void set_date_time(handle h, double value) override;
-    double date_time(handle h) const override;
+    void set_date_time(handle h, std::int64_t utc) override;
+    std::int64_t date_time(handle h) const override;
     void set_progress(handle h, int position, int maximum) override;
     void set_hint(handle h, const std::string& hint) override;
     void set_glyph(handle h, const std::string& glyph) override;

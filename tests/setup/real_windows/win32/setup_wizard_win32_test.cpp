@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/setup_form.h"
+#include "setup/setup_wizard.h"
 #include "tests/setup/setup_fixture.h"
 #include "tests/ui/forms/platform/win32/window_capture.h"
 #include "ui/forms/platform/win32/win32_toolkit.h"
@@ -38,7 +38,7 @@ protected:
     void SetUp() override {
         fs::create_directories(BREVANO_SCREENSHOT_DIR);
         lay_out_distribution(system);
-        wizard = std::make_unique<TSetupForm>(app, system, source);
+        wizard = std::make_unique<setup_wizard>(app, system, source);
         ASSERT_FALSE(wizard->quit_at_start);
         kit.show(wizard->native());
         pump(200);
@@ -70,7 +70,7 @@ protected:
     answering_toolkit kit;
     forms::application app{kit};
     fake_install_system system;
-    std::unique_ptr<TSetupForm> wizard;
+    std::unique_ptr<setup_wizard> wizard;
 };
 
 TEST_F(Win32Wizard, the_five_pages_by_their_buttons) {
@@ -80,29 +80,29 @@ TEST_F(Win32Wizard, the_five_pages_by_their_buttons) {
         const char* cancel;
         bool back;
     } pages[] = {
-        {wizard->Panel3, "Next >", "Cancel", false},
-        {wizard->Panel4, "Accept", "Don't Accept", true},
-        {wizard->Panel5, "Next >", "Cancel", true},
-        {wizard->Panel7, "Start installation", "Cancel", true},
-        {wizard->Panel6, nullptr, "Finish", false},
+        {wizard->welcome_page, "Next >", "Cancel", false},
+        {wizard->agreement_page, "Accept", "Don't Accept", true},
+        {wizard->destination_page, "Next >", "Cancel", true},
+        {wizard->summary_page, "Start installation", "Cancel", true},
+        {wizard->progress_page, nullptr, "Finish", false},
     };
     for (int i = 0; i < 5; ++i) {
         const page& p = pages[i];
         SCOPED_TRACE(i);
         EXPECT_TRUE(IsWindowVisible(window(p.panel)));
-        EXPECT_EQ(caption(wizard->Button1), p.cancel);
-        EXPECT_EQ(IsWindowVisible(window(wizard->Button2)) != 0, p.next != nullptr);
+        EXPECT_EQ(caption(wizard->cancel_button), p.cancel);
+        EXPECT_EQ(IsWindowVisible(window(wizard->next_button)) != 0, p.next != nullptr);
         if (p.next) {
-            EXPECT_EQ(caption(wizard->Button2), p.next);
+            EXPECT_EQ(caption(wizard->next_button), p.next);
         }
-        EXPECT_EQ(IsWindowVisible(window(wizard->Button3)) != 0, p.back);
-        if (i == 2) click(wizard->CheckBox1);  // the desktop option, shown on the summary
+        EXPECT_EQ(IsWindowVisible(window(wizard->back_button)) != 0, p.back);
+        if (i == 2) click(wizard->desktop_icon_check);  // the desktop option, shown on the summary
         picture("setup-page-" + std::to_string(i + 1));
-        if (p.next) click(wizard->Button2);
+        if (p.next) click(wizard->next_button);
     }
-    EXPECT_EQ(caption(wizard->Label10), "100");
-    EXPECT_EQ(SendMessageA(window(wizard->ProgressBar1), PBM_GETPOS, 0, 0), 100);
-    EXPECT_TRUE(IsWindowVisible(window(wizard->Label12)));
+    EXPECT_EQ(caption(wizard->percent_label), "100");
+    EXPECT_EQ(SendMessageA(window(wizard->install_progress), PBM_GETPOS, 0, 0), 100);
+    EXPECT_TRUE(IsWindowVisible(window(wizard->complete_label)));
     EXPECT_TRUE(system.has_file("C:\\Users\\Public\\Desktop\\KOVA Brevano.lnk"));
     EXPECT_TRUE(kit.boxes.empty());
 }

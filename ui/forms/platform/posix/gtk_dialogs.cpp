@@ -1,7 +1,5 @@
 // Message boxes and the file chooser over GTK's own dialogs. The windows
-// describe their file types as the Windows dialogs take them (pairs of
-// description and ";"-separated patterns) and write folders with "\"; both
-// are translated here.
+// write folders with "\", translated here.
 
 #include <algorithm>
 
@@ -31,26 +29,11 @@ GtkMessageType message_type_of(box_icon icon) {
     return GTK_MESSAGE_OTHER;
 }
 
-// The texts of a filter: NUL-terminated, ended by an empty one.
-std::vector<std::string> filter_texts(const std::string& filter) {
-    std::vector<std::string> texts;
-    std::size_t start = 0;
-    while (start < filter.size()) {
-        std::size_t end = filter.find('\0', start);
-        if (end == std::string::npos) end = filter.size();
-        if (end == start) break;
-        texts.push_back(filter.substr(start, end - start));
-        start = end + 1;
-    }
-    return texts;
-}
-
 void add_filters(GtkFileChooser* chooser, const file_dialog_request& request, std::vector<GtkFileFilter*>& made) {
-    std::vector<std::string> texts = filter_texts(request.filter);
-    for (std::size_t k = 0; k + 1 < texts.size(); k += 2) {
+    for (const file_filter& entry : request.filters) {
         GtkFileFilter* filter = gtk_file_filter_new();
-        gtk_file_filter_set_name(filter, texts[k].c_str());
-        std::string patterns = texts[k + 1];
+        gtk_file_filter_set_name(filter, entry.label.c_str());
+        const std::string& patterns = entry.patterns;
         std::size_t start = 0;
         while (start <= patterns.size()) {
             std::size_t end = std::min(patterns.find(';', start), patterns.size());
@@ -103,7 +86,7 @@ bool gtk_toolkit::run_file_dialog(file_dialog_request& request) {
                                                     request.save ? "_Save" : "_Open", GTK_RESPONSE_ACCEPT, nullptr);
     GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
     gtk_file_chooser_set_local_only(chooser, TRUE);
-    gtk_file_chooser_set_do_overwrite_confirmation(chooser, (request.flags & dialog_overwrite_prompt) != 0);
+    gtk_file_chooser_set_do_overwrite_confirmation(chooser, request.options.overwrite_prompt);
     std::vector<GtkFileFilter*> filters;
     add_filters(chooser, request, filters);
 

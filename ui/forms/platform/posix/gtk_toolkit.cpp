@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ui/forms/local_date_time.h"
 #include "ui/forms/platform/posix/gtk_names.h"
 
 namespace brevano::forms {
@@ -78,28 +79,22 @@ gboolean form_closing(GtkWidget*, GdkEvent*, native_control* c) {
 
 GtkWidget* rows_box(int spacing) { return gtk_box_new(GTK_ORIENTATION_VERTICAL, spacing); }
 
-// Days since 30 December 1899 as a calendar date, and back.
-guint32 base_julian() {
-    GDate base;
-    g_date_clear(&base, 1);
-    g_date_set_dmy(&base, 30, G_DATE_DECEMBER, 1899);
-    return g_date_get_julian(&base);
-}
-
-GDate date_of(double days) {
+// The local calendar date of a picker's moment; GLib's dates end with the
+// year 65535, the pickers show the years 1 to 9999.
+GDate date_of(std::int64_t utc) {
+    const local_date_time local = local_date_time_of(utc);
     GDate d;
     g_date_clear(&d, 1);
-    double whole = std::floor(days);
-    double julian = static_cast<double>(base_julian()) + whole;
-    g_date_set_julian(&d, static_cast<guint32>(std::clamp(julian, 1.0, 3000000.0)));
+    g_date_set_dmy(&d, static_cast<GDateDay>(local.day), static_cast<GDateMonth>(local.month),
+                   static_cast<GDateYear>(std::clamp<std::int64_t>(local.year, 1, 9999)));
     return d;
 }
 
 // The date as the user's locale writes it; the C locale's own form (also of
 // C.UTF-8) is the American one with a two-digit year, so without a locale
 // the date is written as ISO 8601 (2025-12-15), which no one misreads.
-std::string date_text(double days) {
-    GDate d = date_of(days);
+std::string date_text(std::int64_t utc) {
+    GDate d = date_of(utc);
     const char* locale = setlocale(LC_TIME, nullptr);
     const bool plain = !locale || std::strcmp(locale, "C") == 0 || std::strncmp(locale, "C.", 2) == 0 ||
                        std::strcmp(locale, "POSIX") == 0;
@@ -108,9 +103,9 @@ std::string date_text(double days) {
     return text;
 }
 
-int seconds_of_day(double days) {
-    double fraction = days - std::floor(days);
-    return std::clamp(static_cast<int>(std::lround(fraction * 86400.0)), 0, 86399);
+int seconds_of_day(std::int64_t utc) {
+    const local_date_time local = local_date_time_of(utc);
+    return local.hour * 3600 + local.minute * 60 + local.second;
 }
 
 void show_date(native_control* c) {
@@ -130,12 +125,12 @@ void day_selected(GtkCalendar* calendar, native_control* c) {
     if (c->muted) return;
     guint year = 0, month = 0, day = 0;
     gtk_calendar_get_date(calendar, &year, &month, &day);
-    GDate d;
-    g_date_clear(&d, 1);
-    g_date_set_dmy(&d, static_cast<GDateDay>(day), static_cast<GDateMonth>(month + 1),
-                   static_cast<GDateYear>(year));
-    double time = c->date_time - std::floor(c->date_time);
-    c->date_time = static_cast<double>(g_date_get_julian(&d)) - static_cast<double>(base_julian()) + time;
+    // the day the user chose, at the time of day the moment had
+    local_date_time local = local_date_time_of(c->date_time);
+    local.year = year;
+    local.month = static_cast<int>(month) + 1;
+    local.day = static_cast<int>(day);
+    c->date_time = utc_of(local);
     {
         muting hold(c);
         gtk_button_set_label(GTK_BUTTON(c->widget), date_text(c->date_time).c_str());
@@ -147,7 +142,13 @@ void day_chosen(GtkCalendar*, native_control* c) { gtk_popover_popdown(GTK_POPOV
 
 void time_changed(GtkSpinButton* clock, native_control* c) {
     if (c->muted) return;
-    c->date_time = std::floor(c->date_time) + gtk_spin_button_get_value_as_int(clock) / 86400.0;
+    // the time of day the user set, on the day the moment had
+    local_date_time local = local_date_time_of(c->date_time);
+    const int second_of_day = gtk_spin_button_get_value_as_int(clock);
+    local.hour = second_of_day / 3600;
+    local.minute = second_of_day / 60 % 60;
+    local.second = second_of_day % 60;
+    c->date_time = utc_of(local);
     c->kit->fire(c, event::change);
 }
 
@@ -629,13 +630,13 @@ int gtk_toolkit::item_index(handle h) const {
     return -1;
 }
 
-void gtk_toolkit::set_date_time(handle h, double value) {
+void gtk_toolkit::set_date_time(handle h, std::int64_t utc) {
     if (!h) return;
-    h->date_time = value;
+    h->date_time = utc;
     if (h->what == kind::date_picker) show_date(h);
     if (h->what == kind::time_picker) show_time(h);
 }
-double gtk_toolkit::date_time(handle h) const { return h ? h->date_time : 0; }
+std::int64_t gtk_toolkit::date_time(handle h) const { return h ? h->date_time : 0; }
 
 void gtk_toolkit::set_progress(handle h, int position, int maximum) {
     if (!h || h->what != kind::progress_bar) return;

@@ -41,7 +41,7 @@ struct native_control {
     GtkWidget* radio_leader = nullptr;  // hidden radio button of this container's group: "none checked"
     std::vector<GtkWidget*> pages;      // tab control: one box per tab
     std::vector<std::string> items;     // tab control: the tabs' texts
-    double date_time = 0;
+    std::int64_t date_time = 0;         // date and time pickers: the moment, UTC seconds
     GtkWidget* clock = nullptr;  // time picker: one spin button over the seconds of the day
     GtkWidget* calendar = nullptr;
     GtkWidget* popover = nullptr;
@@ -74,8 +74,8 @@ public:
     std::string item(handle h, int index) const override;
     void set_item_index(handle h, int index) override;
     int item_index(handle h) const override;
-    void set_date_time(handle h, double value) override;
-    double date_time(handle h) const override;
+    void set_date_time(handle h, std::int64_t utc) override;
+    std::int64_t date_time(handle h) const override;
     void set_progress(handle h, int position, int maximum) override;
     void set_hint(handle h, const std::string& hint) override;
     void set_glyph(handle h, const std::string& glyph) override;

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstdint>
 
+#include "ui/forms/platform/win32/win32_shapes.h"
+
 namespace brevano::forms {
 
 // The toolkit's record of one control: its window, or for a menu item its
@@ -75,44 +77,6 @@ win32_control* control_at(HWND w) { return w ? static_cast<win32_control*>(GetPr
 
 bool is_window_kind(const win32_control* c) {
     return c && c->what != kind::menu_bar && c->what != kind::menu_item;
-}
-
-// Days since 30 December 1899 and the system's broken-down time.
-SYSTEMTIME system_time_of(double days) {
-    double whole = std::floor(days);
-    long long seconds = std::llround((days - whole) * 86400);
-    long long z = static_cast<long long>(whole) - 25569 + 719468;  // days since 0000-03-01
-    if (seconds >= 86400) {
-        seconds -= 86400;
-        ++z;
-    }
-    long long era = (z >= 0 ? z : z - 146096) / 146097;
-    long long doe = z - era * 146097;
-    long long yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    long long doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    long long mp = (5 * doy + 2) / 153;
-    long long d = doy - (153 * mp + 2) / 5 + 1;
-    long long m = mp < 10 ? mp + 3 : mp - 9;
-    long long y = yoe + era * 400 + (m <= 2 ? 1 : 0);
-    SYSTEMTIME st{};
-    st.wYear = static_cast<WORD>(y);
-    st.wMonth = static_cast<WORD>(m);
-    st.wDay = static_cast<WORD>(d);
-    st.wHour = static_cast<WORD>(seconds / 3600);
-    st.wMinute = static_cast<WORD>(seconds / 60 % 60);
-    st.wSecond = static_cast<WORD>(seconds % 60);
-    return st;
-}
-
-double days_of(const SYSTEMTIME& st) {
-    long long y = st.wYear, m = st.wMonth, d = st.wDay;
-    y -= m <= 2 ? 1 : 0;
-    long long era = (y >= 0 ? y : y - 399) / 400;
-    long long yoe = y - era * 400;
-    long long doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
-    long long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    long long unix_days = era * 146097 + doe - 719468;
-    return static_cast<double>(unix_days + 25569) + (st.wHour * 3600 + st.wMinute * 60 + st.wSecond) / 86400.0;
 }
 
 // "Ctrl+M", "F1" as an accelerator entry; false for a text it cannot read.
@@ -730,19 +694,19 @@ int win32_toolkit::item_index(handle h) const {
     return i < 0 ? -1 : static_cast<int>(i);
 }
 
-void win32_toolkit::set_date_time(handle h, double value) {
+void win32_toolkit::set_date_time(handle h, std::int64_t utc) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
-    SYSTEMTIME st = system_time_of(value);
+    SYSTEMTIME st = system_time_of(utc);
     SendMessageA(c->hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
-double win32_toolkit::date_time(handle h) const {
+std::int64_t win32_toolkit::date_time(handle h) const {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return 0;
     SYSTEMTIME st{};
     if (SendMessageA(c->hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return 0;
-    return days_of(st);
+    return utc_of_system_time(st);
 }
 
 void win32_toolkit::set_progress(handle h, int position, int maximum) {
@@ -887,16 +851,17 @@ bool win32_toolkit::run_file_dialog(file_dialog_request& request) {
     ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
     win32_control* owner = record(request.owner);
     ofn.hwndOwner = owner ? owner->hwnd : nullptr;
-    ofn.lpstrFilter = request.filter.empty() ? nullptr : request.filter.c_str();
+    const std::string filters = filter_list(request.filters);
+    ofn.lpstrFilter = filters.empty() ? nullptr : filters.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(request.filter_index);
     ofn.lpstrFile = buffer;
     ofn.nMaxFile = sizeof(buffer);
     ofn.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
     ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
-    ofn.Flags = request.flags;
+    ofn.Flags = file_dialog_flags(request.options);
     ofn.lpstrDefExt = request.default_ext.empty() ? nullptr : request.default_ext.c_str();
     BOOL confirmed = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
-    request.flags = ofn.Flags;
+    request.options = options_after(request.options, ofn.Flags);
     if (!confirmed) return false;
     request.path = buffer;
     request.name_offset = ofn.nFileOffset;
@@ -917,7 +882,6 @@ bool win32_toolkit::run_folder_dialog(folder_dialog_request& request) {
     info.hwndOwner = owner ? owner->hwnd : nullptr;
     info.pszDisplayName = display;
     info.lpszTitle = request.title.empty() ? nullptr : request.title.c_str();
-    info.ulFlags = request.flags;
     info.lpfn = browse_callback;
     info.lParam = request.initial_dir.empty() ? 0 : reinterpret_cast<LPARAM>(request.initial_dir.c_str());
     LPITEMIDLIST item = SHBrowseForFolderA(&info);

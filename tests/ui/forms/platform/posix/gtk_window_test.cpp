@@ -12,9 +12,11 @@
 #include <sstream>
 
 #include "tests/support/run_program.h"
+#include "tests/support/scoped_environment.h"
 #include "tests/ui/control_table.h"
 #include "tests/support/temp_folder.h"
 #include "ui/windowed_mode.h"
+#include "ui/forms/local_date_time.h"
 #include "ui/forms/platform/posix/gtk_names.h"
 #include "ui/forms/platform/posix/gtk_toolkit.h"
 
@@ -98,7 +100,7 @@ protected:
         kit = std::make_unique<forms::gtk_toolkit>();
         app = std::make_unique<forms::application>(*kit);
         windows = std::make_unique<windowed_windows>(*app, [](const kkval&) { return true; });
-        window = &windows->kovaBRV;
+        window = &windows->main;
         kit->show(window->native());
         pump();
         gtk_window = forms::gtk_toolkit::window_of(window->native());
@@ -118,7 +120,7 @@ protected:
     std::unique_ptr<forms::gtk_toolkit> kit;
     std::unique_ptr<forms::application> app;
     std::unique_ptr<windowed_windows> windows;
-    TkovaBRV* window = nullptr;
+    main_window* window = nullptr;
     GtkWidget* gtk_window = nullptr;
 };
 
@@ -142,8 +144,8 @@ TEST_F(GtkWindowTest, WidgetTreeMatchesTheControlTable) {
         EXPECT_EQ(on, row.checked) << row.name;
     }
     // tool buttons carry their tool tips, menu items their accelerators
-    EXPECT_EQ(or_empty(gtk_widget_get_tooltip_text(widget("SpeedButton3"))), "Make Listing!");
-    GList* closures = gtk_widget_list_accel_closures(widget("MakeListing2"));
+    EXPECT_EQ(or_empty(gtk_widget_get_tooltip_text(widget("make_listing_tool"))), "Make Listing!");
+    GList* closures = gtk_widget_list_accel_closures(widget("make_listing_item"));
     EXPECT_NE(closures, nullptr);
     g_list_free(closures);
 }
@@ -156,12 +158,12 @@ TEST_F(GtkWindowTest, TabsAreDrawnIntoScreenshots) {
     open_window();
     fs::path folder = fs::path(BREVANO_BINARY_DIR) / "screenshots";
     fs::create_directories(folder);
-    GtkWidget* notebook = widget("TabControl1");
+    GtkWidget* notebook = widget("tabs");
     for (int tab = 0; tab < 4; ++tab) {
         gtk_notebook_set_current_page(GTK_NOTEBOOK(notebook), tab);
         pump();
         // the tab's handler shows the page that belongs to it
-        EXPECT_EQ(window->TabControl1.item_index(), tab);
+        EXPECT_EQ(window->tabs.item_index(), tab);
         int width = gtk_widget_get_allocated_width(gtk_window);
         int height = gtk_widget_get_allocated_height(gtk_window);
         ASSERT_GT(width, 100);
@@ -232,7 +234,7 @@ TEST_F(GtkWindowTest, MakeListingClickWritesTheCommandLinesListing) {
             return G_SOURCE_CONTINUE;
         },
         nullptr);
-    gtk_button_clicked(GTK_BUTTON(widget("SpeedButton3")));
+    gtk_button_clicked(GTK_BUTTON(widget("make_listing_tool")));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while ((window->building() || boxes.empty()) && std::chrono::steady_clock::now() < deadline) {
         gtk_main_iteration_do(FALSE);
@@ -271,10 +273,10 @@ TEST(GtkNames, CaptionsAndShortcutsInGtkSpelling) {
     for (const auto& s : shortcuts) EXPECT_EQ(forms::accelerator_of(s.windows), s.gtk) << s.windows;
 }
 
-// The date picker's calendar and the time picker's clock hold the windows'
-// day count: what the program sets reads back, a day the user picks keeps the
-// time of day, and a time typed or stepped keeps the day; both raise the
-// change event. The clock is one line that shows the time as a clock does.
+// The date picker's calendar and the time picker's clock show the local date
+// and time of the windows' moment: what the program sets reads back, a day the
+// user picks keeps the time of day, and a time typed or stepped keeps the
+// day; both raise the change event. The clock is one line that shows the time as a clock does.
 TEST(GtkPickers, DateAndTimeRoundTrip) {
     ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
     forms::gtk_toolkit kit;
@@ -289,10 +291,12 @@ TEST(GtkPickers, DateAndTimeRoundTrip) {
     time_request.what = forms::kind::time_picker;
     forms::handle time = kit.create(time_request);
 
-    const double moment = 46006.0 + (13 * 3600 + 45 * 60 + 30) / 86400.0;  // 15 December 2025, 13:45:30
+    // 15 December 2025, 13:45:30 in Central European time, 12:45:30 UTC
+    scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
+    const std::int64_t moment = 20437 * 86400LL + 12 * 3600 + 45 * 60 + 30;
     kit.set_date_time(date, moment);
     kit.set_date_time(time, moment);
-    EXPECT_DOUBLE_EQ(kit.date_time(date), moment);
+    EXPECT_EQ(kit.date_time(date), moment);
     guint year = 0, month = 0, day = 0;
     gtk_calendar_get_date(GTK_CALENDAR(date->calendar), &year, &month, &day);
     EXPECT_EQ(year * 10000 + (month + 1) * 100 + day, 20251215u);
@@ -305,9 +309,9 @@ TEST(GtkPickers, DateAndTimeRoundTrip) {
     kit.on(date, forms::event::change, [&] { ++changes; });
     kit.on(time, forms::event::change, [&] { ++changes; });
     gtk_calendar_select_day(GTK_CALENDAR(date->calendar), 1);
-    EXPECT_DOUBLE_EQ(kit.date_time(date), moment - 14);
+    EXPECT_EQ(kit.date_time(date), moment - 14 * 86400);
     gtk_spin_button_spin(GTK_SPIN_BUTTON(time->clock), GTK_SPIN_STEP_FORWARD, 0);
-    EXPECT_NEAR(kit.date_time(time), 46006.0 + (13 * 3600 + 46 * 60 + 30) / 86400.0, 1e-9);
+    EXPECT_EQ(kit.date_time(time), moment + 60);
     EXPECT_EQ(changes, 2);
 
     // typed times: hours alone, hours and minutes, all three; a wrong one keeps the time
@@ -320,7 +324,9 @@ TEST(GtkPickers, DateAndTimeRoundTrip) {
         gtk_entry_set_text(GTK_ENTRY(time->clock), t.typed);
         gtk_spin_button_update(GTK_SPIN_BUTTON(time->clock));
         EXPECT_EQ(gtk_spin_button_get_value_as_int(GTK_SPIN_BUTTON(time->clock)), t.seconds) << t.typed;
-        EXPECT_DOUBLE_EQ(std::floor(kit.date_time(time)), 46006.0) << t.typed;
+        const forms::local_date_time shown = forms::local_date_time_of(kit.date_time(time));
+        EXPECT_EQ(shown.year * 10000 + shown.month * 100 + shown.day, 20251215) << t.typed;
+        EXPECT_EQ(shown.hour * 3600 + shown.minute * 60 + shown.second, t.seconds) << t.typed;
     }
     kit.destroy(form);
 }

@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(load_regex_library());
         ASSERT_TRUE(bind_compression_library());
         windows = std::make_unique<windowed_windows>(app, [](const kkval&) { return true; });
-        kit.show(windows->kovaBRV.native());
+        kit.show(windows->main.native());
         pump(200);
     }
     void TearDown() override {
@@ -113,94 +113,94 @@ protected:
 // Every control of the main window as the window table gives it, with the
 // state of new settings.
 const std::map<std::string, std::string> control_table = {
-    {"Panel6", "BrevanoPanel | \"\" | enabled"},
-    {"SpeedButton3", "Button | \"\" | enabled"},
-    {"SpeedButton4", "Button | \"\" | disabled"},
-    {"SpeedButton6", "Button | \"\" | enabled"},
-    {"SpeedButton7", "Button | \"\" | enabled"},
-    {"SpeedButton5", "Button | \"\" | enabled"},
-    {"Panel4", "BrevanoPanel | \"\" | enabled"},
-    {"Panel5", "BrevanoPanel | \"\" | enabled"},
-    {"SpeedButton8", "Button | \"\" | enabled"},
-    {"TabControl1", "SysTabControl32 | \"\" | enabled"},
-    {"Panel1", "BrevanoPanel | \"\" | enabled"},
-    {"Panel8", "BrevanoPanel | \"\" | enabled"},
-    {"Panel3", "BrevanoPanel | \"\" | enabled"},
-    {"Panel2", "BrevanoPanel | \"\" | enabled"},
-    {"GroupBox1", "Button | \"Source.  Select directory or archive file to make listing from.\" | enabled"},
-    {"RadioButton1", "Button | \"Directory listing\" | enabled | checked"},
-    {"RadioButton2", "Button | \"Archive file listing (tar, tar.gz, bz2, xz, zst, zip)\" | enabled | unchecked"},
-    {"Edit1", "Edit | \"\" | enabled"},
-    {"Button1", "Button | \"Path select...\" | enabled"},
-    {"GroupBox4", "Button | \"Output template.  Make output file using selected template.\" | enabled"},
-    {"ComboBox1", "ComboBox | \"Download table (default)\" | enabled"},
-    {"Button4", "Button | \"Edit template\" | enabled"},
-    {"Label6", "Static | \"Template description\" | enabled"},
-    {"GroupBox11", "Button | \"Output file.  Save generated output file as...\" | enabled"},
-    {"Edit3", "Edit | \"index.html\" | enabled"},
-    {"Button2", "Button | \"Save As...\" | enabled"},
-    {"Label4", "Static | \"View generated output file\" | disabled"},
-    {"GroupBox3", "Button | \"Files filter.  Use wildcards.  Use semicolon to separate entries.\" | enabled"},
-    {"Label1", "Static | \"Include:\" | enabled"},
-    {"ComboBox2", "ComboBox | \"*\" | enabled"},
-    {"Label2", "Static | \"Skip:\" | enabled"},
-    {"Edit4", "Edit | \"\" | enabled"},
-    {"GroupBox12",
+    {"tool_bar", "BrevanoPanel | \"\" | enabled"},
+    {"make_listing_tool", "Button | \"\" | enabled"},
+    {"view_output_tool", "Button | \"\" | disabled"},
+    {"new_settings_tool", "Button | \"\" | enabled"},
+    {"open_settings_tool", "Button | \"\" | enabled"},
+    {"save_settings_tool", "Button | \"\" | enabled"},
+    {"progress_track", "BrevanoPanel | \"\" | enabled"},
+    {"progress_sweep", "BrevanoPanel | \"\" | enabled"},
+    {"stop_build_tool", "Button | \"\" | enabled"},
+    {"tabs", "SysTabControl32 | \"\" | enabled"},
+    {"source_page", "BrevanoPanel | \"\" | enabled"},
+    {"filter_page", "BrevanoPanel | \"\" | enabled"},
+    {"order_page", "BrevanoPanel | \"\" | enabled"},
+    {"format_page", "BrevanoPanel | \"\" | enabled"},
+    {"source_group", "Button | \"Source.  Select directory or archive file to make listing from.\" | enabled"},
+    {"source_kind_folder", "Button | \"Directory listing\" | enabled | checked"},
+    {"source_kind_archive", "Button | \"Archive file listing (tar, tar.gz, bz2, xz, zst, zip)\" | enabled | unchecked"},
+    {"source_path_edit", "Edit | \"\" | enabled"},
+    {"select_source_button", "Button | \"Path select...\" | enabled"},
+    {"template_group", "Button | \"Output template.  Make output file using selected template.\" | enabled"},
+    {"template_combo", "ComboBox | \"Download table (default)\" | enabled"},
+    {"edit_template_button", "Button | \"Edit template\" | enabled"},
+    {"template_description_link", "Static | \"Template description\" | enabled"},
+    {"output_file_group", "Button | \"Output file.  Save generated output file as...\" | enabled"},
+    {"output_file_edit", "Edit | \"index.html\" | enabled"},
+    {"save_as_button", "Button | \"Save As...\" | enabled"},
+    {"view_output_link", "Static | \"View generated output file\" | disabled"},
+    {"file_filter_group", "Button | \"Files filter.  Use wildcards.  Use semicolon to separate entries.\" | enabled"},
+    {"file_include_label", "Static | \"Include:\" | enabled"},
+    {"file_include_combo", "ComboBox | \"*\" | enabled"},
+    {"file_skip_label", "Static | \"Skip:\" | enabled"},
+    {"file_skip_edit", "Edit | \"\" | enabled"},
+    {"folder_filter_group",
      "Button | \"Directories filter.  Use wildcards.  Use semicolon to separate entries.\" | enabled"},
-    {"Label7", "Static | \"Include:\" | enabled"},
-    {"Edit7", "Edit | \"*\" | enabled"},
-    {"Label10", "Static | \"Skip:\" | enabled"},
-    {"Edit8", "Edit | \"\" | enabled"},
-    {"GroupBox15", "Button | \"File time filter.\" | enabled"},
-    {"CheckBox5", "Button | \"Process only files modified between\" | enabled | unchecked"},
-    {"Label16", "Static | \"Start\" | disabled"},
-    {"DateTimePicker1", "SysDateTimePick32 | \"*now*\" | disabled"},
-    {"DateTimePicker2", "SysDateTimePick32 | \"*now*\" | disabled"},
-    {"Label17", "Static | \"End\" | disabled"},
-    {"DateTimePicker3", "SysDateTimePick32 | \"*now*\" | disabled"},
-    {"DateTimePicker4", "SysDateTimePick32 | \"*now*\" | disabled"},
-    {"GroupBox13", "Button | \"File size filter. \" | enabled"},
-    {"CheckBox6", "Button | \"Process only files with size between:\" | enabled | unchecked"},
-    {"Edit9", "Edit | \"0\" | disabled"},
-    {"Label12", "Static | \"Kb\" | disabled"},
-    {"Label5", "Static | \"and\" | disabled"},
-    {"Edit10", "Edit | \"1024\" | disabled"},
-    {"Label11", "Static | \"Kb\" | disabled"},
-    {"GroupBox6", "Button | \"File order options. Specify the order of links in the output file. \" | enabled"},
-    {"RadioButton100", "Button | \"No order\" | enabled | checked"},
-    {"RadioButton101", "Button | \"Name\" | enabled | unchecked"},
-    {"RadioButton102", "Button | \"Extension\" | enabled | unchecked"},
-    {"RadioButton103", "Button | \"Size\" | enabled | unchecked"},
-    {"RadioButton104", "Button | \"Modification date\" | enabled | unchecked"},
-    {"GroupBox14", "Button | \"Sort Order\" | enabled"},
-    {"SpeedButton1", "Button | \"Ascending\" | enabled | checked"},
-    {"SpeedButton2", "Button | \"Descending\" | enabled | unchecked"},
-    {"GroupBox2",
+    {"folder_include_label", "Static | \"Include:\" | enabled"},
+    {"folder_include_edit", "Edit | \"*\" | enabled"},
+    {"folder_skip_label", "Static | \"Skip:\" | enabled"},
+    {"folder_skip_edit", "Edit | \"\" | enabled"},
+    {"time_filter_group", "Button | \"File time filter.\" | enabled"},
+    {"time_filter_check", "Button | \"Process only files modified between\" | enabled | unchecked"},
+    {"time_start_label", "Static | \"Start\" | disabled"},
+    {"time_start_date", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"time_start_time", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"time_end_label", "Static | \"End\" | disabled"},
+    {"time_end_date", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"time_end_time", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"size_filter_group", "Button | \"File size filter. \" | enabled"},
+    {"size_filter_check", "Button | \"Process only files with size between:\" | enabled | unchecked"},
+    {"size_start_edit", "Edit | \"0\" | disabled"},
+    {"size_start_unit_label", "Static | \"Kb\" | disabled"},
+    {"size_and_label", "Static | \"and\" | disabled"},
+    {"size_end_edit", "Edit | \"1024\" | disabled"},
+    {"size_end_unit_label", "Static | \"Kb\" | disabled"},
+    {"order_group", "Button | \"File order options. Specify the order of links in the output file. \" | enabled"},
+    {"order_none", "Button | \"No order\" | enabled | checked"},
+    {"order_name", "Button | \"Name\" | enabled | unchecked"},
+    {"order_extension", "Button | \"Extension\" | enabled | unchecked"},
+    {"order_size", "Button | \"Size\" | enabled | unchecked"},
+    {"order_date", "Button | \"Modification date\" | enabled | unchecked"},
+    {"direction_group", "Button | \"Sort Order\" | enabled"},
+    {"ascending_button", "Button | \"Ascending\" | enabled | checked"},
+    {"descending_button", "Button | \"Descending\" | enabled | unchecked"},
+    {"recursion_group",
      "Button | \"Recursive options. This is useful to build tree like listings or to process all inner folders. \" "
      "| enabled"},
-    {"CheckBox1", "Button | \"Recursive directory processing\" | enabled | unchecked"},
-    {"RadioButton3", "Button | \"All output go to a single file\" | disabled | unchecked"},
-    {"RadioButton4", "Button | \"Each subfolder generates its own file\" | disabled | checked"},
-    {"GroupBox5",
+    {"recursive_check", "Button | \"Recursive directory processing\" | enabled | unchecked"},
+    {"subfolders_in_one_file", "Button | \"All output go to a single file\" | disabled | unchecked"},
+    {"file_per_subfolder", "Button | \"Each subfolder generates its own file\" | disabled | checked"},
+    {"output_options_group",
      "Button | \"Output Options.  Specify what things to include or to exclude from output.\" | enabled"},
-    {"CheckBox2", "Button | \"Use folders [name or links] in the output\" | enabled | checked"},
-    {"CheckBox3", "Button | \"Show summary \" | enabled | unchecked"},
-    {"GroupBox7", "Button | \"Date Format.  Use \"strftime\" function format. \" | enabled"},
-    {"Edit5", "Edit | \"%c\" | enabled"},
-    {"Button5", "Button | \"See example:\" | enabled"},
-    {"Label3", "Static | \"\" | enabled"},
-    {"CheckBox4", "Button | \"Convert dates to GMT \" | enabled | unchecked"},
-    {"GroupBox8", "Button | \"Images directory. This is needed to build a path to icon images. \" | enabled"},
-    {"Edit6", "Edit | \"*image dir*\" | enabled"},
-    {"Button6", "Button | \"Put local path\" | enabled"},
-    {"GroupBox9", "Button | \"Encode link URLs with: \" | enabled"},
-    {"RadioButton7", "Button | \"URL Encode\" | enabled | checked"},
-    {"RadioButton8", "Button | \"HTML Escape\" | enabled | unchecked"},
-    {"GroupBox10", "Button | \"Show file size in: \" | enabled"},
-    {"RadioButton9", "Button | \"Bytes\" | enabled | checked"},
-    {"RadioButton10", "Button | \"Kb\" | enabled | unchecked"},
-    {"RadioButton11", "Button | \"Mb\" | enabled | unchecked"},
-    {"RadioButton12", "Button | \"Automatic (B, K, M, G)\" | enabled | unchecked"},
+    {"show_folders_check", "Button | \"Use folders [name or links] in the output\" | enabled | checked"},
+    {"show_summary_check", "Button | \"Show summary \" | enabled | unchecked"},
+    {"date_format_group", "Button | \"Date Format.  Use \"strftime\" function format. \" | enabled"},
+    {"date_format_edit", "Edit | \"%c\" | enabled"},
+    {"date_example_button", "Button | \"See example:\" | enabled"},
+    {"date_example_label", "Static | \"\" | enabled"},
+    {"utc_dates_check", "Button | \"Convert dates to GMT \" | enabled | unchecked"},
+    {"image_folder_group", "Button | \"Images directory. This is needed to build a path to icon images. \" | enabled"},
+    {"image_folder_edit", "Edit | \"*image dir*\" | enabled"},
+    {"local_image_folder_button", "Button | \"Put local path\" | enabled"},
+    {"link_encoding_group", "Button | \"Encode link URLs with: \" | enabled"},
+    {"link_url_encode", "Button | \"URL Encode\" | enabled | checked"},
+    {"link_html_escape", "Button | \"HTML Escape\" | enabled | unchecked"},
+    {"size_unit_group", "Button | \"Show file size in: \" | enabled"},
+    {"size_unit_bytes", "Button | \"Bytes\" | enabled | checked"},
+    {"size_unit_kilobytes", "Button | \"Kb\" | enabled | unchecked"},
+    {"size_unit_megabytes", "Button | \"Mb\" | enabled | unchecked"},
+    {"size_unit_automatic", "Button | \"Automatic (B, K, M, G)\" | enabled | unchecked"},
 };
 
 BOOL CALLBACK collect(HWND w, LPARAM data) {
@@ -211,11 +211,11 @@ BOOL CALLBACK collect(HWND w, LPARAM data) {
 }  // namespace
 
 TEST_F(Win32Window, ControlTreeMatchesTheWindowTable) {
-    HWND main = window(windows->kovaBRV);
+    HWND main = window(windows->main);
     char window_class[64] = {};
     GetClassNameA(main, window_class, sizeof(window_class));
-    EXPECT_STREQ(window_class, "TkovaBRV");
-    EXPECT_NE(FindWindowA("TkovaBRV", nullptr), nullptr);
+    EXPECT_STREQ(window_class, main_window_class().c_str());
+    EXPECT_NE(FindWindowA(main_window_class().c_str(), nullptr), nullptr);
 
     std::vector<HWND> all;
     EnumChildWindows(main, collect, reinterpret_cast<LPARAM>(&all));
@@ -228,7 +228,9 @@ TEST_F(Win32Window, ControlTreeMatchesTheWindowTable) {
         std::string row = row_of(w);
         // texts of the machine and the moment: the installation's image folder,
         // and the pickers showing the time the new settings were made
-        const char* varying = name == "Edit6" ? "*image dir*" : name.rfind("DateTimePicker", 0) == 0 ? "*now*" : nullptr;
+        const bool picker = name == "time_start_date" || name == "time_start_time" || name == "time_end_date" ||
+                            name == "time_end_time";
+        const char* varying = name == "image_folder_edit" ? "*image dir*" : picker ? "*now*" : nullptr;
         if (varying) row = row.substr(0, row.find('"') + 1) + varying + row.substr(row.rfind('"'));
         found[name] = row;
         table << name << " | " << row << "\n";
@@ -257,15 +259,15 @@ TEST_F(Win32Window, ClickingMakeListingWritesTheCommandLinesListing) {
     std::ofstream(settings, std::ios::binary) << text;
 
     kit.files.push_back(settings);
-    SendMessageA(window(windows->kovaBRV.SpeedButton7), BM_CLICK, 0, 0);
-    EXPECT_EQ(windows->kovaBRV.Edit3.text(), output);
+    SendMessageA(window(windows->main.open_settings_tool), BM_CLICK, 0, 0);
+    EXPECT_EQ(windows->main.output_file_edit.text(), output);
     std::string by_window, by_command_line;
     for (int attempt = 0; attempt < 2 && (by_window.empty() || by_window != by_command_line); ++attempt) {
         fs::remove(output);
         kit.boxes.clear();
-        SendMessageA(window(windows->kovaBRV.SpeedButton3), BM_CLICK, 0, 0);
-        for (DWORD end = GetTickCount() + 60000; windows->kovaBRV.building() && GetTickCount() < end;) pump(20);
-        ASSERT_FALSE(windows->kovaBRV.building());
+        SendMessageA(window(windows->main.make_listing_tool), BM_CLICK, 0, 0);
+        for (DWORD end = GetTickCount() + 60000; windows->main.building() && GetTickCount() < end;) pump(20);
+        ASSERT_FALSE(windows->main.building());
         ASSERT_EQ(kit.boxes.size(), 1u);
         EXPECT_EQ(kit.boxes[0], "Build is complete");
         by_window = read_all(output);
@@ -291,24 +293,24 @@ TEST_F(Win32Window, ClickingMakeListingWritesTheCommandLinesListing) {
 }
 
 TEST_F(Win32Window, PicturesOfTheTabsAndTheSmallWindows) {
-    TkovaBRV& main = windows->kovaBRV;
+    main_window& main = windows->main;
     const char* names[] = {"tab-source-and-output", "tab-file-filter", "tab-file-order-and-recursion",
                            "tab-output-format-options"};
     for (int tab = 0; tab < 4; ++tab) {
         main.GoToTab(tab);
         picture(window(main), names[tab]);
     }
-    kit.show(windows->AboutBox.native());
-    picture(window(windows->AboutBox), "about-box");
-    kit.close(windows->AboutBox.native());
+    kit.show(windows->about.native());
+    picture(window(windows->about), "about-box");
+    kit.close(windows->about.native());
     // the description window is modal: its picture is taken from inside its loop
     app.post([this] {
-        picture(window(windows->Form2), "description");
-        windows->Form2.end_modal(forms::modal_result::ok);
+        picture(window(windows->description), "description");
+        windows->description.end_modal(forms::modal_result::ok);
     });
     main.GoToTab(0);
-    main.Label6Click();
-    EXPECT_EQ(windows->Form2.Memo1.text().empty(), false);
+    main.on_template_description();
+    EXPECT_EQ(windows->description.text_memo.text().empty(), false);
 }
 
 }  // namespace brevano::test

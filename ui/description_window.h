@@ -7,16 +7,16 @@
 namespace brevano {
 
 // The window that shows a template's description.
-class TForm2 : public forms::form {
+class description_window : public forms::form {
 public:
-    explicit TForm2(forms::application& app);
+    explicit description_window(forms::application& app);
 
     // Shows text (its line ends made CR LF, stray CRs dropped) under caption,
     // modally.
     forms::modal_result ShowDescription(const kkval& caption, const kkval& text);
 
-    forms::memo Memo1;
-    forms::push_button Button1;
+    forms::memo text_memo;
+    forms::push_button ok_button;
 };
 
 }  // namespace brevano

@@ -1,4 +1,4 @@
-#include "ui/app_brevano_gui.h"
+#include "ui/main_window.h"
 
 #include "core/kkarr.h"
 #include "core/product.h"
@@ -7,9 +7,9 @@
 #include "listing/build_result.h"
 #include "listing/data_folder.h"
 #include "markup/regex_services.h"
-#include "ui/about.h"
+#include "ui/about_box.h"
 #include "ui/maker.h"
-#include "ui/pop_up_description.h"
+#include "ui/description_window.h"
 
 namespace brevano {
 
@@ -35,8 +35,8 @@ kkval system_form(const std::string& path) {
 
 }  // namespace
 
-TkovaBRV::TkovaBRV(forms::application& app, shell_opener opener)
-    : kova_generic_ui_class(app, std::move(opener), "kovaBRV", {0, 0, 570, 440}),
+main_window::main_window(forms::application& app, shell_opener opener)
+    : window_base(app, std::move(opener), main_window_name, {0, 0, 570, 440}),
       help_file(""),
       data_folder(""),
       work_folder(""),
@@ -66,22 +66,23 @@ TkovaBRV::TkovaBRV(forms::application& app, shell_opener opener)
 
     formatter.load_tables(data_folder);
     if (kkarr* names = formatter.styles.find_array(kkval("style_name"))) {
-        for (int k = 0; k < names->count(); ++k) ComboBox1.add_item(names->at(k).text());
+        for (int k = 0; k < names->count(); ++k) template_combo.add_item(names->at(k).text());
     }
 
     settings_file = "";
-    NewProject1Click();
+    on_new_settings();
 
     folder_dialog.owner = native();
     folder_dialog.title = product_title;
     file_dialog.owner = native();
     file_dialog.SetOverwritePrompt();
     file_dialog.title = product_title;
-    output_file_filter = dialog_filter({"HTML Files (*.htm; *.html; *.shtml)", "*.htm;*.html;*.shtml",
-                                        "Text Files (*.txt)", "*.txt", "All Files (*.*)", "*.*"});
-    archive_file_filter = dialog_filter({"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)",
-                                         "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"});
-    settings_file_filter = dialog_filter({"Text Files (*.txt)", "*.txt", "All Files (*.*)", "*.*"});
+    output_file_filters = {{"HTML Files (*.htm; *.html; *.shtml)", "*.htm;*.html;*.shtml"},
+                           {"Text Files (*.txt)", "*.txt"},
+                           {"All Files (*.*)", "*.*"}};
+    archive_file_filters = {
+        {"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)", "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"}};
+    settings_file_filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}};
 
     kkval filters("");
     if (masks.length() > 0 && read_file(masks, filters)) {
@@ -90,52 +91,52 @@ TkovaBRV::TkovaBRV(forms::application& app, shell_opener opener)
         // a text without any CR LF is one line
         if (lines.count() == 0) lines.push_back_copy(filters);
         for (int k = 0; k < lines.count(); ++k)
-            if (lines.at(k).length() > 0) ComboBox2.add_item(lines.at(k).text());
+            if (lines.at(k).length() > 0) file_include_combo.add_item(lines.at(k).text());
     }
 }
 
-TkovaBRV::~TkovaBRV() {
+main_window::~main_window() {
     if (build_timer_) app_.stop_timer(build_timer_);
     // a build still running is stopped and waited for: it reads this window's tables
     build_job_.reset();
 }
 
-void TkovaBRV::ShowTabPage(int n) {
-    Panel8.set_visible(n == 1);
-    Panel3.set_visible(n == 2);
-    Panel2.set_visible(n == 3);
-    Panel1.set_visible(n != 1 && n != 2 && n != 3);
+void main_window::ShowTabPage(int n) {
+    filter_page.set_visible(n == 1);
+    order_page.set_visible(n == 2);
+    format_page.set_visible(n == 3);
+    source_page.set_visible(n != 1 && n != 2 && n != 3);
 }
 
-void TkovaBRV::GoToTab(int n) {
-    TabControl1.set_item_index(n);
+void main_window::GoToTab(int n) {
+    tabs.set_item_index(n);
     ShowTabPage(n);
 }
 
-void TkovaBRV::EnableTimeFilterControls(bool on) {
-    for (forms::control* c : std::initializer_list<forms::control*>{&Label16, &Label17, &DateTimePicker1,
-                                                                    &DateTimePicker2, &DateTimePicker3,
-                                                                    &DateTimePicker4})
+void main_window::EnableTimeFilterControls(bool on) {
+    for (forms::control* c : std::initializer_list<forms::control*>{
+             &time_start_label, &time_end_label, &time_start_date, &time_start_time, &time_end_date, &time_end_time})
         c->set_enabled(on);
 }
 
-void TkovaBRV::EnableSizeFilterControls(bool on) {
-    for (forms::control* c : std::initializer_list<forms::control*>{&Edit9, &Label12, &Label5, &Edit10, &Label11})
+void main_window::EnableSizeFilterControls(bool on) {
+    for (forms::control* c : std::initializer_list<forms::control*>{
+             &size_start_edit, &size_start_unit_label, &size_and_label, &size_end_edit, &size_end_unit_label})
         c->set_enabled(on);
 }
 
-void TkovaBRV::CheckBox1Click() {
-    RadioButton3.set_enabled(CheckBox1.checked());
-    RadioButton4.set_enabled(CheckBox1.checked());
+void main_window::on_recursive() {
+    subfolders_in_one_file.set_enabled(recursive_check.checked());
+    file_per_subfolder.set_enabled(recursive_check.checked());
 }
 
-void TkovaBRV::EnableViewOutput(bool on) {
-    Label4.set_enabled(on);
-    Viewgeneratedoutputfile1.set_enabled(on);
-    SpeedButton4.set_enabled(on);
+void main_window::EnableViewOutput(bool on) {
+    view_output_link.set_enabled(on);
+    view_output_item.set_enabled(on);
+    view_output_tool.set_enabled(on);
 }
 
-void TkovaBRV::UpdateCaptionFromFileName() {
+void main_window::UpdateCaptionFromFileName() {
     if (file_dialog.name_offset < 0) return;
     kkval caption(settings_file);
     caption.erase_prefix(file_dialog.name_offset);
@@ -144,7 +145,7 @@ void TkovaBRV::UpdateCaptionFromFileName() {
     set_text(caption.text());
 }
 
-void TkovaBRV::NewProject1Click() {
+void main_window::on_new_settings() {
     settings_file = "";
     project.reset();
     // no image folder: the bundled styles carry their icons in the page
@@ -154,8 +155,8 @@ void TkovaBRV::NewProject1Click() {
     EnableViewOutput(false);
 }
 
-void TkovaBRV::OpenProject1Click() {
-    file_dialog.filter = settings_file_filter;
+void main_window::on_open_settings() {
+    file_dialog.filters = settings_file_filters;
     if (!file_dialog.ShowOpen()) return;
     settings_file = file_dialog.path;
     // an unreadable file leaves the defaults, without a word
@@ -164,18 +165,18 @@ void TkovaBRV::OpenProject1Click() {
     UpdateCaptionFromFileName();
 }
 
-void TkovaBRV::SaveProject1Click() {
+void main_window::on_save_settings() {
     if (settings_file.length() == 0) {
-        SaveProjectAs1Click();
+        on_save_settings_as();
         return;
     }
     ControlsToSettings(project);
     (void)project.save_file(settings_file);
 }
 
-void TkovaBRV::SaveProjectAs1Click() {
+void main_window::on_save_settings_as() {
     ControlsToSettings(project);
-    file_dialog.filter = settings_file_filter;
+    file_dialog.filters = settings_file_filters;
     file_dialog.default_ext = "txt";
     if (settings_file.length() > 0) file_dialog.initial_dir = folder_part(settings_file, false);
     if (!file_dialog.ShowSave()) return;
@@ -184,7 +185,7 @@ void TkovaBRV::SaveProjectAs1Click() {
     UpdateCaptionFromFileName();
 }
 
-void TkovaBRV::Exit1Click() {
+void main_window::on_exit() {
     if (building()) {
         // the window closes once the build has stopped
         close_after_build_ = true;
@@ -194,31 +195,31 @@ void TkovaBRV::Exit1Click() {
     close();
 }
 
-void TkovaBRV::Button1Click() {
-    kkval source(Edit1.text().c_str());
-    if (RadioButton2.checked()) {
-        file_dialog.filter = archive_file_filter;
+void main_window::on_select_source() {
+    kkval source(source_path_edit.text().c_str());
+    if (source_kind_archive.checked()) {
+        file_dialog.filters = archive_file_filters;
         file_dialog.initial_dir = folder_part(source, true);
-        if (file_dialog.ShowOpen()) Edit1.set_text(file_dialog.path.text());
+        if (file_dialog.ShowOpen()) source_path_edit.set_text(file_dialog.path.text());
         return;
     }
     if (source.length() > 0) folder_dialog.initial_dir = source;
-    if (folder_dialog.Browse()) Edit1.set_text(folder_dialog.path.text());
+    if (folder_dialog.Browse()) source_path_edit.set_text(folder_dialog.path.text());
 }
 
-void TkovaBRV::Button2Click() {
-    kkval source(Edit1.text().c_str());
-    file_dialog.filter = output_file_filter;
+void main_window::on_select_output_file() {
+    kkval source(source_path_edit.text().c_str());
+    file_dialog.filters = output_file_filters;
     file_dialog.default_ext = "html";
-    file_dialog.initial_dir = RadioButton1.checked() ? source : folder_part(source, true);
+    file_dialog.initial_dir = source_kind_folder.checked() ? source : folder_part(source, true);
     if (!file_dialog.ShowSave()) return;
     kkval chosen(file_dialog.path);
     // each folder gets its own file under the same bare name
-    if (CheckBox1.checked() && RadioButton4.checked()) chosen.erase_prefix(file_dialog.name_offset);
-    Edit3.set_text(chosen.text());
+    if (recursive_check.checked() && file_per_subfolder.checked()) chosen.erase_prefix(file_dialog.name_offset);
+    output_file_edit.set_text(chosen.text());
 }
 
-void TkovaBRV::Button4Click() {
+void main_window::on_edit_template() {
     kkval name = SelectedTemplateFile();
     if (name.length() == 0) {
         ShowWarning(kkval("There is no template file selected."));
@@ -229,51 +230,52 @@ void TkovaBRV::Button4Click() {
     if (!shell_open_(path)) ShowWarning(kkval("Can't open template file"));
 }
 
-void TkovaBRV::Button5Click() {
+void main_window::on_date_example() {
     kkval example("");
-    format_time_in_zone(example, kkval(Edit5.text().c_str()), now(), true);
-    Label3.set_text(example.text());
+    format_time_in_zone(example, kkval(date_format_edit.text().c_str()), now(), true);
+    date_example_label.set_text(example.text());
 }
 
 // The icons that ship with the program, as a local address.
-void TkovaBRV::Button6Click() {
+void main_window::on_local_image_folder() {
     if (icon_home_.length() == 0) {
         ShowWarning(kkval("The icon images are not installed."));
         return;
     }
-    Edit6.set_text(listing_settings::local_image_dir(icon_home_).text());
+    image_folder_edit.set_text(listing_settings::local_image_dir(icon_home_).text());
 }
 
-void TkovaBRV::Viewoutputfile1Click() {
+void main_window::on_view_output() {
     if (shell_open_(project.save)) return;
     kkval message("Can't open ");
     message.concat(project.save);
     ShowWarning(message);
 }
 
-void TkovaBRV::Contents1Click() {
+void main_window::on_help_contents() {
     if (!shell_open_(help_file)) ShowWarning(kkval("Can't open help file"));
 }
 
-void TkovaBRV::WebSite1Click() { (void)shell_open_(kkval(maker::web_site)); }
+void main_window::on_web_site() { (void)shell_open_(kkval(maker::web_site)); }
 
-void TkovaBRV::About1Click() {
-    if (AboutBox) AboutBox->show_modal();
+void main_window::on_about() {
+    if (about_box_) about_box_->show_modal();
 }
 
-void TkovaBRV::Label6Click() {
+void main_window::on_template_description() {
     kkval description("");
-    int index = ComboBox1.item_index();
+    int index = template_combo.item_index();
     kkarr* descriptions = formatter.styles.find_array(kkval("style_description"));
     if (index >= 0 && descriptions && index < descriptions->count()) description = descriptions->at(index);
     if (description.length() == 0) {
         ShowWarning(kkval("There is no description for this template."));
         return;
     }
-    if (Form2) Form2->ShowDescription(kkval(ComboBox1.item(index).c_str()), description);
+    if (description_window_)
+        description_window_->ShowDescription(kkval(template_combo.item(index).c_str()), description);
 }
 
-kkval TkovaBRV::BuildCheckMessage() {
+kkval main_window::BuildCheckMessage() {
     kkval message("");
     bool archive = project.source.as_int() != 0;
     kkfile_node entry;
@@ -292,7 +294,7 @@ kkval TkovaBRV::BuildCheckMessage() {
     return message;
 }
 
-void TkovaBRV::MakeListing2Click() {
+void main_window::on_make_listing() {
     if (building()) return;
     ControlsToSettings(project);
     kkval message = BuildCheckMessage();
@@ -303,46 +305,47 @@ void TkovaBRV::MakeListing2Click() {
     StartBuild();
 }
 
-void TkovaBRV::StartBuild() {
+void main_window::StartBuild() {
     if (!build_job_->start(project, formatter, work_folder, data_folder)) {
         ShowWarning(kkval("Can't start the build."));
         return;
     }
     progress_ticks = 0;
-    Panel4.set_visible(true);
+    progress_track.set_visible(true);
     SetBusy(true);
     build_timer_ = app_.start_timer(build_poll_ms, [this] { BuildTick(); });
     // the first tick at once, so that a quick build ends without waiting
     BuildTick();
 }
 
-void TkovaBRV::BuildTick() {
+void main_window::BuildTick() {
     ++progress_ticks;
     ShowBuildProgress();
     if (const std::optional<build_outcome> outcome = build_job_->result()) FinishBuild(*outcome);
 }
 
-void TkovaBRV::ShowBuildProgress() {
-    sweep_extent bar = DrawProgressSweep(progress_ticks, Panel4.bounds().width);
-    forms::bounds box = Panel5.bounds();
+void main_window::ShowBuildProgress() {
+    sweep_extent bar = DrawProgressSweep(progress_ticks, progress_track.bounds().width);
+    forms::bounds box = progress_sweep.bounds();
     box.left = bar.left;
     box.width = bar.width;
-    Panel5.set_bounds(box);
+    progress_sweep.set_bounds(box);
     // what the build has done so far, written across the track
     const build_progress& done = build_job_->progress();
     std::string text = std::to_string(done.entries_read.load()) + " entries read, " +
                        std::to_string(done.folders_done.load()) + " folders done";
-    if (std::uint64_t written = done.bytes_written.load()) text += ", " + std::to_string(written / 1024) + " Kb written";
-    Panel4.set_text(text);
+    if (std::uint64_t written = done.bytes_written.load())
+        text += ", " + std::to_string(written / 1024) + " Kb written";
+    progress_track.set_text(text);
     repaint();
 }
 
-void TkovaBRV::FinishBuild(const build_outcome& outcome) {
+void main_window::FinishBuild(const build_outcome& outcome) {
     const build_result code = outcome.code;
     if (build_timer_) app_.stop_timer(build_timer_);
     build_timer_ = 0;
     build_job_->wait();
-    Panel4.set_visible(false);
+    progress_track.set_visible(false);
     SetBusy(false);
     if (close_after_build_) {
         close();
@@ -362,16 +365,16 @@ void TkovaBRV::FinishBuild(const build_outcome& outcome) {
     EnableViewOutput(true);
 }
 
-void TkovaBRV::SetBusy(bool busy) {
-    SpeedButton8.set_visible(busy);
+void main_window::SetBusy(bool busy) {
+    stop_build_tool.set_visible(busy);
     for (forms::control* c : std::initializer_list<forms::control*>{
-             &SpeedButton3, &SpeedButton4, &SpeedButton6, &SpeedButton7, &SpeedButton5, &TabControl1,
-             &MakeListing2, &Viewgeneratedoutputfile1, &NewProject1, &OpenProject1, &SaveProject1,
-             &SaveProjectAs1, &MakeListingTab1, &FileFilterTab1, &FileFilterandOrderTab1, &FormatOptionsTab1})
+             &make_listing_tool, &view_output_tool, &new_settings_tool, &open_settings_tool, &save_settings_tool, &tabs,
+             &make_listing_item, &view_output_item, &new_settings_item, &open_settings_item, &save_settings_item,
+             &save_settings_as_item, &go_source_tab_item, &go_filter_tab_item, &go_order_tab_item, &go_format_tab_item})
         c->set_enabled(!busy);
 }
 
-void TkovaBRV::CancelBuildClick() {
+void main_window::on_stop_build() {
     if (building()) build_job_->cancel();
 }
 

@@ -1,16 +1,16 @@
-#include "ui/app_ui_forms.h"
+#include "ui/window_base.h"
 
 #include "core/product.h"
 
 namespace brevano {
 
-kova_generic_ui_class::kova_generic_ui_class(forms::application& app, shell_opener opener, const char* name,
+window_base::window_base(forms::application& app, shell_opener opener, const char* name,
                                              const forms::bounds& box)
     : app_(app), shell_open_(std::move(opener)) {
     create(app.toolkit(), name, product_title, box);
 }
 
-bool kova_generic_ui_class::ApplicationHelp(int, int data, bool& call_help) {
+bool window_base::ApplicationHelp(int, int data, bool& call_help) {
     call_help = false;
     if (help_topic_count == 0) return false;
     int index = data;
@@ -19,7 +19,7 @@ bool kova_generic_ui_class::ApplicationHelp(int, int data, bool& call_help) {
     return true;
 }
 
-void kova_generic_ui_class::OpenHelpTopic(const char* name) {
+void window_base::OpenHelpTopic(const char* name) {
     kkval path(help_folder);
     path.concat(name);
     if (shell_open_(path)) return;
@@ -28,7 +28,7 @@ void kova_generic_ui_class::OpenHelpTopic(const char* name) {
     ShowWarning(message);
 }
 
-void kova_generic_ui_class::ShowWarning(const kkval& text) {
+void window_base::ShowWarning(const kkval& text) {
     toolkit().message_box(native(), text.text(), product_title, forms::box_icon::warning, forms::box_buttons::ok);
 }
 

@@ -11,9 +11,9 @@ namespace brevano {
 
 // The base of the main window: the product caption, a table of help topics
 // and the application's help and hint events.
-class kova_generic_ui_class : public forms::form {
+class window_base : public forms::form {
 public:
-    kova_generic_ui_class(forms::application& app, shell_opener opener, const char* name,
+    window_base(forms::application& app, shell_opener opener, const char* name,
                           const forms::bounds& box);
 
     // The application's help event: opens the topic of the help context

@@ -11,14 +11,14 @@ namespace brevano {
 // The setup wizard: welcome, legal agreement, destination and options,
 // summary, progress. It reads the distribution from source_folder and
 // installs it through system.
-class TSetupForm : public forms::form {
+class setup_wizard : public forms::form {
 public:
-    TSetupForm(forms::application& app, install_system& system, const std::string& source_folder);
+    setup_wizard(forms::application& app, install_system& system, const std::string& source_folder);
 
-    void Button1Click();  // Cancel / Don't Accept / Finish
-    void Button2Click();  // Next > / Accept / Start installation
-    void Button3Click();  // < Back
-    void Button4Click();  // Browse ...
+    void on_cancel();  // Cancel / Don't Accept / Finish
+    void on_next();    // Next > / Accept / Start installation
+    void on_back();    // < Back
+    void on_browse();  // Browse ...
     // Performs the entry action of the current page, then shows the page.
     void UpdatePage();
 
@@ -31,15 +31,17 @@ public:
     // whether the last installation finished
     bool installed = false;
 
-    forms::panel Panel2, Panel1, Panel3, Panel4, Panel5, Panel6, Panel7, Panel8;
-    forms::label Label1, Label2, Label3, Label4, Label5, Label7, Label8, Label9, Label10, Label11, Label12;
-    forms::label Label14, Label15, Label16, Label17, Label18;
-    forms::push_button Button1, Button2, Button3, BitBtn1;
-    forms::memo Memo1;
-    forms::group_box GroupBox1, GroupBox2, GroupBox3, GroupBox4, GroupBox5;
-    forms::edit Edit1;
-    forms::check_box CheckBox1, CheckBox2;
-    forms::progress_bar ProgressBar1;
+    forms::panel header_panel, button_bar, welcome_page, agreement_page, destination_page, progress_page, summary_page,
+        summary_intro_panel;
+    forms::label header_label, welcome_label, continue_label, agreement_intro_label, agreement_question_label,
+        space_label, previous_version_label, progress_title_label, percent_label, percent_sign_label, complete_label;
+    forms::label ready_label, summary_folder_label, summary_desktop_label, summary_shell_label, selections_label;
+    forms::push_button cancel_button, next_button, back_button, browse_button;
+    forms::memo agreement_memo;
+    forms::group_box options_group, summary_folder_group, summary_options_group, destination_group, space_group;
+    forms::edit destination_edit;
+    forms::check_box desktop_icon_check, shell_extension_check;
+    forms::progress_bar install_progress;
 
 private:
     void make_controls();
