@@ -11,14 +11,14 @@
 #include "app/progress_line.h"
 #include "app/usage_text.h"
 #include "files/archive_kind.h"
-#include "core/kkcgi.h"
+#include "settings/settings_file.h"
 #include "core/product.h"
 #include "files/file_io.h"
 #include "files/process_folders.h"
 #include "listing/build_listing.h"
 #include "listing/build_progress.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "platform/access_failure.h"
 #include "platform/program_start.h"
 #include "platform/stop_request.h"
@@ -80,7 +80,7 @@ std::string absolute(const std::string& path) {
 // The template a style argument names: a file of the data folder, that name
 // with ".txt" added, or a style's name in styles.txt (any case). Empty when
 // none fits.
-std::string template_of_style(const std::string& style, const html_list_formatter& formatter,
+std::string template_of_style(const std::string& style, const reference_tables& formatter,
                               const std::string& data_folder) {
     std::error_code error;
     for (const std::string& file : {style, style + ".txt"})
@@ -96,7 +96,7 @@ std::string template_of_style(const std::string& style, const html_list_formatte
     return "";
 }
 
-std::string style_list(const html_list_formatter& formatter) {
+std::string style_list(const reference_tables& formatter) {
     std::string list;
     kkarr* files = formatter.styles.find_array(kkval("style_file"));
     for (kkarrnode* n = files ? files->head() : nullptr; n; n = n->next())
@@ -109,7 +109,7 @@ std::string style_list(const html_list_formatter& formatter) {
 std::string settings_failure(const std::string& path) {
     std::string reason = file_read_failure(path);
     if (!reason.empty()) return reason;
-    kkcgi probe;
+    settings_file probe;
     (void)probe.read_first_values(kkval(path.c_str()), {});  // only its message is wanted
     reason = probe.message().text();
     for (std::size_t at; (at = reason.find("\r\n")) != std::string::npos;) reason.replace(at, 2, " ");
@@ -223,7 +223,7 @@ private:
             reason = file_read_failure(settings_file_);
         else if (!project_.load_file(kkval(settings_file_.c_str()), missing))
             reason = settings_failure(settings_file_);
-        else if (missing.size() == html_list_project::required_key_count())
+        else if (missing.size() == listing_settings::required_key_count())
             reason = "it holds none of the settings keys";
         if (reason.empty()) {
             if (!missing.empty())
@@ -423,8 +423,8 @@ private:
     bool report_failed_ = false;
     decode_problem archive_problem_;
     data_folder_search data_;
-    html_list_formatter formatter_;
-    html_list_project project_;
+    reference_tables formatter_;
+    listing_settings project_;
 };
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "files/time_utils.h"
-#include "listing/html_list_project.h"
+#include "settings/listing_settings.h"
 
 namespace brevano {
 
@@ -213,7 +213,7 @@ private:
         case k::set_pair: {
             std::size_t equals = argument.find('=');
             std::string key = lower(argument.substr(0, std::min(equals, argument.size())));
-            const std::vector<std::string>& keys = html_list_project::keys();
+            const std::vector<std::string>& keys = listing_settings::keys();
             if (equals == std::string::npos || equals == 0)
                 fail("'" + shown + "' needs KEY=VALUE, not '" + argument + "'");
             else if (std::find(keys.begin(), keys.end(), key) == keys.end())

@@ -1,7 +1,7 @@
 #include "app/usage_text.h"
 
 #include "app/command_options.h"
-#include "listing/html_list_project.h"
+#include "settings/listing_settings.h"
 
 namespace brevano {
 
@@ -56,7 +56,7 @@ std::string help_text(const data_folder_search& data) {
         "\n";
     for (const option_row& r : option_rows()) text += option_line(r);
     std::string keys;
-    for (const std::string& k : html_list_project::keys()) keys += (keys.empty() ? "" : " ") + k;
+    for (const std::string& k : listing_settings::keys()) keys += (keys.empty() ? "" : " ") + k;
     text += "\nKEYS for --set: " + wrap(keys, 78 - 16, 16) + "\n\n";
     text += "Data folder (styles and tables): ";
     if (data.found) {

@@ -27,7 +27,7 @@ bool gunzip_to_file(const kkval& source, const kkval& target) {
 
     bool ok = true;
     {
-        gzip_closer in{gzopen(native_file_name(source).c_str(), "rb")};
+        gzip_closer in{gzopen(native_file_name(source.text()).c_str(), "rb")};
         if (!in.file) ok = false;
         kkval buffer;
         for (bool first = true; ok; first = false) {
@@ -41,7 +41,7 @@ bool gunzip_to_file(const kkval& source, const kkval& target) {
         }
     }
     close_file(out);
-    if (ok) copy_file_times(source, target);
+    if (ok) copy_file_times(source.text(), target.text());
     return ok;
 }
 

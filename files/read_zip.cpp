@@ -385,7 +385,7 @@ zip_result read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream
 zip_result read_zip(const kkval& path, kkfile_tree& tree) {
     tree.clear();
     cached_zip_io io;
-    unzFile zip = unzOpen2_64(native_file_name(path).c_str(), io.functions());
+    unzFile zip = unzOpen2_64(native_file_name(path.text()).c_str(), io.functions());
     if (!zip) return is_entryless_archive(path) ? zip_read : zip_not_opened;
     return read_opened(zip, *io.functions(), io.opened(), tree);
 }

@@ -1,14 +1,14 @@
-// A settings file or data table as kkcgi reads it, whole and for a record.
+// A settings file or data table as settings_file reads it, whole and for a record.
 #include <cstddef>
 #include <cstdint>
 
-#include "core/kkcgi.h"
+#include "settings/settings_file.h"
 #include "fuzz/fuzz_input.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace brevano;
     const kkval file = fuzz_file("settings.xml", data, size);
-    kkcgi settings;
+    settings_file settings;
     if (settings.read(file)) {
         kkval key;
         kkarr* values = nullptr;
@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     // as a settings record reads it: the first values of a few keys
-    kkcgi record;
+    settings_file record;
     (void)record.read_first_values(file, {"path", "mask", "format"});
     return 0;
 }

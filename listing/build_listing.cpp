@@ -148,7 +148,7 @@ void report_skipped(const listing_parameters& p, const kkval& folder, build_resu
     if (!p.skipped) return;
     kkval reason("");
     build_result_text(code, reason, 0);
-    p.skipped->push_back(native_file_name(folder) + ": " + text_of(reason));
+    p.skipped->push_back(native_file_name(folder.text()) + ": " + text_of(reason));
 }
 
 // The folders a walk could not read, each as "path: cannot read folder:
@@ -156,7 +156,7 @@ void report_skipped(const listing_parameters& p, const kkval& folder, build_resu
 using unread_folders = std::vector<std::string>;
 
 void note_unread(unread_folders& unread, const kkval& path) {
-    unread.push_back(native_file_name(path) + ": cannot read folder: " + os::last_folder_failure());
+    unread.push_back(native_file_name(path.text()) + ": cannot read folder: " + os::last_folder_failure());
 }
 
 // Whether the walk goes into n.

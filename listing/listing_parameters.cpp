@@ -1,8 +1,8 @@
 #include "listing/listing_parameters.h"
 
 #include "files/path_names.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "platform/library_file_access.h"
 
 namespace brevano {
@@ -11,7 +11,7 @@ namespace {
 int int_of(const kkval& setting) { return static_cast<int>(setting.as_int()); }
 }  // namespace
 
-listing_filters::listing_filters(const html_list_project& project) {
+listing_filters::listing_filters(const listing_settings& project) {
     split_mask_list(project.mask, file_include_);
     split_mask_list(project.skip_files, file_skip_);
     split_mask_list(project.folder_include, folder_include_);
@@ -30,8 +30,8 @@ listing_filters::listing_filters(const html_list_project& project) {
     filters_.size_end = end < 0 ? 0 : static_cast<std::uint64_t>(end);
 }
 
-listing_parameters listing_parameters_of(const html_list_project& project,
-                                         const html_list_formatter& formatter,
+listing_parameters listing_parameters_of(const listing_settings& project,
+                                         const reference_tables& formatter,
                                          const kkval& data_folder, const filter_set& filters) {
     listing_parameters p;
     p.source = int_of(project.source);
@@ -71,7 +71,7 @@ kkval listed_name_of(const kkval& path) {
     int slash = name.rfind("\\");
     if (slash >= 0 && slash + 1 < name.length()) name.erase_prefix(slash + 1);
     kkval native("");
-    const std::string text = native_file_name(name);
+    const std::string text = native_file_name(name.text());
     native.bytes().append(text.data(), static_cast<int>(text.size()));
     return native;
 }

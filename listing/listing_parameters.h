@@ -15,9 +15,9 @@
 namespace brevano {
 
 struct build_progress;
-class html_list_project;
-class html_list_formatter;
-class kkcgi;
+class listing_settings;
+class reference_tables;
+class settings_file;
 class kkhash;
 struct number_format;
 class row_lookups;
@@ -51,10 +51,10 @@ struct listing_parameters {
     int size_units = 0;      // 0 bytes, 1 kilobytes, 2 megabytes
     kkval data_folder;       // where the template and tables live
     kkval template_name;     // template file inside the data folder
-    const kkcgi* ext_descriptions = nullptr;
-    const kkcgi* ext_images = nullptr;
-    const kkcgi* type_descriptions = nullptr;
-    const kkcgi* type_images = nullptr;
+    const brevano::settings_file* ext_descriptions = nullptr;
+    const brevano::settings_file* ext_images = nullptr;
+    const brevano::settings_file* type_descriptions = nullptr;
+    const brevano::settings_file* type_images = nullptr;
     int html_links = 0;      // 1 = links HTML-escaped, 0 = percent-encoded
     const brevano::number_format* number_format = nullptr;
     const filter_set* filters = nullptr;
@@ -102,7 +102,7 @@ kkval listed_name_of(const kkval& path);
 // set that refers to them; both live as long as this object.
 class listing_filters {
 public:
-    explicit listing_filters(const html_list_project& project);
+    explicit listing_filters(const listing_settings& project);
     listing_filters(const listing_filters&) = delete;
     listing_filters& operator=(const listing_filters&) = delete;
 
@@ -115,8 +115,8 @@ private:
 
 // The parameters of a build of project with formatter's tables, the data
 // folder and the filters (which must outlive the build).
-listing_parameters listing_parameters_of(const html_list_project& project,
-                                         const html_list_formatter& formatter,
+listing_parameters listing_parameters_of(const listing_settings& project,
+                                         const reference_tables& formatter,
                                          const kkval& data_folder, const filter_set& filters);
 
 }  // namespace brevano

@@ -212,7 +212,7 @@ void listing_rows::describe_listed(kkval& name, kkval& path) const {
     int n = whole.length();
     while (n > 1 && whole.text()[n - 1] == '\\') --n;
     whole.set_length(n);
-    const std::string native = native_file_name(whole);
+    const std::string native = native_file_name(whole.text());
     set_text(path, native.c_str(), static_cast<int>(native.size()));
     name = p_.folder_trail.empty() ? listed_name_of(p_.path) : p_.folder_trail.back();
 }

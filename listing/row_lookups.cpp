@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <functional>
 
-#include "core/kkcgi.h"
+#include "settings/settings_file.h"
 #include "core/kkhash.h"
 #include "files/number_format.h"
 #include "listing/auto_size.h"
 #include "listing/listing_parameters.h"
-#include "platform/content_type.h"
+#include "shell/content_type.h"
 
 namespace brevano {
 
@@ -16,7 +16,7 @@ namespace {
 
 // The first value of key; false, with out empty, when the table or key is
 // missing.
-bool first_of(const kkcgi* table, const kkval& key, kkval& out) {
+bool first_of(const settings_file* table, const kkval& key, kkval& out) {
     if (table) return table->first_value(key, out);
     out = "";
     return false;
@@ -24,7 +24,7 @@ bool first_of(const kkcgi* table, const kkval& key, kkval& out) {
 
 // Looks key up in the extension table, then the content type's group in the
 // type table, then "other"; false, with out empty, when none has it.
-bool look_up(const kkcgi* ext_table, const kkcgi* type_table, const kkval& key, const kkval& group,
+bool look_up(const settings_file* ext_table, const settings_file* type_table, const kkval& key, const kkval& group,
              kkval& out) {
     return first_of(ext_table, key, out) || (group.length() > 0 && first_of(type_table, group, out)) ||
            first_of(type_table, kkval("other"), out);

@@ -6,8 +6,6 @@
 
 namespace brevano {
 
-class kkval;
-
 // The file that holds the compression library the program binds at start-up,
 // for the message when it cannot be bound.
 std::string compression_library_file();
@@ -18,10 +16,10 @@ std::string compression_library_file();
 bool compression_library_is_separate();
 
 // path ("/" or "\" separators) in the form the system's C library takes.
-std::string native_file_name(const kkval& path);
+std::string native_file_name(const std::string& path);
 
 // Gives to the file at "to" the access and modification times (and, where
 // the system allows, the creation time) of the file at "from".
-bool copy_file_times(const kkval& from, const kkval& to);
+bool copy_file_times(const std::string& from, const std::string& to);
 
 }  // namespace brevano

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 namespace brevano {
 

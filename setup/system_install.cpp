@@ -7,8 +7,8 @@
 #include "files/process_folders.h"
 #include "platform/os_calls.h"
 #include "platform/program_window.h"
-#include "platform/registry.h"
-#include "platform/special_folders.h"
+#include "shell/registry.h"
+#include "shell/special_folders.h"
 #include "setup/install_texts.h"
 
 namespace brevano {

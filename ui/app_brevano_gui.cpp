@@ -244,7 +244,7 @@ void TkovaBRV::Button6Click() {
         ShowWarning(kkval("The icon images are not installed."));
         return;
     }
-    Edit6.set_text(html_list_project::local_image_dir(icon_home_).text());
+    Edit6.set_text(listing_settings::local_image_dir(icon_home_).text());
 }
 
 void TkovaBRV::Viewoutputfile1Click() {

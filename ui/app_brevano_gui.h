@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/kkval.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "ui/app_ui_forms.h"
 #include "ui/build_thread.h"
 #include "ui/file_dialogs.h"
@@ -38,8 +38,8 @@ public:
     void GoToTab(int n);
     void EnableTimeFilterControls(bool on);
     void EnableSizeFilterControls(bool on);
-    void ControlsToSettings(html_list_project& record);
-    void SettingsToControls(const html_list_project& record);
+    void ControlsToSettings(listing_settings& record);
+    void SettingsToControls(const listing_settings& record);
     kkval SelectedTemplateFile();
     void UpdateCaptionFromFileName();
 
@@ -64,8 +64,8 @@ public:
     // Asks a running build to stop.
     void CancelBuildClick();
 
-    html_list_formatter formatter;
-    html_list_project project;
+    reference_tables formatter;
+    listing_settings project;
     kkval help_file;
     kkval data_folder;
     kkval work_folder;

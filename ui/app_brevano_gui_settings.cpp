@@ -33,7 +33,7 @@ kkval TkovaBRV::SelectedTemplateFile() {
     return name;
 }
 
-void TkovaBRV::ControlsToSettings(html_list_project& r) {
+void TkovaBRV::ControlsToSettings(listing_settings& r) {
     r.source = RadioButton2.checked() ? 1 : 0;
     r.path = text_of(Edit1);
     r.save = text_of(Edit3);
@@ -69,7 +69,7 @@ void TkovaBRV::ControlsToSettings(html_list_project& r) {
     r.size_end = kilobytes_to_bytes(Edit10);
 }
 
-void TkovaBRV::SettingsToControls(const html_list_project& r) {
+void TkovaBRV::SettingsToControls(const listing_settings& r) {
     Label3.set_text("");
     bool archive = r.source.as_bool();
     RadioButton2.set_checked(archive);

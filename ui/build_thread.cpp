@@ -19,7 +19,7 @@ build_job::~build_job() {
     wait();
 }
 
-bool build_job::start(const html_list_project& project, const html_list_formatter& formatter,
+bool build_job::start(const listing_settings& project, const reference_tables& formatter,
                       const kkval& work_folder, const kkval& data_folder) {
     if (running()) return false;
     wait();

@@ -8,19 +8,19 @@
 
 #include "core/kkval.h"
 #include "listing/build_progress.h"
-#include "listing/html_list_project.h"
+#include "settings/listing_settings.h"
 #include "listing/listing_parameters.h"
 
 namespace brevano {
 
-class html_list_formatter;
+class reference_tables;
 
 // What the window hands to the build thread. The thread owns a copy of the
 // settings, so the window may go on changing its own; the formatter's tables
 // are shared and must stay untouched until the build ends.
 struct build_request {
-    html_list_project project;
-    const html_list_formatter* formatter = nullptr;
+    listing_settings project;
+    const reference_tables* formatter = nullptr;
     kkval work_folder;
     kkval data_folder;
 };
@@ -41,7 +41,7 @@ public:
     build_job& operator=(const build_job&) = delete;
 
     // False when a build is already running or no thread could be started.
-    bool start(const html_list_project& project, const html_list_formatter& formatter,
+    bool start(const listing_settings& project, const reference_tables& formatter,
                const kkval& work_folder, const kkval& data_folder);
     // The result code, or -1 while the build runs (and before any).
     int result() const;

@@ -1,6 +1,6 @@
 #include "ui/shell_open.h"
 
-#include "platform/shell.h"
+#include "shell/shell.h"
 
 namespace brevano {
 

@@ -1,6 +1,5 @@
 #include "platform/library_file_access.h"
 
-#include "core/kkval.h"
 #include "platform/posix/native_path.h"
 
 #include <dlfcn.h>
@@ -10,8 +9,8 @@
 
 namespace brevano {
 
-std::string native_file_name(const kkval& path) {
-    return os::native_path(path.text());
+std::string native_file_name(const std::string& path) {
+    return os::native_path(path);
 }
 
 // The library is linked in: the file is the one its code was loaded from.
@@ -24,7 +23,7 @@ std::string compression_library_file() {
 
 bool compression_library_is_separate() { return false; }
 
-bool copy_file_times(const kkval& from, const kkval& to) {
+bool copy_file_times(const std::string& from, const std::string& to) {
     struct stat source;
     if (::stat(native_file_name(from).c_str(), &source) != 0) return false;
     // POSIX files have no settable creation time

@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
-#include "core/kkval.h"
 #include "platform/win32/wide_text.h"
 
 namespace brevano {
 
-std::string native_file_name(const kkval& path) {
-    std::string name = path.text();
+std::string native_file_name(const std::string& path) {
+    std::string name = path;
     std::replace(name.begin(), name.end(), '/', '\\');
     return name;
 }
@@ -21,7 +20,7 @@ std::string compression_library_file() { return "kk_zlib.dll"; }
 
 bool compression_library_is_separate() { return true; }
 
-bool copy_file_times(const kkval& from, const kkval& to) {
+bool copy_file_times(const std::string& from, const std::string& to) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE;
     HANDLE source = CreateFileW(win32::wide_path(native_file_name(from)).c_str(), FILE_READ_ATTRIBUTES, share, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);

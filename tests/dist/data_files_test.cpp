@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "core/kkcgi.h"
+#include "settings/settings_file.h"
 
 namespace brevano {
 namespace {
 
 const std::string dist_dir = BREVANO_DIST_DIR;
 
-bool read_into(kkcgi& table, const std::string& path) {
+bool read_into(settings_file& table, const std::string& path) {
     bool ok = table.read(kkval(path.c_str()));
     EXPECT_TRUE(ok) << path << ": " << table.message().text();
     return ok;
 }
 
-std::vector<std::string> keys_of(kkcgi& table) {
+std::vector<std::string> keys_of(settings_file& table) {
     std::vector<std::string> keys;
     table.rewind();
     kkval key;
@@ -28,14 +28,14 @@ std::vector<std::string> keys_of(kkcgi& table) {
     return keys;
 }
 
-std::vector<std::string> values_of(const kkcgi& table, const char* key) {
+std::vector<std::string> values_of(const settings_file& table, const char* key) {
     std::vector<std::string> out;
     kkarr* values = table.find_array(kkval(key));
     for (int32_t i = 0; values && i < values->count(); ++i) out.push_back(values->at(i).text());
     return out;
 }
 
-std::string first_of(const kkcgi& table, const std::string& key) {
+std::string first_of(const settings_file& table, const std::string& key) {
     kkval value;
     table.first_value(kkval(key.c_str()), value);
     return value.text();
@@ -51,7 +51,7 @@ std::string contents(const std::string& path) {
 }
 
 TEST(DistributionTables, DescribeAndPictureTheSameExtensionsAtLeast150) {
-    kkcgi descriptions, images;
+    settings_file descriptions, images;
     ASSERT_TRUE(read_into(descriptions, dist_dir + "/kkdata/ext2descr.txt"));
     ASSERT_TRUE(read_into(images, dist_dir + "/kkdata/ext2img.txt"));
     std::vector<std::string> extensions = keys_of(descriptions);
@@ -64,7 +64,7 @@ TEST(DistributionTables, DescribeAndPictureTheSameExtensionsAtLeast150) {
 
 TEST(DistributionTables, TypeTablesCoverTheGroupsAndFolderAndOther) {
     for (const char* file : {"type2descr.txt", "type2img.txt"}) {
-        kkcgi table;
+        settings_file table;
         ASSERT_TRUE(read_into(table, dist_dir + "/kkdata/" + file));
         for (const char* group : {"application", "audio", "font", "image", "message", "model", "text", "video",
                                   "folder", "other"})
@@ -74,7 +74,7 @@ TEST(DistributionTables, TypeTablesCoverTheGroupsAndFolderAndOther) {
 
 TEST(DistributionTables, EveryIconNamedByATableExists) {
     for (const char* file : {"ext2img.txt", "type2img.txt"}) {
-        kkcgi table;
+        settings_file table;
         ASSERT_TRUE(read_into(table, dist_dir + "/kkdata/" + file));
         for (const std::string& key : keys_of(table)) {
             std::string icon = first_of(table, key);
@@ -84,7 +84,7 @@ TEST(DistributionTables, EveryIconNamedByATableExists) {
 }
 
 TEST(DistributionStyles, FourParallelListsNameExistingStylesDefaultFirst) {
-    kkcgi styles;
+    settings_file styles;
     ASSERT_TRUE(read_into(styles, dist_dir + "/kkdata/styles.txt"));
     std::vector<std::string> names = values_of(styles, "style_name"), files = values_of(styles, "style_file");
     std::vector<std::string> images = values_of(styles, "style_image");
@@ -108,12 +108,12 @@ TEST(DistributionFiles, SampleSettingsHoldAllTwentyFiveKeys) {
         "size_units", "skip_files", "sort_order", "source", "subfolders", "subfolders_in_one_file", "time_end",
         "time_filter", "time_start", "url_html_escape"};
     for (const char* file : {"sample-settings.txt", "sample-archive-settings.txt"}) {
-        kkcgi settings;
+        settings_file settings;
         ASSERT_TRUE(read_into(settings, dist_dir + "/" + file));
         EXPECT_EQ(keys_of(settings), all_keys) << file;
         EXPECT_TRUE(file_exists(dist_dir + "/kkdata/" + first_of(settings, "format"))) << file;
     }
-    kkcgi sample;
+    settings_file sample;
     ASSERT_TRUE(read_into(sample, dist_dir + "/sample-settings.txt"));
     EXPECT_EQ(first_of(sample, "format"), "download.txt");
     EXPECT_EQ(first_of(sample, "save"), "sample-listing.html");

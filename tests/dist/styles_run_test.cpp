@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "listing/build_listing.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "listing/listing_parameters.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/temp_folder.h"
@@ -54,9 +54,9 @@ void make_tree_archive(const temp_folder& tmp) {
 // file, with the style.
 run_result run_style(const std::string& style, const temp_folder& tmp, const char* archive = nullptr) {
     const std::string data_folder = std::string(BREVANO_DIST_DIR) + "/kkdata";
-    html_list_formatter formatter;
+    reference_tables formatter;
     formatter.load_tables(kkval(data_folder.c_str()));
-    html_list_project project;
+    listing_settings project;
     project.path = tmp.path(archive ? archive : "src").c_str();
     project.source = archive ? 1 : 0;
     project.save = tmp.path("out.html").c_str();

@@ -9,8 +9,8 @@
 
 #include "tests/support/archive_writer.h"
 #include "listing/build_listing.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "listing_fixture.h"
 #include "tests/support/file_names.h"
 #include "tests/support/file_times.h"
@@ -205,8 +205,8 @@ protected:
     scoped_environment utc{"TZ", "UTC"};
     std::string generated;  // the date of generation of the last build
     std::string data_folder;
-    html_list_project project;
-    html_list_formatter formatter;
+    listing_settings project;
+    reference_tables formatter;
 };
 
 // Names with quotes, markup characters and UTF-8: a Windows file system

@@ -5,8 +5,8 @@
 // adjusts, and the variables read back from the output.
 
 #include "listing/build_listing.h"
-#include "listing/html_list_formatter.h"
-#include "listing/html_list_project.h"
+#include "listing/reference_tables.h"
+#include "settings/listing_settings.h"
 #include "listing_fixture.h"
 
 namespace brevano::test {
@@ -47,8 +47,8 @@ protected:
     variables vars() const { return vars(output()); }
 
     temp_folder tmp;
-    html_list_project project;
-    html_list_formatter formatter;
+    listing_settings project;
+    reference_tables formatter;
 };
 
 }  // namespace brevano::test

@@ -46,7 +46,7 @@ TEST_F(WindowTest, FindsItsDataFolderAsTheCommandLineDoesFromAnyFolder) {
     EXPECT_EQ(opened, (std::vector<std::string>{home + "\\kkdata\\download.txt", home + "\\help.html"}));
     kit.select_item(find("TabControl1"), 3);
     click("Button6");
-    EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(kkval((home + "\\").c_str())).text());
+    EXPECT_EQ(text("Edit6"), listing_settings::local_image_dir(kkval((home + "\\").c_str())).text());
 
     // the listing is made with that data folder's template
     scratch.write("src/a.txt", "a");
@@ -241,7 +241,7 @@ TEST_F(WindowTest, SmallButtons) {
     kit.select_item(find("TabControl1"), 3);
     type("Edit6", "x");
     click("Button6");
-    EXPECT_EQ(text("Edit6"), html_list_project::local_image_dir(window->work_folder).text());
+    EXPECT_EQ(text("Edit6"), listing_settings::local_image_dir(window->work_folder).text());
     // the example is local time, whatever CheckBox4 says (a POSIX system takes
     // this zone at once; Windows keeps the zone it started in)
     scoped_environment zone("TZ", "XYZ-5");

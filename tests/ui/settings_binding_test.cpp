@@ -10,8 +10,8 @@ namespace brevano::test {
 
 namespace {
 
-using field = kkval html_list_project::*;
-using p = html_list_project;
+using field = kkval listing_settings::*;
+using p = listing_settings;
 
 // A control's state as one text: its text, or "[x]" / "[ ]" for a checked or
 // unchecked button, or the selected index of a list as "#n".
@@ -66,7 +66,7 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
         {"size_end", &p::size_end, 1048576, "Edit10", "1024"},
     };
     for (const shown_case& c : cases) {
-        html_list_project record;
+        listing_settings record;
         record.*c.f = c.value;
         window->SettingsToControls(record);
         forms::handle h = find(c.control);
@@ -80,7 +80,7 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
 }
 
 TEST_F(WindowTest, UnknownValuesLeaveTheirButtonsAsTheyWere) {
-    html_list_project record;
+    listing_settings record;
     record.size_units = 1;
     record.sort_order = 1;
     window->SettingsToControls(record);
@@ -167,7 +167,7 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
             EXPECT_TRUE(act(kit, actions.substr(from, to - from))) << c.action;
             from = to + 1;
         }
-        html_list_project record;
+        listing_settings record;
         window->ControlsToSettings(record);
         EXPECT_STREQ((record.*c.f).text(), c.stored) << c.key << " after " << c.action;
     }
@@ -179,7 +179,7 @@ TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
     scoped_environment zone("TZ", "CET-1CEST,M3.5.0,M10.5.0/3");
     // 10 January 2026 12:30:15 UTC is 13:30:15 in winter, a picker day of 46032
     const std::int32_t winter = 1768048215;
-    html_list_project record;
+    listing_settings record;
     record.time_start = winter;
     record.time_end = winter + 182 * 86400;  // summer: two hours ahead
     window->SettingsToControls(record);
@@ -187,7 +187,7 @@ TEST_F(WindowTest, TimesGoThroughLocalPickerValues) {
     EXPECT_EQ(start, kit.date_time(find("DateTimePicker2")));
     EXPECT_EQ(static_cast<int>(start), 46032);
     EXPECT_NEAR((start - 46032) * 24, 13.5042, 0.001);
-    html_list_project back;
+    listing_settings back;
     window->ControlsToSettings(back);
     EXPECT_EQ(back.time_start.as_int(), winter);
     EXPECT_EQ(back.time_end.as_int(), winter + 182 * 86400);
@@ -233,7 +233,7 @@ TEST_F(WindowTest, AFormatWithoutTemplateIsSavedEmpty) {
     window->OpenProject1Click();
     EXPECT_EQ(kit.item_index(find("ComboBox1")), -1);
     window->SaveProject1Click();
-    html_list_project record;
+    listing_settings record;
     ASSERT_TRUE(record.load_file(kkval(scratch.path("other.txt").c_str())));
     EXPECT_STREQ(record.format.text(), "");
 }

@@ -2,7 +2,7 @@
 // tests): one that is not UTF-8 reads as that code page, one that is UTF-8
 // reads as it is, wherever the file lies.
 
-#include "core/kkcgi.h"
+#include "settings/settings_file.h"
 #include "tests/support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string first(kkcgi& settings, const char* key) {
+std::string first(settings_file& settings, const char* key) {
     kkval v;
     if (!settings.first_value(kkval(key), v)) return "(none)";
     return std::string(v.text(), static_cast<std::size_t>(v.length()));
@@ -40,7 +40,7 @@ TEST(LegacySettings, CodePageFileInAFolderWithAnAccentReads) {
     };
     for (const auto& c : cases) {
         std::ofstream(folder / c.file, std::ios::binary) << c.text;
-        kkcgi settings;
+        settings_file settings;
         ASSERT_TRUE(settings.read(kkval((folder / c.file).u8string().c_str()))) << c.file;
         EXPECT_EQ(first(settings, "path"), c.path) << c.file;
         EXPECT_EQ(first(settings, "mask"), "*") << c.file;

@@ -1,7 +1,7 @@
 // An installation that setup.exe /S made, read back from inside Windows:
 // the registry values through the registry functions, every file, and the
 // shell links through IShellLink. Run by the installation test of the test
-// list (setup/platform/win32/install_and_remove.sh), which names the
+// list (setup/win32/install_and_remove.sh), which names the
 // destination in BREVANO_INSTALLED; without it there is nothing to read.
 
 #include <gtest/gtest.h>
@@ -13,9 +13,9 @@
 #include "core/kkhash.h"
 #include "core/kkval.h"
 #include "platform/environment.h"
-#include "platform/registry.h"
-#include "platform/shell.h"
-#include "platform/special_folders.h"
+#include "shell/registry.h"
+#include "shell/shell.h"
+#include "shell/special_folders.h"
 #include "setup/install_texts.h"
 #include "setup/system_install.h"
 

@@ -1,0 +1,349 @@
+// The real windows under Windows (or Wine): the main window's control tree
+// against its specified table, a listing made by clicking "Make Listing!"
+// compared with the command line's listing of the same settings, and a
+// picture of each tab, the About box and the description window.
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files/compression_library.h"
+#include "platform/regex_library.h"
+#include "platform/win32/wide_text.h"
+#include "tests/ui/forms/platform/win32/window_capture.h"
+#include "ui/forms/platform/win32/win32_toolkit.h"
+#include "ui/windowed_mode.h"
+
+namespace brevano::test {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The real toolkit, except that message boxes and file dialogs are answered
+// here: a test cannot press their buttons.
+class answering_toolkit : public forms::win32_toolkit {
+public:
+    forms::modal_result message_box(forms::handle, const std::string& text, const std::string&, forms::box_icon,
+                                    forms::box_buttons) override {
+        boxes.push_back(text);
+        return forms::modal_result::ok;
+    }
+    bool run_file_dialog(forms::file_dialog_request& request) override {
+        if (files.empty()) return false;
+        request.path = files.front();
+        files.pop_front();
+        request.name_offset = static_cast<int>(request.path.find_last_of("\\/") + 1);
+        return true;
+    }
+    std::vector<std::string> boxes;
+    std::deque<std::string> files;
+};
+
+std::string read_all(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// One row of the control table: window class, caption, enabled, checked.
+std::string row_of(HWND w) {
+    char window_class[64] = {};
+    GetClassNameA(w, window_class, sizeof(window_class));
+    char caption[256] = {};
+    GetWindowTextA(w, caption, sizeof(caption));
+    std::string row = std::string(window_class) + " | \"" + caption + "\" | " +
+                      (IsWindowEnabled(w) ? "enabled" : "disabled");
+    if (lstrcmpiA(window_class, "Button") == 0) {
+        LONG style = GetWindowLongA(w, GWL_STYLE) & BS_TYPEMASK;
+        bool checkable = style == BS_CHECKBOX || style == BS_AUTOCHECKBOX || style == BS_RADIOBUTTON ||
+                         style == BS_AUTORADIOBUTTON;
+        if (checkable) row += SendMessageA(w, BM_GETCHECK, 0, 0) == BST_CHECKED ? " | checked" : " | unchecked";
+    }
+    return row;
+}
+
+class Win32Window : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_folder = fs::current_path();
+        fs::current_path(BREVANO_DIST_DIR);
+        fs::create_directories(BREVANO_SCREENSHOT_DIR);
+        // as start-up does before it opens the windows
+        ASSERT_TRUE(load_regex_library());
+        ASSERT_TRUE(bind_compression_library());
+        windows = std::make_unique<windowed_windows>(app, [](const kkval&) { return true; });
+        kit.show(windows->kovaBRV.native());
+        pump(200);
+    }
+    void TearDown() override {
+        windows.reset();
+        unbind_compression_library();
+        free_regex_library();
+        fs::current_path(saved_folder);
+    }
+
+    HWND window(forms::control& c) const { return static_cast<HWND>(kit.window_of(c.native())); }
+    void pump(DWORD ms) {
+        DWORD end = GetTickCount() + ms;
+        while (GetTickCount() < end) {
+            kit.pump(false);
+            Sleep(5);
+        }
+    }
+    void picture(HWND w, const std::string& name) {
+        pump(150);
+        EXPECT_TRUE(save_window_picture(w, std::string(BREVANO_SCREENSHOT_DIR) + "/" + name + ".bmp")) << name;
+    }
+
+    fs::path saved_folder;
+    answering_toolkit kit;
+    forms::application app{kit};
+    std::unique_ptr<windowed_windows> windows;
+};
+
+// Every control of the main window as the window table gives it, with the
+// state of new settings.
+const std::map<std::string, std::string> control_table = {
+    {"Panel6", "BrevanoPanel | \"\" | enabled"},
+    {"SpeedButton3", "Button | \"\" | enabled"},
+    {"SpeedButton4", "Button | \"\" | disabled"},
+    {"SpeedButton6", "Button | \"\" | enabled"},
+    {"SpeedButton7", "Button | \"\" | enabled"},
+    {"SpeedButton5", "Button | \"\" | enabled"},
+    {"Panel4", "BrevanoPanel | \"\" | enabled"},
+    {"Panel5", "BrevanoPanel | \"\" | enabled"},
+    {"SpeedButton8", "Button | \"\" | enabled"},
+    {"TabControl1", "SysTabControl32 | \"\" | enabled"},
+    {"Panel1", "BrevanoPanel | \"\" | enabled"},
+    {"Panel8", "BrevanoPanel | \"\" | enabled"},
+    {"Panel3", "BrevanoPanel | \"\" | enabled"},
+    {"Panel2", "BrevanoPanel | \"\" | enabled"},
+    {"GroupBox1", "Button | \"Source.  Select directory or archive file to make listing from.\" | enabled"},
+    {"RadioButton1", "Button | \"Directory listing\" | enabled | checked"},
+    {"RadioButton2", "Button | \"Archive file listing (tar, tar.gz, bz2, xz, zst, zip)\" | enabled | unchecked"},
+    {"Edit1", "Edit | \"\" | enabled"},
+    {"Button1", "Button | \"Path select...\" | enabled"},
+    {"GroupBox4", "Button | \"Output template.  Make output file using selected template.\" | enabled"},
+    {"ComboBox1", "ComboBox | \"Download table (default)\" | enabled"},
+    {"Button4", "Button | \"Edit template\" | enabled"},
+    {"Label6", "Static | \"Template description\" | enabled"},
+    {"GroupBox11", "Button | \"Output file.  Save generated output file as...\" | enabled"},
+    {"Edit3", "Edit | \"index.html\" | enabled"},
+    {"Button2", "Button | \"Save As...\" | enabled"},
+    {"Label4", "Static | \"View generated output file\" | disabled"},
+    {"GroupBox3", "Button | \"Files filter.  Use wildcards.  Use semicolon to separate entries.\" | enabled"},
+    {"Label1", "Static | \"Include:\" | enabled"},
+    {"ComboBox2", "ComboBox | \"*\" | enabled"},
+    {"Label2", "Static | \"Skip:\" | enabled"},
+    {"Edit4", "Edit | \"\" | enabled"},
+    {"GroupBox12",
+     "Button | \"Directories filter.  Use wildcards.  Use semicolon to separate entries.\" | enabled"},
+    {"Label7", "Static | \"Include:\" | enabled"},
+    {"Edit7", "Edit | \"*\" | enabled"},
+    {"Label10", "Static | \"Skip:\" | enabled"},
+    {"Edit8", "Edit | \"\" | enabled"},
+    {"GroupBox15", "Button | \"File time filter.\" | enabled"},
+    {"CheckBox5", "Button | \"Process only files modified between\" | enabled | unchecked"},
+    {"Label16", "Static | \"Start\" | disabled"},
+    {"DateTimePicker1", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"DateTimePicker2", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"Label17", "Static | \"End\" | disabled"},
+    {"DateTimePicker3", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"DateTimePicker4", "SysDateTimePick32 | \"*now*\" | disabled"},
+    {"GroupBox13", "Button | \"File size filter. \" | enabled"},
+    {"CheckBox6", "Button | \"Process only files with size between:\" | enabled | unchecked"},
+    {"Edit9", "Edit | \"0\" | disabled"},
+    {"Label12", "Static | \"Kb\" | disabled"},
+    {"Label5", "Static | \"and\" | disabled"},
+    {"Edit10", "Edit | \"1024\" | disabled"},
+    {"Label11", "Static | \"Kb\" | disabled"},
+    {"GroupBox6", "Button | \"File order options. Specify the order of links in the output file. \" | enabled"},
+    {"RadioButton100", "Button | \"No order\" | enabled | checked"},
+    {"RadioButton101", "Button | \"Name\" | enabled | unchecked"},
+    {"RadioButton102", "Button | \"Extension\" | enabled | unchecked"},
+    {"RadioButton103", "Button | \"Size\" | enabled | unchecked"},
+    {"RadioButton104", "Button | \"Modification date\" | enabled | unchecked"},
+    {"GroupBox14", "Button | \"Sort Order\" | enabled"},
+    {"SpeedButton1", "Button | \"Ascending\" | enabled | checked"},
+    {"SpeedButton2", "Button | \"Descending\" | enabled | unchecked"},
+    {"GroupBox2",
+     "Button | \"Recursive options. This is useful to build tree like listings or to process all inner folders. \" "
+     "| enabled"},
+    {"CheckBox1", "Button | \"Recursive directory processing\" | enabled | unchecked"},
+    {"RadioButton3", "Button | \"All output go to a single file\" | disabled | unchecked"},
+    {"RadioButton4", "Button | \"Each subfolder generates its own file\" | disabled | checked"},
+    {"GroupBox5",
+     "Button | \"Output Options.  Specify what things to include or to exclude from output.\" | enabled"},
+    {"CheckBox2", "Button | \"Use folders [name or links] in the output\" | enabled | checked"},
+    {"CheckBox3", "Button | \"Show summary \" | enabled | unchecked"},
+    {"GroupBox7", "Button | \"Date Format.  Use \"strftime\" function format. \" | enabled"},
+    {"Edit5", "Edit | \"%c\" | enabled"},
+    {"Button5", "Button | \"See example:\" | enabled"},
+    {"Label3", "Static | \"\" | enabled"},
+    {"CheckBox4", "Button | \"Convert dates to GMT \" | enabled | unchecked"},
+    {"GroupBox8", "Button | \"Images directory. This is needed to build a path to icon images. \" | enabled"},
+    {"Edit6", "Edit | \"*image dir*\" | enabled"},
+    {"Button6", "Button | \"Put local path\" | enabled"},
+    {"GroupBox9", "Button | \"Encode link URLs with: \" | enabled"},
+    {"RadioButton7", "Button | \"URL Encode\" | enabled | checked"},
+    {"RadioButton8", "Button | \"HTML Escape\" | enabled | unchecked"},
+    {"GroupBox10", "Button | \"Show file size in: \" | enabled"},
+    {"RadioButton9", "Button | \"Bytes\" | enabled | checked"},
+    {"RadioButton10", "Button | \"Kb\" | enabled | unchecked"},
+    {"RadioButton11", "Button | \"Mb\" | enabled | unchecked"},
+    {"RadioButton12", "Button | \"Automatic (B, K, M, G)\" | enabled | unchecked"},
+};
+
+BOOL CALLBACK collect(HWND w, LPARAM data) {
+    reinterpret_cast<std::vector<HWND>*>(data)->push_back(w);
+    return TRUE;
+}
+
+}  // namespace
+
+TEST_F(Win32Window, ControlTreeMatchesTheWindowTable) {
+    HWND main = window(windows->kovaBRV);
+    char window_class[64] = {};
+    GetClassNameA(main, window_class, sizeof(window_class));
+    EXPECT_STREQ(window_class, "TkovaBRV");
+    EXPECT_NE(FindWindowA("TkovaBRV", nullptr), nullptr);
+
+    std::vector<HWND> all;
+    EnumChildWindows(main, collect, reinterpret_cast<LPARAM>(&all));
+    std::map<std::string, std::string> found;
+    std::ostringstream table;
+    table << "control | class | caption | enabled | checked\n";
+    for (HWND w : all) {
+        std::string name = kit.name_of(kit.control_of(w));
+        if (name.empty()) continue;  // the parts of a control (the edit of a combo box, tool tips)
+        std::string row = row_of(w);
+        // texts of the machine and the moment: the installation's image folder,
+        // and the pickers showing the time the new settings were made
+        const char* varying = name == "Edit6" ? "*image dir*" : name.rfind("DateTimePicker", 0) == 0 ? "*now*" : nullptr;
+        if (varying) row = row.substr(0, row.find('"') + 1) + varying + row.substr(row.rfind('"'));
+        found[name] = row;
+        table << name << " | " << row << "\n";
+    }
+    std::ofstream(std::string(BREVANO_SCREENSHOT_DIR) + "/control-tree.txt") << table.str();
+    for (const auto& [name, row] : control_table) {
+        auto it = found.find(name);
+        ASSERT_NE(it, found.end()) << name;
+        EXPECT_EQ(it->second, row) << name;
+    }
+    EXPECT_EQ(found.size(), control_table.size());
+    // the menu, with its accelerators
+    HMENU menu = GetMenu(main);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(GetMenuItemCount(menu), 4);
+    char text[128] = {};
+    GetMenuStringA(GetSubMenu(menu, 0), 0, text, sizeof(text), MF_BYPOSITION);
+    EXPECT_STREQ(text, "&Make Listing !\tCtrl+M");
+}
+
+TEST_F(Win32Window, ClickingMakeListingWritesTheCommandLinesListing) {
+    std::string output = (fs::temp_directory_path() / "brevano-window-listing.html").string();
+    std::string settings = (fs::temp_directory_path() / "brevano-window-settings.txt").string();
+    std::string text = read_all("sample-settings.txt");
+    text.replace(text.find("<save>sample-listing.html</save>"), 32, "<save>" + output + "</save>");
+    std::ofstream(settings, std::ios::binary) << text;
+
+    kit.files.push_back(settings);
+    SendMessageA(window(windows->kovaBRV.SpeedButton7), BM_CLICK, 0, 0);
+    EXPECT_EQ(windows->kovaBRV.Edit3.text(), output);
+    std::string by_window, by_command_line;
+    for (int attempt = 0; attempt < 2 && (by_window.empty() || by_window != by_command_line); ++attempt) {
+        fs::remove(output);
+        kit.boxes.clear();
+        SendMessageA(window(windows->kovaBRV.SpeedButton3), BM_CLICK, 0, 0);
+        for (DWORD end = GetTickCount() + 60000; windows->kovaBRV.building() && GetTickCount() < end;) pump(20);
+        ASSERT_FALSE(windows->kovaBRV.building());
+        ASSERT_EQ(kit.boxes.size(), 1u);
+        EXPECT_EQ(kit.boxes[0], "Build is complete");
+        by_window = read_all(output);
+        fs::remove(output);
+
+        std::string command = std::string("\"") + BREVANO_PROGRAM + "\" \"" + settings + "\"";
+        STARTUPINFOA start{};
+        start.cb = sizeof(start);
+        PROCESS_INFORMATION process{};
+        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, BREVANO_DIST_DIR,
+                                   &start, &process));
+        WaitForSingleObject(process.hProcess, 120000);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        by_command_line = read_all(output);
+        // the listing shows the minute it was made: a build across a minute's end is made again
+    }
+    EXPECT_GT(by_window.size(), 1000u);
+    EXPECT_TRUE(by_window == by_command_line);
+    std::ofstream(std::string(BREVANO_SCREENSHOT_DIR) + "/listing-by-click.html", std::ios::binary) << by_window;
+    fs::remove(output);
+    fs::remove(settings);
+}
+
+// A path in Japanese typed into the source field, key by key, makes a
+// listing by the button that names what the folder holds.
+TEST_F(Win32Window, TypedUnicodePathIsListedByTheButton) {
+    const fs::path folder = fs::temp_directory_path() / fs::u8path("\xe5\x86\x99\xe7\x9c\x9f \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");  // 写真 日本語
+    fs::create_directories(folder);
+    std::ofstream(folder / fs::u8path("\xe6\x9d\xb1\xe4\xba\xac.jpg")) << "x";  // 東京
+    std::ofstream(folder / fs::u8path("caf\xc3\xa9 \xf0\x9f\x98\x80.txt")) << "x";
+    const std::string output = (fs::temp_directory_path() / "brevano-window-unicode.html").u8string();
+    TkovaBRV& main = windows->kovaBRV;
+    main.Edit3.set_text(output);
+
+    HWND source = window(main.Edit1);
+    SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t unit : win32::to_wide(folder.u8string())) SendMessageW(source, WM_CHAR, unit, 1);
+    EXPECT_EQ(main.Edit1.text(), folder.u8string());
+    picture(window(main), "japanese-source-path");
+
+    kit.boxes.clear();
+    SendMessageW(window(main.SpeedButton3), BM_CLICK, 0, 0);
+    for (DWORD end = GetTickCount() + 60000; main.building() && GetTickCount() < end;) pump(20);
+    ASSERT_FALSE(main.building());
+    ASSERT_EQ(kit.boxes.size(), 1u);
+    EXPECT_EQ(kit.boxes[0], "Build is complete");
+    const std::string listing = read_all(output);
+    EXPECT_NE(listing.find("\xe6\x9d\xb1\xe4\xba\xac"), std::string::npos);
+    EXPECT_NE(listing.find("caf\xc3\xa9 \xf0\x9f\x98\x80"), std::string::npos);
+    std::ofstream(std::string(BREVANO_SCREENSHOT_DIR) + "/listing-of-japanese-folder.html", std::ios::binary) << listing;
+    fs::remove(fs::u8path(output));
+    // the build leaves the current folder in the folder it listed last
+    fs::current_path(BREVANO_DIST_DIR);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+}
+
+TEST_F(Win32Window, PicturesOfTheTabsAndTheSmallWindows) {
+    TkovaBRV& main = windows->kovaBRV;
+    const char* names[] = {"tab-source-and-output", "tab-file-filter", "tab-file-order-and-recursion",
+                           "tab-output-format-options"};
+    for (int tab = 0; tab < 4; ++tab) {
+        main.GoToTab(tab);
+        picture(window(main), names[tab]);
+    }
+    kit.show(windows->AboutBox.native());
+    picture(window(windows->AboutBox), "about-box");
+    kit.close(windows->AboutBox.native());
+    // the description window is modal: its picture is taken from inside its loop
+    app.post([this] {
+        picture(window(windows->Form2), "description");
+        windows->Form2.end_modal(forms::modal_result::ok);
+    });
+    main.GoToTab(0);
+    main.Label6Click();
+    EXPECT_EQ(windows->Form2.Memo1.text().empty(), false);
+}
+
+}  // namespace brevano::test
