@@ -70,7 +70,8 @@ bool describe(HANDLE h, file_identity& out, DWORD* attributes = nullptr) {
 }
 
 HANDLE open_entry(const std::string& path, DWORD access, DWORD flags) {
-    return CreateFileW(win32::wide_path(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    return CreateFileW(win32::wide_path(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING,
                        flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -154,7 +155,8 @@ bool enter_folder(folder_handle f) {
     const bool unc = path.compare(0, extended_length + 4, std::string(extended_prefix) + "UNC\\") == 0;
     const bool extended = path.compare(0, extended_length, extended_prefix) == 0;
     std::string usual = unc ? "\\" + path.substr(extended_length + 3) : extended ? path.substr(extended_length) : path;
-    return SetCurrentDirectoryW(win32::to_wide(usual).c_str()) != 0 || SetCurrentDirectoryW(win32::to_wide(path).c_str()) != 0;
+    return SetCurrentDirectoryW(win32::to_wide(usual).c_str()) != 0 ||
+           SetCurrentDirectoryW(win32::to_wide(path).c_str()) != 0;
 }
 
 entry_kind identify_at(folder_handle f, const std::string& name, file_identity& out) {
@@ -192,7 +194,8 @@ void keep_writes_to_owner(handle) {}
 
 handle open_at(folder_handle f, const std::string& name) {
     if (f == invalid_folder || !is_entry_name(name)) return invalid_handle;
-    HANDLE h = CreateFileW(win32::wide_path(path_in(f, name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(win32::wide_path(path_in(f, name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return invalid_handle;
     file_identity ignored;

@@ -137,7 +137,8 @@ bool current_directory(std::string& out) {
 }
 
 bool resolved_path(const std::string& path, std::string& out) {
-    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     // the path the system reached the file by, links and junctions followed
@@ -184,7 +185,9 @@ bool delete_file(const std::string& path) {
     return !path.empty() && DeleteFileW(win32::wide_path(path).c_str()) != 0;
 }
 
-bool remove_directory(const std::string& path) { return !path.empty() && RemoveDirectoryW(win32::wide_path(path).c_str()) != 0; }
+bool remove_directory(const std::string& path) {
+    return !path.empty() && RemoveDirectoryW(win32::wide_path(path).c_str()) != 0;
+}
 
 bool delete_at_restart(const std::string& path) {
     return !path.empty() && MoveFileExW(win32::wide_path(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
@@ -195,7 +198,8 @@ namespace {
 // Both paths name the same file (a link, another spelling of the path).
 bool same_file(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         bool ok = GetFileInformationByHandle(h, &info) != 0;

@@ -6,6 +6,8 @@
 
 namespace brevano {
 
-bool window_class_open(const char* window_class) { return FindWindowW(win32::to_wide(window_class).c_str(), nullptr) != nullptr; }
+bool window_class_open(const char* window_class) {
+    return FindWindowW(win32::to_wide(window_class).c_str(), nullptr) != nullptr;
+}
 
 }  // namespace brevano

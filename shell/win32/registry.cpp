@@ -80,7 +80,8 @@ void write_value(HKEY key, const kkval& name, const kkval& v) {
 
 bool reg_read_values(registry_root root, const kkval& key_path, kkhash& values) {
     HKEY key;
-    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     DWORD longest = 0;
     if (RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longest,
                          nullptr, nullptr) != ERROR_SUCCESS) {
@@ -93,7 +94,8 @@ bool reg_read_values(registry_root root, const kkval& key_path, kkhash& values) 
     for (const kkval& name : names) {
         DWORD type = REG_NONE, size = static_cast<DWORD>(buffer.size());
         // A value that cannot be read keeps the caller's default.
-        if (RegQueryValueExW(key, win32::to_wide(name.text()).c_str(), nullptr, &type, buffer.data(), &size) == ERROR_SUCCESS)
+        const std::wstring wide_name = win32::to_wide(name.text());
+        if (RegQueryValueExW(key, wide_name.c_str(), nullptr, &type, buffer.data(), &size) == ERROR_SUCCESS)
             values.set(name, read_value(type, buffer.data(), size));
     }
     RegCloseKey(key);
@@ -102,7 +104,8 @@ bool reg_read_values(registry_root root, const kkval& key_path, kkhash& values) 
 
 bool reg_write_values(registry_root root, const kkval& key_path, const kkhash& values) {
     HKEY key;
-    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_WRITE, &key) != ERROR_SUCCESS)
+        return false;
     for (const auto& entry : values) write_value(key, entry.first, entry.second);
     RegCloseKey(key);
     return true;
@@ -110,7 +113,8 @@ bool reg_write_values(registry_root root, const kkval& key_path, const kkhash& v
 
 bool reg_create_key(registry_root root, const kkval& key_path) {
     HKEY key;
-    if (RegCreateKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+    if (RegCreateKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                        KEY_ALL_ACCESS,
                         nullptr, &key, nullptr) != ERROR_SUCCESS)
         return false;
     RegCloseKey(key);
@@ -130,7 +134,8 @@ bool reg_delete_value(registry_root root, const kkval& key_path, const kkval& na
 bool reg_delete_empty_key(registry_root root, const kkval& key_path) {
     if (key_path.length() == 0) return false;
     HKEY key;
-    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     DWORD subkeys = 0, values = 0;
     const LONG queried = RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
                                           nullptr, nullptr, nullptr, nullptr);
@@ -141,7 +146,8 @@ bool reg_delete_empty_key(registry_root root, const kkval& key_path) {
 
 bool reg_key_exists(registry_root root, const kkval& key_path) {
     HKEY key;
-    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyExW(root_key(root), win32::to_wide(key_path.text()).c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
     RegCloseKey(key);
     return true;
 }

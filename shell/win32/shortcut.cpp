@@ -37,7 +37,9 @@ private:
     IPersistFile* file_ = nullptr;
 };
 
-std::wstring wide(const kkval& text) { return win32::to_wide(std::string(text.text(), static_cast<std::size_t>(text.length()))); }
+std::wstring wide(const kkval& text) {
+    return win32::to_wide(std::string(text.text(), static_cast<std::size_t>(text.length())));
+}
 
 }  // namespace
 

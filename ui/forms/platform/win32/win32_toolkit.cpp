@@ -458,7 +458,8 @@ handle win32_toolkit::create(const control_request& request) {
         if (c->look & style::client_size) AdjustWindowRectEx(&r, style, FALSE, ex_style);
         HWND owner = main_form_ ? main_form_->hwnd : nullptr;
         if (!main_form_) main_form_ = c;
-        c->hwnd = CreateWindowExW(ex_style, window_class.c_str(), to_wide(c->text).c_str(), style, request.box.left, request.box.top,
+        c->hwnd = CreateWindowExW(ex_style, window_class.c_str(), to_wide(c->text).c_str(), style, request.box.left,
+                                  request.box.top,
                                   r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
         c->font = CreateFontW(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
@@ -568,7 +569,8 @@ handle win32_toolkit::create(const control_request& request) {
     }
     HWND parent = c->parent ? c->parent->hwnd : nullptr;
     const std::wstring caption = to_wide(c->what == kind::panel ? std::string() : c->text);
-    c->hwnd = CreateWindowExW(ex_style, window_class, caption.c_str(), style, request.box.left, request.box.top, request.box.width,
+    c->hwnd = CreateWindowExW(ex_style, window_class, caption.c_str(), style, request.box.left, request.box.top,
+                              request.box.width,
                               height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(next_command_++)),
                               instance, nullptr);
     if (!c->hwnd) return reinterpret_cast<handle>(c);
@@ -917,7 +919,8 @@ bool win32_toolkit::run_file_dialog(file_dialog_request& request) {
     if (!confirmed) return false;
     request.path = to_utf8(buffer.data());
     // the offset of the name in the UTF-8 path
-    request.name_offset = static_cast<int>(to_utf8(buffer.data(), std::min<std::size_t>(ofn.nFileOffset, buffer.size())).size());
+    const std::size_t name_at = std::min<std::size_t>(ofn.nFileOffset, buffer.size());
+    request.name_offset = static_cast<int>(to_utf8(buffer.data(), name_at).size());
     return true;
 }
 

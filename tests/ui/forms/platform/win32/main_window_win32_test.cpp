@@ -294,7 +294,9 @@ TEST_F(Win32Window, ClickingMakeListingWritesTheCommandLinesListing) {
 // A path in Japanese typed into the source field, key by key, makes a
 // listing by the button that names what the folder holds.
 TEST_F(Win32Window, TypedUnicodePathIsListedByTheButton) {
-    const fs::path folder = fs::temp_directory_path() / fs::u8path("\xe5\x86\x99\xe7\x9c\x9f \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");  // 写真 日本語
+    // "写真 日本語"
+    const fs::path folder =
+        fs::temp_directory_path() / fs::u8path("\xe5\x86\x99\xe7\x9c\x9f \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
     fs::create_directories(folder);
     std::ofstream(folder / fs::u8path("\xe6\x9d\xb1\xe4\xba\xac.jpg")) << "x";  // 東京
     std::ofstream(folder / fs::u8path("caf\xc3\xa9 \xf0\x9f\x98\x80.txt")) << "x";
@@ -317,7 +319,8 @@ TEST_F(Win32Window, TypedUnicodePathIsListedByTheButton) {
     const std::string listing = read_all(output);
     EXPECT_NE(listing.find("\xe6\x9d\xb1\xe4\xba\xac"), std::string::npos);
     EXPECT_NE(listing.find("caf\xc3\xa9 \xf0\x9f\x98\x80"), std::string::npos);
-    std::ofstream(std::string(BREVANO_SCREENSHOT_DIR) + "/listing-of-japanese-folder.html", std::ios::binary) << listing;
+    const std::string copy = std::string(BREVANO_SCREENSHOT_DIR) + "/listing-of-japanese-folder.html";
+    std::ofstream(copy, std::ios::binary) << listing;
     fs::remove(fs::u8path(output));
     // the build leaves the current folder in the folder it listed last
     fs::current_path(BREVANO_DIST_DIR);
