@@ -21,10 +21,13 @@
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
 #include "platform/access_failure.h"
+#include "platform/program_start.h"
 #include "platform/stop_request.h"
 
 namespace brevano {
 
+// Paths are UTF-8: u8path and u8string, which Windows' library does not
+// take for granted of a narrow string.
 namespace fs = std::filesystem;
 
 namespace {
@@ -37,12 +40,12 @@ bool print_line(kkval text) {
 }
 
 void print_error(const std::string& message) {
-    std::fprintf(stderr, "kbrv20: %s\n", message.c_str());
+    write_standard_error("kbrv20: " + message + "\n");
 }
 
 int usage_error(const std::string& message) {
     print_error(message);
-    std::fputs(help_hint(), stderr);
+    write_standard_error(help_hint());
     return exit_usage;
 }
 
@@ -59,7 +62,7 @@ enum class word_kind { folder, archive, missing, other };
 
 word_kind kind_of_word(const std::string& word) {
     std::error_code error;
-    const fs::file_status status = fs::status(word, error);
+    const fs::file_status status = fs::status(fs::u8path(word), error);
     if (fs::is_directory(status)) return word_kind::folder;
     // a missing archive is still one: the build says why it cannot be read
     if (archive_kind_by_name(word) != archive_kind::unknown) return word_kind::archive;
@@ -71,8 +74,8 @@ word_kind kind_of_word(const std::string& word) {
 
 std::string absolute(const std::string& path) {
     std::error_code error;
-    fs::path made = fs::absolute(path, error);
-    return error ? path : made.lexically_normal().string();
+    fs::path made = fs::absolute(fs::u8path(path), error);
+    return error ? path : made.lexically_normal().u8string();
 }
 
 // The template a style argument names: a file of the data folder, that name
@@ -83,7 +86,7 @@ std::string template_of_style(const std::string& style, const reference_tables& 
     std::error_code error;
     for (const std::string& file : {style, style + ".txt"})
         if (file.find_first_of("/\\") == std::string::npos &&
-            fs::is_regular_file(fs::path(data_folder) / file, error))
+            fs::is_regular_file(fs::u8path(data_folder) / fs::u8path(file), error))
             return file;
     kkarr* names = formatter.styles.find_array(kkval("style_name"));
     kkarr* files = formatter.styles.find_array(kkval("style_file"));
@@ -242,7 +245,7 @@ private:
             print_error("'" + settings_file_ + "' is no folder, no archive (" + known_archive_kinds +
                         ") and no settings file: " + reason);
         if (kind == word_kind::folder || kind == word_kind::archive)
-            std::fprintf(stderr, "To list it, name it without -f: kbrv20 [OPTION]... '%s'\n", settings_file_.c_str());
+            write_standard_error("To list it, name it without -f: kbrv20 [OPTION]... '" + settings_file_ + "'\n");
         return exit_settings_unreadable;
     }
 
@@ -260,7 +263,7 @@ private:
             project_.subfolders.as_bool() && !project_.subfolders_in_one_file.as_bool() && !to_stdout_)
             return usage_error("with -r every folder gets a listing of its own, under the output's file name; '" +
                                output_word_ + "' names a folder: give a file name (-o " +
-                               fs::path(output_word_).filename().string() +
+                               fs::u8path(output_word_).filename().u8string() +
                                "), or add --one-file for one listing of the whole tree there");
         const struct {
             const char* filter;
@@ -326,13 +329,13 @@ private:
             s.output = save;
         } else {
             // a bare name goes beside the source
-            fs::path beside =
-                s.source == source_kind::folder ? fs::path(s.source_path) : fs::path(s.source_path).parent_path();
-            s.output = (beside / save).string();
+            fs::path beside = s.source == source_kind::folder ? fs::u8path(s.source_path)
+                                                              : fs::u8path(s.source_path).parent_path();
+            s.output = (beside / fs::u8path(save)).u8string();
         }
-        s.template_file = (fs::path(data_.path) / project_.format.text()).string();
+        s.template_file = (fs::u8path(data_.path) / fs::u8path(project_.format.text())).u8string();
         std::error_code error;
-        s.temp_folder = fs::temp_directory_path(error).string();
+        s.temp_folder = fs::temp_directory_path(error).u8string();
         s.memory_limit = request_.decoder_memory_limit;
         return s;
     }
@@ -362,7 +365,7 @@ private:
             // the page is read where its output is sent, unknown here: most
             // often a file in the current folder
             std::error_code error;
-            p.page_folder = fs::current_path(error).string().c_str();
+            p.page_folder = fs::current_path(error).u8string().c_str();
         }
         if (outcome.ok()) {
             progress_line line(progress);

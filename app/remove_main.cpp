@@ -14,7 +14,7 @@
 int main(int argc, char** argv) {
     using namespace brevano;
     connect_standard_streams();
-    const std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = program_arguments(argc, argv);
     kkval own("");
     module_file_name(own);
     own.replace("/", "\\");

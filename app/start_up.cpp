@@ -72,7 +72,7 @@ int start_program(int argc, char** argv) {
     kkval name = program_name();
     if (!load_regex_library()) return fatal_error(default_regex_library_file());
     if (is_setup_program(name)) {
-        const int status = run_setup(std::vector<std::string>(argv + 1, argv + argc));
+        const int status = run_setup(program_arguments(argc, argv));
         free_regex_library();
         return status;
     }
@@ -91,7 +91,7 @@ int start_program(int argc, char** argv) {
         status = exit_listing_written;
     } else {
         // without a desktop toolkit the command line is the only mode
-        status = run_command_line(std::vector<std::string>(argv + 1, argv + argc));
+        status = run_command_line(program_arguments(argc, argv));
     }
     unbind_compression_library();
     free_regex_library();

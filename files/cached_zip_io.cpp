@@ -4,9 +4,73 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/os_calls.h"
+
 namespace brevano {
 
 namespace {
+
+// The archive's file itself, through the program's own file calls: they take
+// every name the system holds, where the library's fopen takes on Windows
+// only the names of the ANSI code page.
+struct system_file {
+    os::handle h;
+    bool failed = false;
+};
+
+system_file& file_of(voidpf stream) { return *static_cast<system_file*>(stream); }
+
+voidpf ZCALLBACK open_system(voidpf, const void* filename, int mode) {
+    if (!filename) return nullptr;
+    os::open_request request;
+    const bool reads = (mode & ZLIB_FILEFUNC_MODE_READWRITEFILTER) == ZLIB_FILEFUNC_MODE_READ;
+    request.access = reads ? os::file_access::read : os::file_access::read_write;
+    request.disposition = (mode & ZLIB_FILEFUNC_MODE_CREATE) ? os::file_disposition::create_or_truncate
+                                                             : os::file_disposition::existing_only;
+    const os::handle h = os::open_file(static_cast<const char*>(filename), request);
+    return h == os::invalid_handle ? nullptr : new system_file{h};
+}
+
+uLong ZCALLBACK read_system(voidpf, voidpf stream, void* buf, uLong size) {
+    system_file& f = file_of(stream);
+    uLong done = 0;
+    while (done < size) {
+        const int step = static_cast<int>(std::min<uLong>(size - done, 1u << 30));
+        const int n = os::read_file(f.h, static_cast<char*>(buf) + done, step);
+        if (n < 0) f.failed = true;
+        if (n <= 0) break;
+        done += static_cast<uLong>(n);
+    }
+    return done;
+}
+
+uLong ZCALLBACK write_system(voidpf, voidpf stream, const void* buf, uLong size) {
+    system_file& f = file_of(stream);
+    const int n = os::write_file(f.h, buf, static_cast<int>(size));
+    if (n != static_cast<int>(size)) f.failed = true;
+    return static_cast<uLong>(n);
+}
+
+ZPOS64_T ZCALLBACK tell_system(voidpf, voidpf stream) {
+    const std::int64_t at = os::seek(file_of(stream).h, 0, os::seek_origin::current);
+    return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
+}
+
+long ZCALLBACK seek_system(voidpf, voidpf stream, ZPOS64_T offset, int origin) {
+    const os::seek_origin from = origin == ZLIB_FILEFUNC_SEEK_SET ? os::seek_origin::begin
+                               : origin == ZLIB_FILEFUNC_SEEK_CUR ? os::seek_origin::current
+                                                                  : os::seek_origin::end;
+    return os::seek(file_of(stream).h, static_cast<std::int64_t>(offset), from) < 0 ? -1 : 0;
+}
+
+int ZCALLBACK close_system(voidpf, voidpf stream) {
+    system_file* f = &file_of(stream);
+    const bool closed = os::close_file(f->h);
+    delete f;
+    return closed ? 0 : -1;
+}
+
+int ZCALLBACK error_system(voidpf, voidpf stream) { return file_of(stream).failed ? 1 : 0; }
 
 constexpr std::size_t cache_size = std::size_t{1} << 20;
 
@@ -112,7 +176,14 @@ voidpf ZCALLBACK cached_zip_io::open_stream(voidpf opaque, const void* filename,
 }
 
 cached_zip_io::cached_zip_io() {
-    fill_fopen64_filefunc(&plain_);
+    plain_.zopen64_file = open_system;
+    plain_.zread_file = read_system;
+    plain_.zwrite_file = write_system;
+    plain_.ztell64_file = tell_system;
+    plain_.zseek64_file = seek_system;
+    plain_.zclose_file = close_system;
+    plain_.zerror_file = error_system;
+    plain_.opaque = nullptr;
     cached_.zopen64_file = open_stream;
     cached_.zread_file = read_cached;
     cached_.zwrite_file = write_cached;

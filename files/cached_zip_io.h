@@ -7,9 +7,9 @@ namespace brevano {
 // File functions for the zip reader that read through a large cache. Listing
 // an archive seeks and reads a few bytes per entry of its directory; served
 // from memory, a seek is an assignment instead of a system call or two.
-// Files are opened and read by the reader's own standard functions
-// underneath. One object serves any number of archives opened with it, and
-// must outlive them.
+// Files are opened and read by the program's own file calls underneath.
+// One object serves any number of archives opened with it, and must outlive
+// them.
 class cached_zip_io {
 public:
     cached_zip_io();

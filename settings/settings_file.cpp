@@ -2,6 +2,7 @@
 
 #include "files/file_io.h"
 #include "markup/kkxml.h"
+#include "platform/text_encoding.h"
 
 #include <algorithm>
 #include <new>
@@ -22,9 +23,28 @@ private:
     file_handle handle_;
 };
 
+// Whether the bytes read so far are UTF-8, a sequence cut between two reads
+// included.
+class utf8_watch {
+public:
+    void feed(const kkval& chunk) {
+        if (!valid_) return;
+        std::string text = cut_ + std::string(chunk.text(), static_cast<std::size_t>(chunk.length()));
+        const std::size_t tail = incomplete_utf8_tail(text);
+        cut_ = text.substr(text.size() - tail);
+        text.resize(text.size() - tail);
+        valid_ = is_utf8(text);
+    }
+    bool valid() const { return valid_ && cut_.empty(); }
+
+private:
+    std::string cut_;
+    bool valid_ = true;
+};
+
 // Parses the open file into tree; the reader's final answer (input_ended
 // when the document is complete).
-int parse_file(file_handle h, kkxml& xml) {
+int parse_file(file_handle h, kkxml& xml, utf8_watch& encoding) {
     kkval chunk;
     kkval released;
     long long total = 0;
@@ -32,6 +52,7 @@ int parse_file(file_handle h, kkxml& xml) {
         const int n = read_bytes(chunk, settings_file::read_chunk_size, h);
         if (n < 0) return kkxml::node_not_created;  // reported as "unknown error."
         if (n == 0) break;
+        encoding.feed(chunk);
         // Checked on the bytes read rather than on the queue, which the
         // release below keeps short: a huge file stops here, before the text
         // it holds can fill memory.
@@ -110,11 +131,12 @@ bool settings_file::read(const kkval& path, const std::vector<std::string>* keys
     // The values wait apart until the whole file has proved well-formed:
     // a failed read adds nothing.
     kkhash_array found;
+    utf8_watch encoding;
     try {
         element_values values(found, keys);
         xml.set_listener(&values);
         open_file_guard guard(h);
-        result = parse_file(h, xml);
+        result = parse_file(h, xml, encoding);
     } catch (const std::bad_alloc&) {
         // a file too large for the memory left fails like one the reader
         // cannot take in
@@ -124,12 +146,26 @@ bool settings_file::read(const kkval& path, const std::vector<std::string>* keys
         xml.error_text(result, message_);
         return false;
     }
+    // Earlier versions wrote the file in the system's legacy encoding: a file
+    // that is not UTF-8 throughout is read in that one. It is written back as
+    // UTF-8 when it is saved.
+    const bool legacy = !encoding.valid();
     found.rewind();
     kkval key;
     kkarr* values = nullptr;
     while (found.next(key, values)) {
         if (!values) continue;
-        for (kkarrnode* node = values->head(); node; node = node->next()) add(key, node->value);
+        for (kkarrnode* node = values->head(); node; node = node->next()) {
+            if (!legacy) {
+                add(key, node->value);
+                continue;
+            }
+            const std::string text =
+                legacy_text_to_utf8(std::string(node->value.text(), static_cast<std::size_t>(node->value.length())));
+            kkval value("");
+            value.bytes().append(text.data(), static_cast<int>(text.size()));
+            add(key, value);
+        }
     }
     return true;
 }

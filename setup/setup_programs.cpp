@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "core/product.h"
+#include "platform/os_calls.h"
+#include "platform/program_start.h"
 #include "setup/install_actions.h"
 #include "setup/install_texts.h"
 #include "setup/setup_wizard.h"
@@ -44,8 +46,11 @@ options read_options(const std::vector<std::string>& args, bool folder_allowed) 
     return o;
 }
 
-void say(const std::string& line) { std::fprintf(stdout, "%s\n", line.c_str()); std::fflush(stdout); }
-void complain(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); std::fflush(stderr); }
+void say(const std::string& line) {
+    const std::string text = line + "\n";
+    os::write_stdout(text.data(), text.size());
+}
+void complain(const std::string& line) { write_standard_error(line + "\n"); }
 
 // One line per character of the message's own line breaks, for a console.
 std::string one_line(std::string text) {

@@ -7,6 +7,7 @@
 #include "listing/build_result.h"
 #include "listing/data_folder.h"
 #include "markup/regex_services.h"
+#include "platform/text_encoding.h"
 #include "ui/about_box.h"
 #include "ui/maker.h"
 #include "ui/description_window.h"
@@ -86,6 +87,8 @@ main_window::main_window(forms::application& app, shell_opener opener)
 
     kkval filters("");
     if (masks.length() > 0 && read_file(masks, filters)) {
+        // a file of earlier versions is in the system's legacy encoding
+        filters = kkval(text_as_utf8(std::string(filters.text(), static_cast<std::size_t>(filters.length()))).c_str());
         kkarr lines;
         split_by_string(kkval("\r\n"), filters, lines, 0);
         // a text without any CR LF is one line

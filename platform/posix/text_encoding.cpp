@@ -2,11 +2,6 @@
 
 namespace brevano {
 
-const bool text_is_utf8 = true;
-
-void lower_case_bytes(char* text, int n) {
-    for (int i = 0; i < n; ++i)
-        if (text[i] >= 'A' && text[i] <= 'Z') text[i] = static_cast<char>(text[i] - 'A' + 'a');
-}
+std::string legacy_text_to_utf8(const std::string& bytes) { return bytes; }
 
 }  // namespace brevano

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace brevano {
 
 bool dynamic_library::open(const std::string& file_name) {
@@ -9,7 +11,7 @@ bool dynamic_library::open(const std::string& file_name) {
     // A missing file is a result for the caller, not a box of the system's.
     UINT previous = GetErrorMode();
     SetErrorMode(previous | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    handle_ = reinterpret_cast<void*>(LoadLibraryA(file_name.c_str()));
+    handle_ = reinterpret_cast<void*>(LoadLibraryW(win32::to_wide(file_name).c_str()));
     SetErrorMode(previous);
     return handle_ != nullptr;
 }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "platform/win32/file_time.h"
+#include "platform/win32/wide_text.h"
 
 namespace brevano {
 namespace os {
@@ -69,7 +70,8 @@ bool describe(HANDLE h, file_identity& out, DWORD* attributes = nullptr) {
 }
 
 HANDLE open_entry(const std::string& path, DWORD access, DWORD flags) {
-    return CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    return CreateFileW(win32::wide_path(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING,
                        flags | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
@@ -95,9 +97,10 @@ folder_handle open_folder_path(const std::string& path, bool refuse_link) {
 }  // namespace
 
 folder_handle open_folder(const std::string& path) {
-    char full[MAX_PATH * 4];
-    DWORD n = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return open_folder_path(extended_path(n > 0 && n < sizeof full ? std::string(full, n) : path), false);
+    const std::wstring wide = win32::to_wide(path);
+    std::wstring full(GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr), L'\0');
+    DWORD n = full.empty() ? 0 : GetFullPathNameW(wide.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+    return open_folder_path(extended_path(n > 0 && n < full.size() ? win32::to_utf8(full.data(), n) : path), false);
 }
 
 folder_handle open_subfolder(folder_handle parent, const std::string& name) {
@@ -135,10 +138,10 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
 }
 
 std::string last_folder_failure() {
-    char text[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, folder_error, 0,
-                             text, sizeof text, nullptr);
-    std::string reason(text, n);
+    wchar_t text[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, folder_error, 0,
+                             text, 512, nullptr);
+    std::string reason = win32::to_utf8(text, n);
     while (!reason.empty() && (reason.back() == '\r' || reason.back() == '\n' || reason.back() == '.' ||
                                reason.back() == ' '))
         reason.pop_back();
@@ -152,7 +155,8 @@ bool enter_folder(folder_handle f) {
     const bool unc = path.compare(0, extended_length + 4, std::string(extended_prefix) + "UNC\\") == 0;
     const bool extended = path.compare(0, extended_length, extended_prefix) == 0;
     std::string usual = unc ? "\\" + path.substr(extended_length + 3) : extended ? path.substr(extended_length) : path;
-    return SetCurrentDirectoryA(usual.c_str()) != 0 || SetCurrentDirectoryA(path.c_str()) != 0;
+    return SetCurrentDirectoryW(win32::to_wide(usual).c_str()) != 0 ||
+           SetCurrentDirectoryW(win32::to_wide(path).c_str()) != 0;
 }
 
 entry_kind identify_at(folder_handle f, const std::string& name, file_identity& out) {
@@ -190,7 +194,8 @@ void keep_writes_to_owner(handle) {}
 
 handle open_at(folder_handle f, const std::string& name) {
     if (f == invalid_folder || !is_entry_name(name)) return invalid_handle;
-    HANDLE h = CreateFileA(path_in(f, name).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE h = CreateFileW(win32::wide_path(path_in(f, name)).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                           OPEN_EXISTING,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return invalid_handle;
     file_identity ignored;
@@ -214,7 +219,7 @@ std::string temporary_name(const std::string& name) {
 }
 
 bool move_without_replace(folder_handle f, const std::string& from, const std::string& to) {
-    return MoveFileExA(path_in(f, from).c_str(), path_in(f, to).c_str(), 0) != 0;
+    return MoveFileExW(win32::wide_path(path_in(f, from)).c_str(), win32::wide_path(path_in(f, to)).c_str(), 0) != 0;
 }
 
 }  // namespace
@@ -224,7 +229,7 @@ handle create_beside(folder_handle f, const std::string& name, std::string& temp
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::string candidate = temporary_name(name);
         // shared for reading only: while it is open, no other run deletes it
-        HANDLE h = CreateFileA(path_in(f, candidate).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+        HANDLE h = CreateFileW(win32::wide_path(path_in(f, candidate)).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) {
             temp_name = candidate;
@@ -237,12 +242,12 @@ handle create_beside(folder_handle f, const std::string& name, std::string& temp
 
 bool rename_at(folder_handle f, const std::string& from, const std::string& to, bool replace) {
     if (f == invalid_folder || !is_entry_name(from) || !is_entry_name(to)) return false;
-    return MoveFileExA(path_in(f, from).c_str(), path_in(f, to).c_str(),
+    return MoveFileExW(win32::wide_path(path_in(f, from)).c_str(), win32::wide_path(path_in(f, to)).c_str(),
                        replace ? MOVEFILE_REPLACE_EXISTING : 0) != 0;
 }
 
 bool delete_at(folder_handle f, const std::string& name) {
-    return f != invalid_folder && is_entry_name(name) && DeleteFileA(path_in(f, name).c_str()) != 0;
+    return f != invalid_folder && is_entry_name(name) && DeleteFileW(win32::wide_path(path_in(f, name)).c_str()) != 0;
 }
 
 bool remove_stale_at(folder_handle f, const std::string& name) {

@@ -2,7 +2,10 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace brevano {
 namespace os {
@@ -43,7 +46,7 @@ handle open_file(const std::string& path, const open_request& request) {
                                                                                  : OPEN_EXISTING;
     // Only backup semantics open a folder, for its attributes and times.
     DWORD flags = FILE_ATTRIBUTE_NORMAL | (request.allow_folder ? FILE_FLAG_BACKUP_SEMANTICS : 0);
-    HANDLE h = CreateFileA(path.c_str(), access, share, nullptr, disposition, flags, nullptr);
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), access, share, nullptr, disposition, flags, nullptr);
     if (h == INVALID_HANDLE_VALUE) return invalid_handle;
     LARGE_INTEGER zero{};
     if (request.to_end && !SetFilePointerEx(h, zero, nullptr, FILE_END)) {
@@ -104,56 +107,62 @@ std::int64_t file_size(handle h) {
 bool write_stdout(const void* bytes, std::size_t n) {
     HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
     if (out == nullptr || out == INVALID_HANDLE_VALUE) return false;
+    if (win32::is_console(out)) return win32::write_console(out, static_cast<const char*>(bytes), n);
     std::size_t written;
     return write_all(out, static_cast<const char*>(bytes), n, written);
 }
 
 bool module_file_name(std::string& out) {
-    char buffer[1024];
-    DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    if (n == 0 || n >= sizeof buffer) return false;
-    out.assign(buffer, n);
-    return true;
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD n = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0) return false;
+        if (n < buffer.size()) {
+            out = win32::to_utf8(buffer.data(), n);
+            return true;
+        }
+        if (buffer.size() >= 32768) return false;
+        buffer.resize(buffer.size() * 2);
+    }
 }
 
 bool current_directory(std::string& out) {
-    DWORD n = GetCurrentDirectoryA(0, nullptr);
+    DWORD n = GetCurrentDirectoryW(0, nullptr);
     if (n == 0) return false;
-    std::string buffer(n, '\0');
-    n = GetCurrentDirectoryA(n, &buffer[0]);
+    std::wstring buffer(n, L'\0');
+    n = GetCurrentDirectoryW(n, &buffer[0]);
     if (n == 0 || n >= buffer.size()) return false;
-    buffer.resize(n);
-    out = buffer;
+    out = win32::to_utf8(buffer.data(), n);
     return true;
 }
 
 bool resolved_path(const std::string& path, std::string& out) {
-    HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     // the path the system reached the file by, links and junctions followed
-    std::string buffer(MAX_PATH, '\0');
-    DWORD n = GetFinalPathNameByHandleA(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+    std::wstring buffer(MAX_PATH, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
     if (n >= buffer.size()) {
         buffer.resize(n + 1);
-        n = GetFinalPathNameByHandleA(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
+        n = GetFinalPathNameByHandleW(h, &buffer[0], static_cast<DWORD>(buffer.size()), FILE_NAME_NORMALIZED);
     }
     CloseHandle(h);
     if (n == 0 || n >= buffer.size()) return false;
-    buffer.resize(n);
-    out = buffer;
+    out = win32::to_utf8(buffer.data(), n);
     return true;
 }
 
 bool set_current_directory(const std::string& path) {
-    return !path.empty() && SetCurrentDirectoryA(path.c_str()) != 0;
+    return !path.empty() && SetCurrentDirectoryW(win32::wide_path(path).c_str()) != 0;
 }
 
 bool temp_folder(std::string& out) {
-    char buffer[MAX_PATH + 1];
-    DWORD n = GetTempPathA(sizeof buffer, buffer);
-    if (n == 0 || n >= sizeof buffer) return false;
-    out.assign(buffer, n);
+    wchar_t buffer[MAX_PATH + 1];
+    DWORD n = GetTempPathW(MAX_PATH + 1, buffer);
+    if (n == 0 || n > MAX_PATH) return false;
+    out = win32::to_utf8(buffer, n);
     if (out.back() != '\\') out += '\\';
     return true;
 }
@@ -161,25 +170,27 @@ bool temp_folder(std::string& out) {
 bool create_temp_file(std::string& out) {
     std::string folder;
     if (!temp_folder(folder)) return false;
-    // GetTempFileNameA creates the file itself, and only as a new file.
-    char name[MAX_PATH];
-    if (GetTempFileNameA(folder.c_str(), "", 0, name) == 0) return false;
-    out = name;
+    // GetTempFileNameW creates the file itself, and only as a new file.
+    wchar_t name[MAX_PATH];
+    if (GetTempFileNameW(win32::to_wide(folder).c_str(), L"", 0, name) == 0) return false;
+    out = win32::to_utf8(name);
     return true;
 }
 
 bool create_directory(const std::string& path) {
-    return !path.empty() && CreateDirectoryA(path.c_str(), nullptr) != 0;
+    return !path.empty() && CreateDirectoryW(win32::wide_path(path).c_str(), nullptr) != 0;
 }
 
 bool delete_file(const std::string& path) {
-    return !path.empty() && DeleteFileA(path.c_str()) != 0;
+    return !path.empty() && DeleteFileW(win32::wide_path(path).c_str()) != 0;
 }
 
-bool remove_directory(const std::string& path) { return !path.empty() && RemoveDirectoryA(path.c_str()) != 0; }
+bool remove_directory(const std::string& path) {
+    return !path.empty() && RemoveDirectoryW(win32::wide_path(path).c_str()) != 0;
+}
 
 bool delete_at_restart(const std::string& path) {
-    return !path.empty() && MoveFileExA(path.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
+    return !path.empty() && MoveFileExW(win32::wide_path(path).c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT) != 0;
 }
 
 namespace {
@@ -187,7 +198,8 @@ namespace {
 // Both paths name the same file (a link, another spelling of the path).
 bool same_file(const std::string& a, const std::string& b) {
     auto identity = [](const std::string& path, BY_HANDLE_FILE_INFORMATION& info) {
-        HANDLE h = CreateFileA(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+        HANDLE h = CreateFileW(win32::wide_path(path).c_str(), 0,
+                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (h == INVALID_HANDLE_VALUE) return false;
         bool ok = GetFileInformationByHandle(h, &info) != 0;
@@ -205,13 +217,13 @@ bool copy_file(const std::string& from, const std::string& to, bool overwrite) {
     if (from.empty() || to.empty()) return false;
     // truncating the target would destroy the source
     if (same_file(from, to)) return false;
-    return CopyFileA(from.c_str(), to.c_str(), overwrite ? FALSE : TRUE) != 0;
+    return CopyFileW(win32::wide_path(from).c_str(), win32::wide_path(to).c_str(), overwrite ? FALSE : TRUE) != 0;
 }
 
 bool disk_free_space(const std::string& path, std::uint64_t& out) {
     if (path.empty()) return false;
     ULARGE_INTEGER available, total, free;
-    if (!GetDiskFreeSpaceExA(path.c_str(), &available, &total, &free)) return false;
+    if (!GetDiskFreeSpaceExW(win32::wide_path(path).c_str(), &available, &total, &free)) return false;
     out = available.QuadPart;
     return true;
 }

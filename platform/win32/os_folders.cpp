@@ -1,9 +1,10 @@
 #include "platform/os_calls.h"
 #include "platform/win32/file_time.h"
+#include "platform/win32/wide_text.h"
 
 #include <windows.h>
 
-#include <cstring>
+#include <cwchar>
 
 namespace brevano {
 namespace os {
@@ -11,9 +12,9 @@ namespace os {
 namespace {
 
 // Windows attribute bits are the ones the rest of the program uses.
-void describe(const char* name, DWORD attributes, DWORD size_high, DWORD size_low,
+void describe(std::string name, DWORD attributes, DWORD size_high, DWORD size_low,
               const FILETIME& written, entry_info& out) {
-    out.name = name;
+    out.name = std::move(name);
     out.is_folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     out.size = out.is_folder ? 0 : (static_cast<std::uint64_t>(size_high) << 32) | size_low;
     out.time = filetime_to_unix(written);
@@ -39,9 +40,9 @@ private:
 
 bool lookup(const std::string& path, entry_info& out) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data))
+    if (path.empty() || !GetFileAttributesExW(win32::wide_path(path).c_str(), GetFileExInfoStandard, &data))
         return false;
-    describe(path.c_str(), data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
+    describe(path, data.dwFileAttributes, data.nFileSizeHigh, data.nFileSizeLow,
              data.ftLastWriteTime, out);
     return true;
 }
@@ -51,22 +52,22 @@ bool read_folder(const std::string& folder, const std::string& pattern,
     std::string query = folder;
     if (!query.empty() && query.back() != '\\' && query.back() != ':') query += '\\';
     query += pattern.empty() ? "*" : pattern;
-    WIN32_FIND_DATAA found;
-    find_handle search(FindFirstFileA(query.c_str(), &found));
+    WIN32_FIND_DATAW found;
+    find_handle search(FindFirstFileW(win32::wide_path(query).c_str(), &found));
     if (search.get() == INVALID_HANDLE_VALUE) {
         // A folder without matching entries is an empty result, not a failure.
         if (GetLastError() != ERROR_FILE_NOT_FOUND) return false;
-        DWORD attributes = GetFileAttributesA(folder.empty() ? "." : folder.c_str());
+        DWORD attributes = GetFileAttributesW(win32::wide_path(folder.empty() ? "." : folder).c_str());
         return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
     }
     do {
-        const char* name = found.cFileName;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        const wchar_t* name = found.cFileName;
+        if (std::wcscmp(name, L".") == 0 || std::wcscmp(name, L"..") == 0) continue;
         entry_info info;
-        describe(name, found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
+        describe(win32::to_utf8(name), found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow,
                  found.ftLastWriteTime, info);
         out.push_back(std::move(info));
-    } while (FindNextFileA(search.get(), &found));
+    } while (FindNextFileW(search.get(), &found));
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "platform/win32/wide_text.h"
+
 namespace brevano {
 namespace os {
 
@@ -76,8 +78,8 @@ public:
     explicit time_names(LCID lcid) : lcid_(lcid) {}
 
     std::string name(LCTYPE type) const {
-        char buffer[80];
-        return GetLocaleInfoA(lcid_, type, buffer, sizeof buffer) ? buffer : "";
+        wchar_t buffer[80];
+        return GetLocaleInfoW(lcid_, type, buffer, 80) ? win32::to_utf8(buffer) : "";
     }
     std::string weekday(const struct tm& tm, bool full) const {
         int monday_first = (tm.tm_wday + 6) % 7;  // the locale lists Monday first
@@ -165,9 +167,9 @@ std::string c_grouping(const char* text) {
 }
 
 bool locale_text(LCID lcid, LCTYPE type, std::string& out) {
-    char buffer[64];
-    if (GetLocaleInfoA(lcid, type, buffer, sizeof buffer) == 0) return false;
-    out = buffer;
+    wchar_t buffer[64];
+    if (GetLocaleInfoW(lcid, type, buffer, 64) == 0) return false;
+    out = win32::to_utf8(buffer);
     return true;
 }
 
@@ -194,9 +196,7 @@ std::string local_zone_name(std::int64_t t) {
     const bool summer = zone.DaylightDate.wMonth != 0 && offset == -60LL * (zone.Bias + zone.DaylightBias) &&
                         zone.DaylightBias != 0;
     const WCHAR* name = summer ? zone.DaylightName : zone.StandardName;
-    char text[128];
-    const int n = WideCharToMultiByte(CP_ACP, 0, name, -1, text, sizeof text, nullptr, nullptr);
-    return n > 0 ? std::string(text) : std::string();
+    return win32::to_utf8(name);
 }
 
 std::int64_t local_to_utc(std::int64_t local) {

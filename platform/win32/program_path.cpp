@@ -1,15 +1,9 @@
 #include "platform/program_path.h"
 
-#include <windows.h>
+#include "platform/os_calls.h"
 
 namespace brevano {
 
-bool program_path(std::string& out) {
-    char buffer[MAX_PATH + 1];
-    DWORD n = GetModuleFileNameA(nullptr, buffer, sizeof buffer);
-    if (n == 0 || n >= sizeof buffer) return false;
-    out.assign(buffer, n);
-    return true;
-}
+bool program_path(std::string& out) { return os::module_file_name(out); }
 
 }  // namespace brevano

@@ -2,8 +2,12 @@
 
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace brevano {
 
-bool window_class_open(const char* window_class) { return FindWindowA(window_class, nullptr) != nullptr; }
+bool window_class_open(const char* window_class) {
+    return FindWindowW(win32::to_wide(window_class).c_str(), nullptr) != nullptr;
+}
 
 }  // namespace brevano

@@ -1,13 +1,9 @@
 #include "platform/text_encoding.h"
 
-#include <windows.h>
+#include "platform/win32/wide_text.h"
 
 namespace brevano {
 
-const bool text_is_utf8 = false;
-
-void lower_case_bytes(char* text, int n) {
-    if (n > 0) CharLowerBuffA(text, static_cast<DWORD>(n));
-}
+std::string legacy_text_to_utf8(const std::string& bytes) { return win32::ansi_to_utf8(bytes); }
 
 }  // namespace brevano

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "platform/win32/wide_text.h"
 #include "shell/shell.h"
 
 namespace brevano {
@@ -30,8 +31,9 @@ bool shell_run(const kkval& verb, const kkval& target) {
         }
         action = "open";
     }
-    const HINSTANCE result = ShellExecuteA(nullptr, action.c_str(), program.c_str(),
-                                           has_parameters ? parameters.c_str() : nullptr, nullptr, SW_SHOWNORMAL);
+    const HINSTANCE result = ShellExecuteW(nullptr, win32::to_wide(action).c_str(), win32::to_wide(program).c_str(),
+                                           has_parameters ? win32::to_wide(parameters).c_str() : nullptr, nullptr,
+                                           SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

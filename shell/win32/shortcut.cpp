@@ -2,6 +2,7 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "platform/win32/wide_text.h"
 #include "shell/shell.h"
 
 namespace brevano {
@@ -14,7 +15,7 @@ public:
     shell_link() {
         const HRESULT init = CoInitialize(nullptr);
         initialised_ = SUCCEEDED(init);
-        if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkA,
+        if (SUCCEEDED(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
                                        reinterpret_cast<void**>(&link_))))
             link_->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&file_));
     }
@@ -27,19 +28,17 @@ public:
     shell_link& operator=(const shell_link&) = delete;
 
     bool ready() const { return link_ && file_; }
-    IShellLinkA* link() const { return link_; }
+    IShellLinkW* link() const { return link_; }
     IPersistFile* file() const { return file_; }
 
 private:
     bool initialised_ = false;
-    IShellLinkA* link_ = nullptr;
+    IShellLinkW* link_ = nullptr;
     IPersistFile* file_ = nullptr;
 };
 
-// The path in UTF-16, as the file interface takes it; false when it does
-// not fit the shell's path length or cannot be converted.
-bool wide_path(const kkval& path, WCHAR (&out)[MAX_PATH]) {
-    return MultiByteToWideChar(CP_ACP, 0, path.text(), -1, out, MAX_PATH) > 0;
+std::wstring wide(const kkval& text) {
+    return win32::to_wide(std::string(text.text(), static_cast<std::size_t>(text.length())));
 }
 
 }  // namespace
@@ -48,34 +47,32 @@ bool create_shortcut(const kkval& path, const kkval& target, const kkval& argume
                      const kkval& icon_index, const kkval& show_command, const kkval& working_folder) {
     shell_link shortcut;
     if (!shortcut.ready()) return false;
-    IShellLinkA* link = shortcut.link();
-    link->SetPath(target.text());
-    if (arguments.length() > 0) link->SetArguments(arguments.text());
-    link->SetIconLocation(icon_file.text(), static_cast<int>(icon_index.as_int()));
+    IShellLinkW* link = shortcut.link();
+    link->SetPath(wide(target).c_str());
+    if (arguments.length() > 0) link->SetArguments(wide(arguments).c_str());
+    link->SetIconLocation(wide(icon_file).c_str(), static_cast<int>(icon_index.as_int()));
     link->SetShowCmd(static_cast<int>(show_command.as_int()));
-    if (working_folder.length() > 0) link->SetWorkingDirectory(working_folder.text());
-    WCHAR file_name[MAX_PATH];
-    return wide_path(path, file_name) && SUCCEEDED(shortcut.file()->Save(file_name, TRUE));
+    if (working_folder.length() > 0) link->SetWorkingDirectory(wide(working_folder).c_str());
+    return SUCCEEDED(shortcut.file()->Save(wide(path).c_str(), TRUE));
 }
 
 bool read_shortcut(const kkval& path, shortcut& out) {
     shell_link shortcut;
-    WCHAR file_name[MAX_PATH];
-    if (!shortcut.ready() || !wide_path(path, file_name) || FAILED(shortcut.file()->Load(file_name, STGM_READ)))
-        return false;
-    IShellLinkA* link = shortcut.link();
+    if (!shortcut.ready() || FAILED(shortcut.file()->Load(wide(path).c_str(), STGM_READ))) return false;
+    IShellLinkW* link = shortcut.link();
     out = brevano::shortcut();
-    char text[INFOTIPSIZE];
-    if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) out.target = text;
-    if (SUCCEEDED(link->GetArguments(text, INFOTIPSIZE))) out.arguments = text;
+    wchar_t text[INFOTIPSIZE];
+    const auto utf8 = [&] { return kkval(win32::to_utf8(text).c_str()); };
+    if (SUCCEEDED(link->GetPath(text, MAX_PATH, nullptr, SLGP_RAWPATH))) out.target = utf8();
+    if (SUCCEEDED(link->GetArguments(text, INFOTIPSIZE))) out.arguments = utf8();
     int index = 0;
     if (SUCCEEDED(link->GetIconLocation(text, MAX_PATH, &index))) {
-        out.icon_file = text;
+        out.icon_file = utf8();
         out.icon_index = index;
     }
     int show = 0;
     if (SUCCEEDED(link->GetShowCmd(&show))) out.show_command = show;
-    if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH))) out.working_folder = text;
+    if (SUCCEEDED(link->GetWorkingDirectory(text, MAX_PATH))) out.working_folder = utf8();
     return true;
 }
 

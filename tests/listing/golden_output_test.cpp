@@ -12,7 +12,7 @@
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
 #include "listing_fixture.h"
-#include "platform/text_encoding.h"
+#include "tests/support/file_names.h"
 #include "tests/support/file_times.h"
 
 namespace brevano::test {
@@ -69,21 +69,42 @@ const std::vector<entry>& portable_entries() {
     return list;
 }
 
+// Names in many scripts, which every system holds: CJK, Greek, Cyrillic,
+// a character outside the BMP (two UTF-16 units on Windows), a combining
+// accent, characters of the Western ANSI code page, nested folders of such
+// names.
+const std::vector<entry>& script_entries() {
+    static const std::vector<entry> list = {
+        {"\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e.txt", 10, 1000000000},  // CJK
+        {"\xce\x95\xce\xbb\xce\xbb\xce\xb7\xce\xbd\xce\xb9\xce\xba\xce\xac.txt", 20, 1000000000},  // Greek
+        {"\xd0\x9a\xd0\xb8\xd1\x80\xd0\xb8\xd0\xbb\xd0\xbb\xd0\xb8\xd1\x86\xd0\xb0.doc", 30, 1100000000},  // Cyrillic
+        {"emoji\xf0\x9f\x98\x80.txt", 40, 1100000000},  // U+1F600
+        {"cafe\xcc\x81 combining.txt", 50, 1200000000},  // e and U+0301
+        {"caf\xc3\xa9 \xe2\x82\xac 1252.txt", 60, 1200000000},  // both in code page 1252
+        {"\xe9\x9f\xb3\xe6\xa5\xbd/", 0, 1300000000},  // CJK
+        {"\xe9\x9f\xb3\xe6\xa5\xbd/\xe6\x9b\xb2 \xf0\x9d\x84\x9e.mp3", 1500, 1300000000},  // CJK, U+1D11E
+    };
+    return list;
+}
+
+// Names are UTF-8: the path of one as the system's library takes it.
+fs::path named(const fs::path& top, const std::string& relative) { return top / fs::u8path(relative); }
+
 void set_time(const fs::path& path, long long time) {
-    ASSERT_TRUE(set_modification_time(path.string(), time)) << path;
+    ASSERT_TRUE(set_modification_time(path.u8string(), time)) << path.u8string();
 }
 
 void make_folder_source(const fs::path& top, const std::vector<entry>& list = entries()) {
     for (const entry& e : list) {
         if (e.path.back() == '/') {
-            fs::create_directories(top / e.path);
+            fs::create_directories(named(top, e.path));
         } else {
-            make_file(top / e.path, e.size, e.time);
+            make_file(named(top, e.path), e.size, e.time);
         }
     }
     // folders last: adding their entries changed their times
     for (auto it = list.rbegin(); it != list.rend(); ++it)
-        if (it->path.back() == '/') set_time(top / it->path, it->time);
+        if (it->path.back() == '/') set_time(named(top, it->path), it->time);
 }
 
 std::vector<member> archive_members(const std::vector<entry>& list = entries()) {
@@ -194,7 +215,7 @@ protected:
 class AwkwardNames : public GoldenOutput {
 protected:
     void SetUp() override {
-        if (!text_is_utf8) GTEST_SKIP() << "names this system cannot hold or reads otherwise";
+        if (!names_take_any_byte()) GTEST_SKIP() << "names this system cannot hold";
         GoldenOutput::SetUp();
     }
 };
@@ -248,6 +269,13 @@ TEST_F(AwkwardNames, OneListingPerFolder) {
             if (c == ' ' || c == '&' || c == '/') c = '_';
         compare(name, masked(read_text(listing)));
     }
+}
+
+// Names in every script: the listings are the same bytes on every system.
+TEST_F(GoldenOutput, NamesInEveryScriptFromAFolder) {
+    make_folder_source(tmp.path() / "src", script_entries());
+    project.path = (tmp / "src").c_str();
+    every_style("scripts-folder");
 }
 
 // Names that every system holds alike: the listings are the same bytes on

@@ -2,7 +2,7 @@
 // dumps them all.
 
 #include "listing_test_base.h"
-#include "platform/text_encoding.h"
+#include "tests/support/file_names.h"
 #include "tests/support/archive_writer.h"
 #include "tests/support/content_types.h"
 
@@ -137,7 +137,7 @@ TEST_F(TemplateVariables, TotalSizeIs64Bit) {
 
 TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     make_file(tmp.path() / "src" / "x y" / "a b&c.txt", 1);
-    make_file(tmp.path() / "src" / "x y" / "caf\xc3\xa9~.txt", 1);
+    make_file(tmp.path() / "src" / "x y" / fs::u8path("caf\xc3\xa9~.txt"), 1);
     project.subfolders = 1;
     project.subfolders_in_one_file = 1;
     project.order_files = 1;
@@ -146,8 +146,8 @@ TEST_F(TemplateVariables, LinksArePercentEncodedOrHtmlEscaped) {
     EXPECT_EQ(v["url_files"], (strings{"src/x%20y/a%20b%26c.txt", "src/x%20y/caf%C3%A9%7E.txt"}));
     EXPECT_EQ(v["url_folders"], strings{"src/x%20y/"});
     EXPECT_EQ(v["rel_path_html_files"], (strings{"x y/", "x y/"}));
-    // UTF-8 keeps its characters; in an ANSI code page each byte is one
-    const std::string cafe = text_is_utf8 ? "caf\xc3\xa9~" : "caf&#195;&#169;~";
+    // UTF-8 keeps its characters
+    const std::string cafe = "caf\xc3\xa9~";
     EXPECT_EQ(v["name_html_files"], (strings{"a b&amp;c", cafe}));
 
     project.url_html_escape = 1;
@@ -197,7 +197,7 @@ TEST_F(TemplateVariables, FolderWithOneFileGivesRowsAndEndMarker) {
 // names, paths and kinds as JSON string contents and as CSV fields, sizes in
 // plain bytes, times in ISO 8601.
 TEST_F(TemplateVariables, EscapesForOtherOutputs) {
-    if (!text_is_utf8) GTEST_SKIP() << "names with quotes, a backslash and a tab: not on this system";
+    if (!names_take_any_byte()) GTEST_SKIP() << "names with quotes, a backslash and a tab: not on this system";
     table("type2descr.txt", {{"folder", "Folder \"f\""}, {"other", "a, b"}});
     make_file(tmp.path() / "src" / "d,r" / "it's \"q\" & <b>.t&t", 1500, -1);
     make_file(tmp.path() / "src" / "z\\x.a\tb", 7, 2208988800);
@@ -225,7 +225,7 @@ TEST_F(TemplateVariables, EscapesForOtherOutputs) {
 TEST_F(TemplateVariables, CsvCellsThatStartAFormulaAreGuarded) {
     // in the order of the listing, by name
     std::vector<std::string> names = {"+a.txt", "-b.txt", "=1+2.txt", "@c.txt", "d=e.txt"};
-    if (text_is_utf8) names.insert(names.begin(), {"\tf.txt", "\rg.txt"});  // names Windows refuses
+    if (names_take_any_byte()) names.insert(names.begin(), {"\tf.txt", "\rg.txt"});  // names Windows refuses
     strings expected;
     for (const std::string& name : names) {
         make_file(tmp.path() / "src" / name, 1);
@@ -281,7 +281,7 @@ TEST_F(TemplateVariables, IconsGoInsideThePageOnce) {
 // The plain-text escape: one line per entry and no control reaching a
 // terminal.
 TEST_F(TemplateVariables, PathTextEscapesControls) {
-    if (!text_is_utf8) GTEST_SKIP() << "names with tabs and line breaks: not on this system";
+    if (!names_take_any_byte()) GTEST_SKIP() << "names with tabs and line breaks: not on this system";
     make_file(tmp.path() / "src" / "t\tn\nr\r" / "e\x1b[31m\\\x7f\xc2\x9b\xff\xc3\xa9.txt", 1);
     project.subfolders = 1;
     project.subfolders_in_one_file = 1;
@@ -294,7 +294,7 @@ TEST_F(TemplateVariables, PathTextEscapesControls) {
 // Bytes that are not UTF-8 reach a JSON string as escapes that a reader
 // can turn back into the same bytes; control characters are escaped too.
 TEST_F(TemplateVariables, JsonEscapesControlsAndBytesThatAreNotUtf8) {
-    if (!text_is_utf8) GTEST_SKIP() << "names are read in an ANSI code page";
+    if (!names_take_any_byte()) GTEST_SKIP() << "names are UTF-16 on this system: every name is UTF-8";
     make_file(tmp.path() / "src" / "\x01\x7f\xff\xc3\xa9\xe2\x9c\x93", 1);
     ASSERT_EQ(build(), build_ok);
     EXPECT_EQ(vars()["full_name_json_files"], strings{"\\u0001\\u007f\\udcff\xc3\xa9\xe2\x9c\x93"});

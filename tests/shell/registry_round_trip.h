@@ -1,7 +1,8 @@
 #pragma once
 
 // One value of every kind written into a key and read back, as the registry
-// converts them: the same answers on every system.
+// converts them: the same answers on every system. Text is UTF-8, with
+// characters of any script.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ inline std::string bytes(const kkval& v) { return std::string(v.text(), static_c
 inline void expect_values_round_trip(registry_root root, const kkval& key_path, const kkval& key_path_other_case) {
     int object = 0;
     kkhash written;
-    written.set("inst_dir", "C:\\KOVA & Co <\"x\">\r\n\xe9\x01");
+    written.set("inst_dir", "C:\\KOVA & Co <\"x\">\r\n\xc3\xa9\x01 \xe6\x97\xa5 \xf0\x9f\x98\x80");
     written.set("count", 42);
     written.set("negative", -7);
     written.set("flag", true);
@@ -36,7 +37,7 @@ inline void expect_values_round_trip(registry_root root, const kkval& key_path, 
     kkval v;
     read.get("inst_dir", v);
     EXPECT_EQ(v.type(), kkval::type_string);
-    EXPECT_EQ(bytes(v), "C:\\KOVA & Co <\"x\">\r\n\xe9\x01");
+    EXPECT_EQ(bytes(v), "C:\\KOVA & Co <\"x\">\r\n\xc3\xa9\x01 \xe6\x97\xa5 \xf0\x9f\x98\x80");
     read.get("count", v);
     EXPECT_EQ(v.type(), kkval::type_integer);
     EXPECT_EQ(v.as_int(), 42);

@@ -6,7 +6,8 @@
 
 namespace brevano::test {
 
-// t in seconds since 1970 UTC; false when the system refuses. Folders too
+// path in UTF-8, t in seconds since 1970 UTC; false when the system
+// refuses. Folders too
 // (the C++ library of mingw cannot date a folder).
 bool set_modification_time(const std::string& path, long long t);
 

@@ -7,7 +7,8 @@
 # folder. The registry tool reads the values back, test_setup.exe reads the
 # registry, the files and the shell links from inside Windows. A file the
 # user adds stays after remove.exe /S; of what setup made, only the folders
-# that hold it may stay. What was made and what is left is listed.
+# that hold it may stay. What was made and what is left is listed. The
+# destination's name lies outside ASCII, as users' folders do.
 set -euo pipefail
 run=$1 root=$2 download=$3 test_setup=$4
 
@@ -17,8 +18,8 @@ mkdir -p "$root"
 "$run" "$root" --start
 prefix="$root/prefix"
 drive_c="$prefix/drive_c"
-dest_unix="$drive_c/Apps/My Brevano"
-dest='C:\Apps\My Brevano\'
+dest_unix="$drive_c/Programme/Brevano Ü"
+dest='C:\Programme\Brevano Ü\'
 
 fail() { echo "FAIL: $*" >&2; "$run" "$root" --stop || true; exit 1; }
 # Every file and folder of drive C: but Wine's own windows folder.
@@ -39,17 +40,22 @@ cd "$root/unpacked"
 "$run" "$root" ./setup.exe /S "/D=${dest%\\}" || fail "setup.exe /S /D= answered $?"
 "$run" "$root" ./setup.exe /S || fail "the second setup.exe /S answered $?"
 [ ! -e "$drive_c/Program Files/KOVA" ] || fail "the second installation did not take the recorded folder"
+[ -f "$dest_unix/kbrv20.exe" ] || fail "no kbrv20.exe in $dest_unix"
 
 echo "== reg query HKLM\\Software\\KOVA\\BRV2"
 product=$(query 'HKLM\Software\KOVA\BRV2')
 echo "$product"
-grep -q "inst_dir    REG_SZ    ${dest//\\/\\\\}\$" <<<"$product" || fail "inst_dir"
+# the registry tool writes in a code page of the console: the Ü, one byte or
+# two here, is checked from inside Windows below
+dest_pattern=${dest//\\/\\\\}
+dest_pattern=${dest_pattern//Ü/'..\?'}
+LC_ALL=C grep -q "inst_dir    REG_SZ    ${dest_pattern}\$" <<<"$product" || fail "inst_dir"
 grep -q 'icon_dir    REG_SZ    .*\\KOVA Brevano$' <<<"$product" || fail "icon_dir"
 echo "== reg query HKLM\\...\\Uninstall\\kbrv2"
 uninstall=$(query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\kbrv2')
 echo "$uninstall"
 grep -q 'DisplayName    REG_SZ    Brevano 2.1$' <<<"$uninstall" || fail "DisplayName"
-grep -q "UninstallString    REG_SZ    ${dest//\\/\\\\}remove.exe\$" <<<"$uninstall" || fail "UninstallString"
+LC_ALL=C grep -q "UninstallString    REG_SZ    ${dest_pattern}remove.exe\$" <<<"$uninstall" || fail "UninstallString"
 
 echo "== read back inside Windows"
 BREVANO_INSTALLED="$dest" "$run" "$root" "$test_setup" --gtest_filter='installed_under_wine.*' \
@@ -76,7 +82,7 @@ after=$(snapshot)
 left=$(comm -12 <(echo "$made") <(echo "$after"))
 echo "== left of what setup made"
 echo "$left"
-expected=$(printf '%s\n' ./Apps "./Apps/My Brevano" "./Apps/My Brevano/kkdata")
+expected=$(printf '%s\n' ./Programme "./Programme/Brevano Ü" "./Programme/Brevano Ü/kkdata")
 [ "$left" = "$expected" ] || fail "left behind: $left"
 [ "$(cat "$dest_unix/kkdata/mine.txt")" = "my own template" ] || fail "the user's file"
 echo "== added by the user, kept"

@@ -12,6 +12,7 @@
 
 #include "core/kkhash.h"
 #include "core/kkval.h"
+#include "platform/environment.h"
 #include "shell/registry.h"
 #include "shell/shell.h"
 #include "shell/special_folders.h"
@@ -41,9 +42,9 @@ std::string value(const kkhash& values, const char* name) {
 }
 
 TEST(installed_under_wine, registry_files_and_shortcuts) {
-    const char* expected = std::getenv("BREVANO_INSTALLED");
-    if (!expected) GTEST_SKIP() << "run by the installation test only";
-    const std::string dest = expected;
+    // in UTF-8 whatever its characters
+    const std::string dest = environment_value("BREVANO_INSTALLED");
+    if (dest.empty()) GTEST_SKIP() << "run by the installation test only";
 
     kkhash product = read_key(product_key, {inst_dir, icon_dir, desktop_icon});
     EXPECT_EQ(value(product, inst_dir), dest);

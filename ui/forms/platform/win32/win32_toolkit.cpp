@@ -10,6 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/win32/wide_text.h"
 
 #include "ui/forms/platform/win32/win32_shapes.h"
 
@@ -42,38 +46,49 @@ struct win32_control {
 
 namespace {
 
+using win32::to_utf8;
+using win32::to_wide;
+
+// The text of a window, which the system keeps in UTF-16.
+std::string window_text(HWND w) {
+    const int n = GetWindowTextLengthW(w);
+    if (n <= 0) return {};
+    std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+    const int got = GetWindowTextW(w, &text[0], n + 1);
+    return to_utf8(text.data(), static_cast<std::size_t>(std::max(got, 0)));
+}
+
 // A group box's caption runs along its top edge and is cut where the frame
 // ends: a caption wider than that (with the form's font as the system draws
 // it) gets the same font narrowed to fit, the same height.
 HFONT caption_font(HWND box, HFONT font, int box_width) {
     const int room = box_width - 16;  // the frame's corners and the caption's margins
-    int length = GetWindowTextLengthA(box);
-    if (length == 0 || room <= 0) return font;
-    std::string caption(static_cast<std::size_t>(length) + 1, '\0');
-    GetWindowTextA(box, &caption[0], length + 1);
+    const std::wstring caption = to_wide(window_text(box));
+    if (caption.empty() || room <= 0) return font;
     HDC dc = GetDC(box);
     HGDIOBJ old = SelectObject(dc, font);
     SIZE extent{};
-    TEXTMETRICA metrics{};
-    bool measured = GetTextExtentPoint32A(dc, caption.c_str(), length, &extent) && GetTextMetricsA(dc, &metrics);
+    TEXTMETRICW metrics{};
+    bool measured = GetTextExtentPoint32W(dc, caption.c_str(), static_cast<int>(caption.size()), &extent) &&
+                    GetTextMetricsW(dc, &metrics);
     SelectObject(dc, old);
     ReleaseDC(box, dc);
     if (!measured || extent.cx <= room) return font;
-    LOGFONTA narrowed{};
-    if (!GetObjectA(font, sizeof narrowed, &narrowed)) return font;
+    LOGFONTW narrowed{};
+    if (!GetObjectW(font, sizeof narrowed, &narrowed)) return font;
     narrowed.lfWidth = std::max<LONG>(1, metrics.tmAveCharWidth * room / extent.cx);
-    HFONT fitted = CreateFontIndirectA(&narrowed);
+    HFONT fitted = CreateFontIndirectW(&narrowed);
     return fitted ? fitted : font;
 }
 
-const char* const control_property = "brevano.control";
-const char* const panel_class = "BrevanoPanel";
-const char* const post_class = "BrevanoPost";
+const wchar_t* const control_property = L"brevano.control";
+const wchar_t* const panel_class = L"BrevanoPanel";
+const wchar_t* const post_class = L"BrevanoPost";
 constexpr UINT posted_work = WM_APP + 1;
 
 win32_toolkit* the_toolkit = nullptr;  // the window procedures' way back
 
-win32_control* control_at(HWND w) { return w ? static_cast<win32_control*>(GetPropA(w, control_property)) : nullptr; }
+win32_control* control_at(HWND w) { return w ? static_cast<win32_control*>(GetPropW(w, control_property)) : nullptr; }
 
 bool is_window_kind(const win32_control* c) {
     return c && c->what != kind::menu_bar && c->what != kind::menu_item;
@@ -199,7 +214,7 @@ void paint_panel(HWND w, const win32_control* c) {
     if (c && !c->text.empty()) {
         SetBkMode(dc, TRANSPARENT);
         HGDIOBJ old = SelectObject(dc, c->form && c->form->font ? c->form->font : GetStockObject(DEFAULT_GUI_FONT));
-        DrawTextA(dc, c->text.c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        DrawTextW(dc, to_wide(c->text).c_str(), -1, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
         SelectObject(dc, old);
     }
     EndPaint(w, &ps);
@@ -231,7 +246,7 @@ LRESULT CALLBACK container_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
     default:
         break;
     }
-    return DefWindowProcA(w, msg, wp, lp);
+    return DefWindowProcW(w, msg, wp, lp);
 }
 
 // Group boxes and tab controls hold controls too; their own window
@@ -255,27 +270,27 @@ LRESULT CALLBACK post_proc(HWND w, UINT msg, WPARAM wp, LPARAM lp) {
         win32_toolkit::access::run_posted();
         return 0;
     }
-    return DefWindowProcA(w, msg, wp, lp);
+    return DefWindowProcW(w, msg, wp, lp);
 }
 
 void CALLBACK timer_proc(HWND, UINT, UINT_PTR id, DWORD) { win32_toolkit::access::tick(id); }
 
-void register_class(const char* name, WNDPROC proc, HICON icon) {
-    WNDCLASSEXA wc{};
+void register_class(const wchar_t* name, WNDPROC proc, HICON icon) {
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    if (GetClassInfoExA(GetModuleHandleA(nullptr), name, &wc)) return;
+    if (GetClassInfoExW(GetModuleHandleW(nullptr), name, &wc)) return;
     wc.cbSize = sizeof(wc);
     wc.lpfnWndProc = proc;
-    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hInstance = GetModuleHandleW(nullptr);
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     wc.lpszClassName = name;
     wc.hIcon = icon;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
 }
 
 HICON program_icon() {
-    HICON icon = LoadIconA(GetModuleHandleA(nullptr), "MAINICON");
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
     return icon ? icon : LoadIcon(nullptr, IDI_APPLICATION);
 }
 
@@ -289,8 +304,8 @@ win32_toolkit::win32_toolkit() {
     OleInitialize(nullptr);
     register_class(panel_class, container_proc, nullptr);
     register_class(post_class, post_proc, nullptr);
-    post_window_ = CreateWindowExA(0, post_class, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                   GetModuleHandleA(nullptr), nullptr);
+    post_window_ = CreateWindowExW(0, post_class, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                   GetModuleHandleW(nullptr), nullptr);
 }
 
 win32_toolkit::~win32_toolkit() {
@@ -356,7 +371,7 @@ void win32_toolkit::command(void* window, unsigned code, void* child, unsigned i
         if (code != BN_CLICKED) break;
         for (auto& other : controls_)
             if (other->parent == c->parent && other->what == kind::radio_button)
-                SendMessageA(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
+                SendMessageW(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
         dispatch(c, event::click);
         break;
     case kind::speed_button:
@@ -364,7 +379,7 @@ void win32_toolkit::command(void* window, unsigned code, void* child, unsigned i
         if (c->group != 0) {
             for (auto& other : controls_)
                 if (other->parent == c->parent && other->what == kind::speed_button && other->group == c->group)
-                    SendMessageA(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
+                    SendMessageW(other->hwnd, BM_SETCHECK, other.get() == c ? BST_CHECKED : BST_UNCHECKED, 0);
         }
         dispatch(c, event::click);
         break;
@@ -390,10 +405,10 @@ handle win32_toolkit::create(const control_request& request) {
     c->look = request.look;
     c->group = request.group;
     controls_.push_back(std::move(owned));
-    HINSTANCE instance = GetModuleHandleA(nullptr);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
 
     if (c->what == kind::form) {
-        std::string window_class = "T" + c->name;
+        const std::wstring window_class = to_wide("T" + c->name);
         register_class(window_class.c_str(), container_proc, program_icon());
         DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
         DWORD ex_style = WS_EX_CONTROLPARENT;
@@ -407,15 +422,16 @@ handle win32_toolkit::create(const control_request& request) {
         if (c->look & style::client_size) AdjustWindowRectEx(&r, style, FALSE, ex_style);
         HWND owner = main_form_ ? main_form_->hwnd : nullptr;
         if (!main_form_) main_form_ = c;
-        c->hwnd = CreateWindowExA(ex_style, window_class.c_str(), c->text.c_str(), style, request.box.left, request.box.top,
+        c->hwnd = CreateWindowExW(ex_style, window_class.c_str(), to_wide(c->text).c_str(), style, request.box.left,
+                                  request.box.top,
                                   r.right - r.left, r.bottom - r.top, owner, nullptr, instance, nullptr);
-        c->font = CreateFontA(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+        c->font = CreateFontW(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
                               OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS,
-                              "MS Sans Serif");
-        c->link_font = CreateFontA(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
+                              L"MS Sans Serif");
+        c->link_font = CreateFontW(-request.font_height, 0, 0, 0, FW_NORMAL, FALSE, TRUE, FALSE, DEFAULT_CHARSET,
                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                   DEFAULT_PITCH | FF_SWISS, "MS Sans Serif");
-        if (c->hwnd) SetPropA(c->hwnd, control_property, c);
+                                   DEFAULT_PITCH | FF_SWISS, L"MS Sans Serif");
+        if (c->hwnd) SetPropW(c->hwnd, control_property, c);
         return reinterpret_cast<handle>(c);
     }
 
@@ -431,21 +447,21 @@ handle win32_toolkit::create(const control_request& request) {
         if (holder->what == kind::menu_item && !holder->menu) {
             // the first item under an item makes it a drop-down menu
             holder->menu = CreatePopupMenu();
-            ModifyMenuA(holder->owner_menu, holder->id, MF_BYCOMMAND | MF_POPUP | MF_STRING,
-                        reinterpret_cast<UINT_PTR>(holder->menu), holder->text.c_str());
+            ModifyMenuW(holder->owner_menu, holder->id, MF_BYCOMMAND | MF_POPUP | MF_STRING,
+                        reinterpret_cast<UINT_PTR>(holder->menu), to_wide(holder->text).c_str());
         }
         c->owner_menu = holder->menu;
         c->id = next_command_++;
         by_command_[c->id] = c;
         if (c->look & style::separator)
-            AppendMenuA(c->owner_menu, MF_SEPARATOR, c->id, nullptr);
+            AppendMenuW(c->owner_menu, MF_SEPARATOR, c->id, nullptr);
         else
-            AppendMenuA(c->owner_menu, MF_STRING, c->id, c->text.c_str());
+            AppendMenuW(c->owner_menu, MF_STRING, c->id, to_wide(c->text).c_str());
         if (c->form && c->form->hwnd) DrawMenuBar(c->form->hwnd);
         return reinterpret_cast<handle>(c);
     }
 
-    const char* window_class = "STATIC";
+    const wchar_t* window_class = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE;
     DWORD ex_style = 0;
     int height = request.box.height;
@@ -456,12 +472,12 @@ handle win32_toolkit::create(const control_request& request) {
         ex_style |= WS_EX_CONTROLPARENT;
         break;
     case kind::tab_control:
-        window_class = WC_TABCONTROLA;
+        window_class = WC_TABCONTROLW;
         style |= WS_CLIPCHILDREN | WS_CLIPSIBLINGS | WS_TABSTOP;
         ex_style |= WS_EX_CONTROLPARENT;
         break;
     case kind::group_box:
-        window_class = "BUTTON";
+        window_class = L"BUTTON";
         style |= BS_GROUPBOX;
         ex_style |= WS_EX_CONTROLPARENT;
         break;
@@ -470,63 +486,64 @@ handle win32_toolkit::create(const control_request& request) {
                  ((c->look & style::word_wrap) ? 0 : SS_LEFTNOWORDWRAP);
         break;
     case kind::edit:
-        window_class = "EDIT";
+        window_class = L"EDIT";
         style |= WS_TABSTOP | ES_AUTOHSCROLL | ((c->look & style::read_only) ? ES_READONLY : 0);
         ex_style |= WS_EX_CLIENTEDGE;
         break;
     case kind::memo:
-        window_class = "EDIT";
+        window_class = L"EDIT";
         style |= ES_MULTILINE | ES_AUTOVSCROLL | ((c->look & style::read_only) ? ES_READONLY : 0);
         if (!(c->look & style::no_border)) ex_style |= WS_EX_CLIENTEDGE;
         break;
     case kind::check_box:
-        window_class = "BUTTON";
+        window_class = L"BUTTON";
         style |= WS_TABSTOP | BS_AUTOCHECKBOX;
         break;
     case kind::radio_button:
-        window_class = "BUTTON";
+        window_class = L"BUTTON";
         style |= WS_TABSTOP | BS_RADIOBUTTON;
         break;
     case kind::push_button:
-        window_class = "BUTTON";
+        window_class = L"BUTTON";
         style |= WS_TABSTOP | ((c->look & style::default_button) ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON);
         break;
     case kind::speed_button:
-        window_class = "BUTTON";
+        window_class = L"BUTTON";
         style |= c->group != 0 ? (BS_CHECKBOX | BS_PUSHLIKE) : BS_PUSHBUTTON;
         break;
     case kind::combo_box:
-        window_class = "COMBOBOX";
+        window_class = L"COMBOBOX";
         style |= WS_TABSTOP | WS_VSCROLL | CBS_AUTOHSCROLL |
                  ((c->look & style::drop_down_list) ? CBS_DROPDOWNLIST : CBS_DROPDOWN);
         height += 200;  // the open list
         break;
     case kind::date_picker:
-        window_class = DATETIMEPICK_CLASSA;
+        window_class = DATETIMEPICK_CLASSW;
         style |= WS_TABSTOP | DTS_SHORTDATEFORMAT;
         break;
     case kind::time_picker:
-        window_class = DATETIMEPICK_CLASSA;
+        window_class = DATETIMEPICK_CLASSW;
         style |= WS_TABSTOP | DTS_TIMEFORMAT;
         break;
     case kind::progress_bar:
-        window_class = PROGRESS_CLASSA;
+        window_class = PROGRESS_CLASSW;
         break;
     default:
         break;
     }
     HWND parent = c->parent ? c->parent->hwnd : nullptr;
-    const char* caption = c->what == kind::panel ? "" : c->text.c_str();
-    c->hwnd = CreateWindowExA(ex_style, window_class, caption, style, request.box.left, request.box.top, request.box.width,
+    const std::wstring caption = to_wide(c->what == kind::panel ? std::string() : c->text);
+    c->hwnd = CreateWindowExW(ex_style, window_class, caption.c_str(), style, request.box.left, request.box.top,
+                              request.box.width,
                               height, parent, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(next_command_++)),
                               instance, nullptr);
     if (!c->hwnd) return reinterpret_cast<handle>(c);
-    SetPropA(c->hwnd, control_property, c);
+    SetPropW(c->hwnd, control_property, c);
     if (c->form) {
         HFONT font = (c->look & style::link) && c->what == kind::label ? c->form->link_font : c->form->font;
         if (c->what == kind::group_box) font = caption_font(c->hwnd, font, request.box.width);
         if (font != c->form->font && font != c->form->link_font) c->font = font;
-        SendMessageA(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+        SendMessageW(c->hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     }
     if (c->what == kind::group_box || c->what == kind::tab_control) SetWindowSubclass(c->hwnd, holder_proc, 1, 0);
     return reinterpret_cast<handle>(c);
@@ -552,12 +569,12 @@ void win32_toolkit::set_text(handle h, const std::string& text) {
     c->text = text;
     if (c->what == kind::menu_item) {
         std::string shown = c->shortcut.empty() ? text : text + "\t" + c->shortcut;
-        ModifyMenuA(c->owner_menu, c->id, MF_BYCOMMAND | MF_STRING | (c->menu ? MF_POPUP : 0),
-                    c->menu ? reinterpret_cast<UINT_PTR>(c->menu) : c->id, shown.c_str());
+        ModifyMenuW(c->owner_menu, c->id, MF_BYCOMMAND | MF_STRING | (c->menu ? MF_POPUP : 0),
+                    c->menu ? reinterpret_cast<UINT_PTR>(c->menu) : c->id, to_wide(shown).c_str());
     } else if (c->what == kind::panel) {
         if (c->hwnd) InvalidateRect(c->hwnd, nullptr, TRUE);
     } else if (c->hwnd) {
-        SetWindowTextA(c->hwnd, text.c_str());
+        SetWindowTextW(c->hwnd, to_wide(text).c_str());
     }
 }
 
@@ -565,12 +582,8 @@ std::string win32_toolkit::text(handle h) const {
     win32_control* c = record(h);
     if (!c) return {};
     if (!is_window_kind(c) || c->what == kind::panel || !c->hwnd) return c->text;
-    int n = GetWindowTextLengthA(c->hwnd);
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    GetWindowTextA(c->hwnd, &out[0], n + 1);
-    out.resize(static_cast<std::size_t>(n));
     // a memo keeps line ends as the system does: CR LF
-    return out;
+    return window_text(c->hwnd);
 }
 
 void win32_toolkit::set_enabled(handle h, bool on) {
@@ -599,7 +612,7 @@ void win32_toolkit::set_visible(handle h, bool on) {
 
 bool win32_toolkit::visible(handle h) const {
     win32_control* c = record(h);
-    return c && c->hwnd && (GetWindowLongA(c->hwnd, GWL_STYLE) & WS_VISIBLE);
+    return c && c->hwnd && (GetWindowLongW(c->hwnd, GWL_STYLE) & WS_VISIBLE);
 }
 
 void win32_toolkit::set_bounds(handle h, const bounds& box) {
@@ -625,72 +638,72 @@ void win32_toolkit::set_checked(handle h, bool on) {
     if (c->what == kind::menu_item)
         CheckMenuItem(c->owner_menu, c->id, MF_BYCOMMAND | (on ? MF_CHECKED : MF_UNCHECKED));
     else if (c->hwnd)
-        SendMessageA(c->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(c->hwnd, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 bool win32_toolkit::checked(handle h) const {
     win32_control* c = record(h);
     if (!c) return false;
     if (c->what == kind::menu_item) return GetMenuState(c->owner_menu, c->id, MF_BYCOMMAND) & MF_CHECKED;
-    return c->hwnd && SendMessageA(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return c->hwnd && SendMessageW(c->hwnd, BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
 void win32_toolkit::add_item(handle h, const std::string& text) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
     if (c->what == kind::tab_control) {
-        TCITEMA item{};
+        std::wstring wide = to_wide(text);
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(text.c_str());
-        int at = static_cast<int>(SendMessageA(c->hwnd, TCM_GETITEMCOUNT, 0, 0));
-        SendMessageA(c->hwnd, TCM_INSERTITEMA, at, reinterpret_cast<LPARAM>(&item));
+        item.pszText = &wide[0];
+        int at = static_cast<int>(SendMessageW(c->hwnd, TCM_GETITEMCOUNT, 0, 0));
+        SendMessageW(c->hwnd, TCM_INSERTITEMW, at, reinterpret_cast<LPARAM>(&item));
     } else {
-        SendMessageA(c->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        SendMessageW(c->hwnd, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(to_wide(text).c_str()));
     }
 }
 
 void win32_toolkit::clear_items(handle h) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
-    SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_DELETEALLITEMS : CB_RESETCONTENT, 0, 0);
+    SendMessageW(c->hwnd, c->what == kind::tab_control ? TCM_DELETEALLITEMS : CB_RESETCONTENT, 0, 0);
 }
 
 int win32_toolkit::item_count(handle h) const {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return 0;
-    return static_cast<int>(SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_GETITEMCOUNT : CB_GETCOUNT, 0, 0));
+    return static_cast<int>(SendMessageW(c->hwnd, c->what == kind::tab_control ? TCM_GETITEMCOUNT : CB_GETCOUNT, 0, 0));
 }
 
 std::string win32_toolkit::item(handle h, int index) const {
     win32_control* c = record(h);
     if (!c || !c->hwnd || index < 0 || index >= item_count(h)) return {};
     if (c->what == kind::tab_control) {
-        char buffer[256] = {};
-        TCITEMA item{};
+        wchar_t buffer[256] = {};
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
         item.pszText = buffer;
-        item.cchTextMax = sizeof(buffer);
-        SendMessageA(c->hwnd, TCM_GETITEMA, index, reinterpret_cast<LPARAM>(&item));
-        return buffer;
+        item.cchTextMax = 256;
+        SendMessageW(c->hwnd, TCM_GETITEMW, index, reinterpret_cast<LPARAM>(&item));
+        return to_utf8(buffer);
     }
-    LRESULT n = SendMessageA(c->hwnd, CB_GETLBTEXTLEN, index, 0);
+    LRESULT n = SendMessageW(c->hwnd, CB_GETLBTEXTLEN, index, 0);
     if (n <= 0) return {};
-    std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    SendMessageA(c->hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&out[0]));
-    out.resize(static_cast<std::size_t>(n));
-    return out;
+    std::wstring out(static_cast<std::size_t>(n) + 1, L'\0');
+    LRESULT got = SendMessageW(c->hwnd, CB_GETLBTEXT, index, reinterpret_cast<LPARAM>(&out[0]));
+    return got > 0 ? to_utf8(out.data(), static_cast<std::size_t>(std::min(got, n))) : std::string();
 }
 
 void win32_toolkit::set_item_index(handle h, int index) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
-    SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_SETCURSEL : CB_SETCURSEL, index, 0);
+    SendMessageW(c->hwnd, c->what == kind::tab_control ? TCM_SETCURSEL : CB_SETCURSEL, index, 0);
 }
 
 int win32_toolkit::item_index(handle h) const {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return -1;
-    LRESULT i = SendMessageA(c->hwnd, c->what == kind::tab_control ? TCM_GETCURSEL : CB_GETCURSEL, 0, 0);
+    LRESULT i = SendMessageW(c->hwnd, c->what == kind::tab_control ? TCM_GETCURSEL : CB_GETCURSEL, 0, 0);
     return i < 0 ? -1 : static_cast<int>(i);
 }
 
@@ -698,22 +711,22 @@ void win32_toolkit::set_date_time(handle h, std::int64_t utc) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
     SYSTEMTIME st = system_time_of(utc);
-    SendMessageA(c->hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
+    SendMessageW(c->hwnd, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&st));
 }
 
 std::int64_t win32_toolkit::date_time(handle h) const {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return 0;
     SYSTEMTIME st{};
-    if (SendMessageA(c->hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return 0;
+    if (SendMessageW(c->hwnd, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&st)) != GDT_VALID) return 0;
     return utc_of_system_time(st);
 }
 
 void win32_toolkit::set_progress(handle h, int position, int maximum) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
-    SendMessageA(c->hwnd, PBM_SETRANGE32, 0, maximum);
-    SendMessageA(c->hwnd, PBM_SETPOS, position, 0);
+    SendMessageW(c->hwnd, PBM_SETRANGE32, 0, maximum);
+    SendMessageW(c->hwnd, PBM_SETPOS, position, 0);
 }
 
 void win32_toolkit::set_hint(handle h, const std::string& hint) {
@@ -722,30 +735,31 @@ void win32_toolkit::set_hint(handle h, const std::string& hint) {
     c->hint = hint;
     win32_control* form = c->form;
     if (!form->tooltip) {
-        form->tooltip = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP,
+        form->tooltip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP,
                                         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, form->hwnd,
-                                        nullptr, GetModuleHandleA(nullptr), nullptr);
+                                        nullptr, GetModuleHandleW(nullptr), nullptr);
     }
-    TTTOOLINFOA tool{};
+    std::wstring text = to_wide(c->hint);
+    TTTOOLINFOW tool{};
     tool.cbSize = sizeof(tool);
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = form->hwnd;
     tool.uId = reinterpret_cast<UINT_PTR>(c->hwnd);
-    tool.lpszText = const_cast<char*>(c->hint.c_str());
-    SendMessageA(form->tooltip, TTM_DELTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
-    SendMessageA(form->tooltip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    tool.lpszText = &text[0];
+    SendMessageW(form->tooltip, TTM_DELTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(form->tooltip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     if (hint_handler_) hint_handler_();
 }
 
 void win32_toolkit::set_glyph(handle h, const std::string& glyph) {
     win32_control* c = record(h);
     if (!c || !c->hwnd) return;
-    HANDLE icon = LoadImageA(GetModuleHandleA(nullptr), glyph.c_str(), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
+    HANDLE icon = LoadImageW(GetModuleHandleW(nullptr), to_wide(glyph).c_str(), IMAGE_ICON, 16, 16, LR_DEFAULTCOLOR);
     if (!icon) return;
     // a button without a caption shows the picture alone
-    if (GetWindowTextLengthA(c->hwnd) == 0)
-        SetWindowLongA(c->hwnd, GWL_STYLE, GetWindowLongA(c->hwnd, GWL_STYLE) | BS_ICON);
-    SendMessageA(c->hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
+    if (GetWindowTextLengthW(c->hwnd) == 0)
+        SetWindowLongW(c->hwnd, GWL_STYLE, GetWindowLongW(c->hwnd, GWL_STYLE) | BS_ICON);
+    SendMessageW(c->hwnd, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(icon));
 }
 
 void win32_toolkit::set_shortcut(handle h, const std::string& shortcut) {
@@ -767,7 +781,7 @@ void win32_toolkit::rebuild_accelerators(win32_control* form) {
         }
     }
     if (accelerators_) DestroyAcceleratorTable(static_cast<HACCEL>(accelerators_));
-    accelerators_ = table.empty() ? nullptr : CreateAcceleratorTableA(table.data(), static_cast<int>(table.size()));
+    accelerators_ = table.empty() ? nullptr : CreateAcceleratorTableW(table.data(), static_cast<int>(table.size()));
 }
 
 void win32_toolkit::on(handle h, event e, std::function<void()> handler) {
@@ -839,55 +853,62 @@ modal_result win32_toolkit::message_box(handle owner, const std::string& text, c
     case box_icon::information: flags |= MB_ICONINFORMATION; break;
     case box_icon::none: break;
     }
-    const int answer = MessageBoxA(c ? c->hwnd : nullptr, text.c_str(), caption.c_str(), flags);
+    const int answer = MessageBoxW(c ? c->hwnd : nullptr, to_wide(text).c_str(), to_wide(caption).c_str(), flags);
     return answer == IDOK ? modal_result::ok : modal_result::cancel;
 }
 
 bool win32_toolkit::run_file_dialog(file_dialog_request& request) {
-    char buffer[1024] = {};
-    request.initial_name.copy(buffer, sizeof(buffer) - 1);
-    OPENFILENAMEA ofn{};
+    // room for a long path; the name offset below counts UTF-16 units
+    std::vector<wchar_t> buffer(32768, L'\0');
+    const std::wstring initial_name = to_wide(request.initial_name);
+    initial_name.copy(buffer.data(), std::min(initial_name.size(), buffer.size() - 1));
+    // the filter's pairs are separated by NULs, which the conversion keeps
+    const std::wstring filter = to_wide(filter_list(request.filters)), initial_dir = to_wide(request.initial_dir),
+                       title = to_wide(request.title), default_ext = to_wide(request.default_ext);
+    OPENFILENAMEW ofn{};
     // the layout before Windows 2000, without the places bar
-    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
+    ofn.lStructSize = OPENFILENAME_SIZE_VERSION_400W;
     win32_control* owner = record(request.owner);
     ofn.hwndOwner = owner ? owner->hwnd : nullptr;
-    const std::string filters = filter_list(request.filters);
-    ofn.lpstrFilter = filters.empty() ? nullptr : filters.c_str();
+    ofn.lpstrFilter = filter.empty() ? nullptr : filter.c_str();
     ofn.nFilterIndex = static_cast<DWORD>(request.filter_index);
-    ofn.lpstrFile = buffer;
-    ofn.nMaxFile = sizeof(buffer);
-    ofn.lpstrInitialDir = request.initial_dir.empty() ? nullptr : request.initial_dir.c_str();
-    ofn.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    ofn.lpstrFile = buffer.data();
+    ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+    ofn.lpstrInitialDir = initial_dir.empty() ? nullptr : initial_dir.c_str();
+    ofn.lpstrTitle = title.empty() ? nullptr : title.c_str();
     ofn.Flags = file_dialog_flags(request.options);
-    ofn.lpstrDefExt = request.default_ext.empty() ? nullptr : request.default_ext.c_str();
-    BOOL confirmed = request.save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    ofn.lpstrDefExt = default_ext.empty() ? nullptr : default_ext.c_str();
+    BOOL confirmed = request.save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     request.options = options_after(request.options, ofn.Flags);
     if (!confirmed) return false;
-    request.path = buffer;
-    request.name_offset = ofn.nFileOffset;
+    request.path = to_utf8(buffer.data());
+    // the offset of the name in the UTF-8 path
+    const std::size_t name_at = std::min<std::size_t>(ofn.nFileOffset, buffer.size());
+    request.name_offset = static_cast<int>(to_utf8(buffer.data(), name_at).size());
     return true;
 }
 
 namespace {
 int CALLBACK browse_callback(HWND w, UINT msg, LPARAM, LPARAM data) {
-    if (msg == BFFM_INITIALIZED && data) SendMessageA(w, BFFM_SETSELECTIONA, TRUE, data);
+    if (msg == BFFM_INITIALIZED && data) SendMessageW(w, BFFM_SETSELECTIONW, TRUE, data);
     return 0;
 }
 }  // namespace
 
 bool win32_toolkit::run_folder_dialog(folder_dialog_request& request) {
-    char display[MAX_PATH] = {};
-    BROWSEINFOA info{};
+    wchar_t display[MAX_PATH] = {};
+    const std::wstring title = to_wide(request.title), initial_dir = to_wide(request.initial_dir);
+    BROWSEINFOW info{};
     win32_control* owner = record(request.owner);
     info.hwndOwner = owner ? owner->hwnd : nullptr;
     info.pszDisplayName = display;
-    info.lpszTitle = request.title.empty() ? nullptr : request.title.c_str();
+    info.lpszTitle = title.empty() ? nullptr : title.c_str();
     info.lpfn = browse_callback;
-    info.lParam = request.initial_dir.empty() ? 0 : reinterpret_cast<LPARAM>(request.initial_dir.c_str());
-    LPITEMIDLIST item = SHBrowseForFolderA(&info);
+    info.lParam = initial_dir.empty() ? 0 : reinterpret_cast<LPARAM>(initial_dir.c_str());
+    LPITEMIDLIST item = SHBrowseForFolderW(&info);
     if (!item) return false;
-    char path[MAX_PATH] = {};
-    request.path = SHGetPathFromIDListA(item, path) ? path : "";
+    wchar_t path[MAX_PATH] = {};
+    request.path = SHGetPathFromIDListW(item, path) ? to_utf8(path) : "";
     CoTaskMemFree(item);
     return true;
 }
@@ -897,23 +918,23 @@ void win32_toolkit::set_title(const std::string& title) { title_ = title; }
 bool win32_toolkit::pump(bool wait) {
     MSG msg;
     if (wait) {
-        if (GetMessageA(&msg, nullptr, 0, 0) <= 0) {
+        if (GetMessageW(&msg, nullptr, 0, 0) <= 0) {
             quit_ = true;
             return false;
         }
-    } else if (!PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    } else if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
         return !quit_;
     } else if (msg.message == WM_QUIT) {
         quit_ = true;
         return false;
     }
     if (accelerators_ && main_form_ && main_form_->hwnd && IsWindowEnabled(main_form_->hwnd) &&
-        TranslateAcceleratorA(main_form_->hwnd, static_cast<HACCEL>(accelerators_), &msg))
+        TranslateAcceleratorW(main_form_->hwnd, static_cast<HACCEL>(accelerators_), &msg))
         return true;
     HWND root = msg.hwnd ? GetAncestor(msg.hwnd, GA_ROOT) : nullptr;
-    if (root && control_at(root) && IsDialogMessageA(root, &msg)) return true;
+    if (root && control_at(root) && IsDialogMessageW(root, &msg)) return true;
     TranslateMessage(&msg);
-    DispatchMessageA(&msg);
+    DispatchMessageW(&msg);
     return true;
 }
 
@@ -940,7 +961,7 @@ void win32_toolkit::post(std::function<void()> work) {
         std::lock_guard<std::mutex> hold(posted_lock_);
         posted_.push_back(std::move(work));
     }
-    PostMessageA(static_cast<HWND>(post_window_), posted_work, 0, 0);
+    PostMessageW(static_cast<HWND>(post_window_), posted_work, 0, 0);
 }
 
 }  // namespace brevano::forms

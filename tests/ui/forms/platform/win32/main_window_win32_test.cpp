@@ -17,6 +17,7 @@
 
 #include "files/compression_library.h"
 #include "platform/regex_library.h"
+#include "platform/win32/wide_text.h"
 #include "tests/ui/forms/platform/win32/window_capture.h"
 #include "ui/forms/platform/win32/win32_toolkit.h"
 #include "ui/windowed_mode.h"
@@ -290,6 +291,43 @@ TEST_F(Win32Window, ClickingMakeListingWritesTheCommandLinesListing) {
     std::ofstream(std::string(BREVANO_SCREENSHOT_DIR) + "/listing-by-click.html", std::ios::binary) << by_window;
     fs::remove(output);
     fs::remove(settings);
+}
+
+// A path in Japanese typed into the source field, key by key, makes a
+// listing by the button that names what the folder holds.
+TEST_F(Win32Window, TypedUnicodePathIsListedByTheButton) {
+    // "写真 日本語"
+    const fs::path folder =
+        fs::temp_directory_path() / fs::u8path("\xe5\x86\x99\xe7\x9c\x9f \xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e");
+    fs::create_directories(folder);
+    std::ofstream(folder / fs::u8path("\xe6\x9d\xb1\xe4\xba\xac.jpg")) << "x";  // 東京
+    std::ofstream(folder / fs::u8path("caf\xc3\xa9 \xf0\x9f\x98\x80.txt")) << "x";
+    const std::string output = (fs::temp_directory_path() / "brevano-window-unicode.html").u8string();
+    TkovaBRV& main = windows->kovaBRV;
+    main.Edit3.set_text(output);
+
+    HWND source = window(main.Edit1);
+    SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    for (wchar_t unit : win32::to_wide(folder.u8string())) SendMessageW(source, WM_CHAR, unit, 1);
+    EXPECT_EQ(main.Edit1.text(), folder.u8string());
+    picture(window(main), "japanese-source-path");
+
+    kit.boxes.clear();
+    SendMessageW(window(main.SpeedButton3), BM_CLICK, 0, 0);
+    for (DWORD end = GetTickCount() + 60000; main.building() && GetTickCount() < end;) pump(20);
+    ASSERT_FALSE(main.building());
+    ASSERT_EQ(kit.boxes.size(), 1u);
+    EXPECT_EQ(kit.boxes[0], "Build is complete");
+    const std::string listing = read_all(output);
+    EXPECT_NE(listing.find("\xe6\x9d\xb1\xe4\xba\xac"), std::string::npos);
+    EXPECT_NE(listing.find("caf\xc3\xa9 \xf0\x9f\x98\x80"), std::string::npos);
+    const std::string copy = std::string(BREVANO_SCREENSHOT_DIR) + "/listing-of-japanese-folder.html";
+    std::ofstream(copy, std::ios::binary) << listing;
+    fs::remove(fs::u8path(output));
+    // the build leaves the current folder in the folder it listed last
+    fs::current_path(BREVANO_DIST_DIR);
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
 }
 
 TEST_F(Win32Window, PicturesOfTheTabsAndTheSmallWindows) {
