@@ -7,7 +7,8 @@ beside it) is made by kbrv20 into a folder beside them (not the source's), with 
 loaded in headless Chromium. A page must log no console
 error, every link and image (icons drawn by the style sheet too) must lead to an existing file or folder and no
 image may be broken, every edge name must
-appear whole in the rendered text, and tidy must report no error; loaded again with scripts off, the folder
+appear whole in the rendered text, tidy must report no error and axe-core no violation (the tree's folders must
+also open and close from the keyboard); loaded again with scripts off, the folder
 listing must still show every name whole and no control that only its script makes work. The listing of the sample
 folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
 first command must give a listing whose links all work. The JSON and CSV styles list the
@@ -243,6 +244,37 @@ def check_links(page, found):
     return len(found["links"]), len(found["images"]) + len(found["icons"])
 
 
+# axe-core, installed beside this script by .ci/setup (not committed).
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
+
+
+def check_accessible(browser, page):
+    """axe-core over the page as loaded: any violation of any impact fails."""
+    with open(AXE, encoding="utf-8") as f:
+        browser.evaluate(f.read() + "\n;0")
+    found = browser.evaluate("""axe.run(document, {resultTypes: ['violations']}).then(r => r.violations.map(
+      v => v.impact + ' ' + v.id + ' (' + v.nodes.length + '): ' + v.nodes.slice(0, 3).map(n => n.html).join(' | ')))""")
+    for violation in found:
+        fail("%s: axe-core: %s" % (page, violation))
+
+
+def check_folder_keys(browser, page):
+    """A folder of the tree opens and closes from the keyboard: Tab reaches its summary, Enter toggles it."""
+    was = browser.evaluate("""(() => { const s = document.querySelector('#tree summary');
+      if (!s) return null; s.focus(); return document.activeElement === s && s.parentElement.open; })()""")
+    if was is None:
+        fail("%s: no folder to open from the keyboard" % page)
+        return
+    for press in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", {"type": press, "key": "Enter", "code": "Enter",
+                                                "windowsVirtualKeyCode": 13, "text": "\r" if press == "keyDown" else ""},
+                     session=True)
+    time.sleep(0.2)
+    now = browser.evaluate("document.querySelector('#tree summary').parentElement.open")
+    if now == was:
+        fail("%s: Enter on a folder's summary did not open or close it" % page)
+
+
 def check_names(page, text, names):
     for name in names:
         if name not in text:
@@ -348,6 +380,9 @@ def check_style(browser, work, dist, style, image_dir):
         total[1] += images
         print("%s: %d links and %d images and icons followed" % (out, links, images))
         check_tidy(page)
+        check_accessible(browser, page)
+        if kind == "folder" and style == "tree.txt":
+            check_folder_keys(browser, page)
         if kind == "folder":
             check_without_script(browser, page, base_names)
 
@@ -380,6 +415,7 @@ def photograph_sample(browser, work, dist, style, picture):
         fail("%s: console error: %s" % (page, error))
     if style not in TEXT_OUTPUTS:
         check_links(page, browser.evaluate(LINKS_JS))
+        check_accessible(browser, page)
     browser.screenshot(os.path.join(dist, "kkdata", picture))
 
 
@@ -439,6 +475,9 @@ def main():
     if not chromium or not shutil.which("tidy"):
         print("Chromium and tidy are needed for this check (.ci/setup installs them)")
         return SKIP
+    if not os.path.exists(AXE):
+        print("axe-core is needed for this check: .ci/setup installs it into", os.path.dirname(os.path.dirname(AXE)))
+        return 1
     if not os.path.exists(os.path.join(dist, "kbrv20")):
         print("no program in", dist)
         return 1
