@@ -34,6 +34,8 @@ EDGE_FILES = ["top file.txt", "R&D notes.md", 'say "hi".txt', "a<b.txt", "odd.<b
               "Zoë's photo.svg", "README", ".hidden", "naïve café/résumé.pdf",
               "naïve café/sub & more/deep file.csv", "naïve café/sub & more/<tag> & 'quote'.json"]
 EDGE_FOLDERS = ["naïve café", "naïve café/sub & more", "empty dir"]
+# The top folder's README, shown above the rows: its heading renders, its markup never runs.
+README_MD = '# Read me first\n\n<script>document.title = "ran"</script>\n<img src=x onerror="document.title=1">\n'
 PICTURE = ('<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40">'
            '<rect width="60" height="40" fill="#4a90d9"/><circle cx="20" cy="20" r="10" fill="#fff"/></svg>\n')
 failures = []
@@ -48,7 +50,7 @@ def settings_file(file_name, **values):
     base = dict(date_format="%Y-%m-%d %H:%M", folder_include="*", folder_skip="", format="download.txt",
                 image_dir="", is_gmt_date="0", mask="*", order_files="1", path="", save="index.html",
                 show_folders="1", show_summary="1", size_end="1048576", size_filter="0", size_start="0",
-                size_units="0", skip_files="listing-*", sort_order="0", source="0", subfolders="1",
+                show_readme="1", size_units="0", skip_files="listing-*", sort_order="0", source="0", subfolders="1",
                 subfolders_in_one_file="1", time_end="0", time_filter="0", time_start="0", url_html_escape="0")
     base.update(values)
     esc = lambda s: (s.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;"))
@@ -63,6 +65,8 @@ def make_fixture(root):
     for i, name in enumerate(EDGE_FILES):
         with open(os.path.join(root, name), "w", encoding="utf-8") as f:
             f.write(PICTURE if name.endswith(".svg") else "line %d\n" % i * (i + 1))
+    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+        f.write(README_MD)
 
 
 def make_zip(folder, beside):
@@ -217,7 +221,8 @@ LINKS_JS = """(() => {
 TEXT_JS = """(() => {
   const more = document.getElementById('more');
   while (more && !more.hidden) more.click();
-  return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag').length};
+  return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag, .readme script, .readme img').length,
+          readme: document.querySelectorAll('.readme h1').length};
 })()"""
 # Without scripts: the page's visible text, and the controls that show (each would need the script).
 NOSCRIPT_JS = """(() => ({
@@ -371,7 +376,9 @@ def check_style(browser, work, dist, style, image_dir):
             fail("%s: console error: %s" % (page, error))
         seen = browser.evaluate(TEXT_JS)
         if seen["injected"]:
-            fail("%s: a name or a template error added elements to the page" % page)
+            fail("%s: a name, a README or a template error added elements to the page" % page)
+        if source == "0" and not seen["readme"]:
+            fail("%s: the folder's README.md is not shown above the rows" % page)
         # Check the names alone: each style shows the folder part its own way.
         check_names(page, seen["text"], base_names if source == "0" else [os.path.basename(n) for n in names])
         links, images = check_links(page, browser.evaluate(LINKS_JS))
