@@ -149,6 +149,7 @@ public:
             // locale makes ambiguous (a settings file keeps its own)
             project_.order_files = 1;
             project_.date_format = "%Y-%m-%d %H:%M";
+            project_.show_readme = 1;
         }
         if (!source_.empty()) {
             project_.source = source_kind_;

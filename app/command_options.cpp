@@ -52,6 +52,8 @@ const std::vector<option_row> rows = {
     {"base-url", 0, "URL", "base_url", k::text, nullptr, nullptr,
      "start every link with URL, the listed folder's address on a web server (default: the "
      "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
+    {"no-readme", 0, nullptr, "show_readme", k::flag, "0", nullptr,
+     "show no folder's README.md, README.txt or README above its rows (shown by default)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

@@ -45,6 +45,7 @@ const struct {
     {"size_filter", value_type::choice, yes_no},
     {"size_start", value_type::size, nullptr},
     {"size_end", value_type::size, nullptr},
+    {"show_readme", value_type::choice, yes_no},
 };
 
 // The moments a settings file and the window's pickers can hold: the years

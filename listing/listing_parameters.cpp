@@ -45,6 +45,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.direction = sort_direction_of(int_of(project.sort_order));
     p.show_summary = int_of(project.show_summary);
     p.show_folders = int_of(project.show_folders);
+    p.show_readme = int_of(project.show_readme);
     p.image_dir.set_text(project.image_dir);
     p.base_url.set_text(project.base_url);
     p.unit_names = &formatter.size_unit_names;

@@ -38,6 +38,7 @@ struct listing_parameters {
     sort_direction direction = sort_direction::ascending;  // descending reverses every sibling list after sorting
     int show_summary = 0;
     int show_folders = 0;
+    int show_readme = 0;     // a folder's README above its rows (the readme variable)
     kkval image_dir;         // URL prefix of the icons; empty: the icons go inside the page
     // Links: the address of the listed folder (of an archive's folder) on a
     // web server, put in front of every entry's path; empty for links

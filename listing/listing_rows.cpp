@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "files/time_utils.h"
+#include "listing/folder_readme.h"
 #include "listing/text_escapes.h"
 #include "listing/url_encode.h"
 #include "platform/library_file_access.h"
@@ -32,7 +33,7 @@ enum single : int {
     s_show_folders = folders_base + family_size, s_show_summary, s_image_dir, s_total_files,
     s_total_folders, s_total_size, s_date_generated,
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
-    s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text,
+    s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text, s_readme,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -46,7 +47,7 @@ const char* const single_names[] = {"show_folders", "show_summary", "image_dir",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
-                                    "icon_styles", "listed_name_text",
+                                    "icon_styles", "listed_name_text", "readme",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -184,6 +185,23 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     single(s_icon_styles) = icon_styles();
     single(s_listed_name_text) = "";
     append_text_escaped(single(s_listed_name).view(), single(s_listed_name_text));
+    single(s_readme) = readme();
+}
+
+// The listed folder's README, when asked for (a folder, not an archive).
+kkval listing_rows::readme() const {
+    if (!p_.show_readme || p_.source != source_kind::folder) return kkval("");
+    kkval folder(p_.path);
+    folder.replace("/", "\\");
+    std::string top = folder.text();
+    // a per-folder page lies below the source by its trail
+    for (std::size_t up = 1; up < p_.folder_trail.size(); ++up) {
+        while (!top.empty() && top.back() == '\\') top.pop_back();
+        const std::size_t slash = top.rfind('\\');
+        if (slash == std::string::npos) break;
+        top.resize(slash);
+    }
+    return folder_readme_html(folder.text(), top);
 }
 
 // The rule of every icon the rows use, each once, for the page's style

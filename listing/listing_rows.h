@@ -63,6 +63,7 @@ private:
     void append_escaped_for(int member, const kkval& text, kkchar& out) const;
     void describe_listed(kkval& name, kkval& path) const;
     kkval icon_styles() const;
+    kkval readme() const;
     kkval make_trail();
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkchar& out) const;

@@ -70,6 +70,7 @@ public:
     kkval size_start;              // bytes
     kkval size_end;
     kkval base_url;                // links start with it rather than with the path from the page
+    kkval show_readme;             // 1 = a folder's README above its rows
 };
 
 }  // namespace brevano

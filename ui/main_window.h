@@ -150,6 +150,8 @@ public:
     forms::radio_button link_url_encode, link_html_escape;
     forms::group_box size_unit_group;
     forms::radio_button size_unit_bytes, size_unit_kilobytes, size_unit_megabytes, size_unit_automatic;
+    forms::group_box readme_group;
+    forms::check_box show_readme_check;
 
     // Menu.
     forms::menu_bar menu;

@@ -164,6 +164,9 @@ void main_window::CreateControls() {
     size_unit_megabytes.create(size_unit_group, "size_unit_megabytes", "Mb", {190, 22, 80, 17});
     size_unit_automatic.create(size_unit_group, "size_unit_automatic", "Automatic (B, K, M, G)", {280, 22, 200, 17});
     size_unit_bytes.set_checked(true);
+    readme_group.create(format_page, "readme_group", "Folder README. ", {0, 284, group_width, 46});
+    show_readme_check.create(readme_group, "show_readme_check", "Show each folder's README above its rows",
+                             {12, 22, 400, 17});
 
     ShowTabPage(0);
 

@@ -55,6 +55,7 @@ void main_window::ControlsToSettings(listing_settings& r) {
         r.sort_order = 1;
     r.show_summary = show_summary_check.checked() ? 1 : 0;
     r.show_folders = show_folders_check.checked() ? 1 : 0;
+    r.show_readme = show_readme_check.checked() ? 1 : 0;
     r.image_dir = text_of(image_folder_edit);
     r.size_units = size_unit_automatic.checked()
                        ? automatic_size_unit
@@ -98,6 +99,7 @@ void main_window::SettingsToControls(const listing_settings& r) {
     }
     show_summary_check.set_checked(r.show_summary.as_bool());
     show_folders_check.set_checked(r.show_folders.as_bool());
+    show_readme_check.set_checked(r.show_readme.as_bool());
     image_folder_edit.set_text(r.image_dir.text());
     std::int64_t units = r.size_units.as_int();
     if (units >= 0 && units <= automatic_size_unit) {

@@ -7,7 +7,8 @@ beside it) is made by kbrv20 into a folder beside them (not the source's), with 
 loaded in headless Chromium. A page must log no console
 error, every link and image (icons drawn by the style sheet too) must lead to an existing file or folder and no
 image may be broken, every edge name must
-appear whole in the rendered text, and tidy must report no error; loaded again with scripts off, the folder
+appear whole in the rendered text, tidy must report no error and axe-core no violation (the tree's folders must
+also open and close from the keyboard); loaded again with scripts off, the folder
 listing must still show every name whole and no control that only its script makes work. The listing of the sample
 folder is photographed into kkdata/ as the style's picture for styles.txt, and README's
 first command must give a listing whose links all work. The JSON and CSV styles list the
@@ -33,6 +34,8 @@ EDGE_FILES = ["top file.txt", "R&D notes.md", 'say "hi".txt', "a<b.txt", "odd.<b
               "Zoë's photo.svg", "README", ".hidden", "naïve café/résumé.pdf",
               "naïve café/sub & more/deep file.csv", "naïve café/sub & more/<tag> & 'quote'.json"]
 EDGE_FOLDERS = ["naïve café", "naïve café/sub & more", "empty dir"]
+# The top folder's README, shown above the rows: its heading renders, its markup never runs.
+README_MD = '# Read me first\n\n<script>document.title = "ran"</script>\n<img src=x onerror="document.title=1">\n'
 PICTURE = ('<svg xmlns="http://www.w3.org/2000/svg" width="60" height="40">'
            '<rect width="60" height="40" fill="#4a90d9"/><circle cx="20" cy="20" r="10" fill="#fff"/></svg>\n')
 failures = []
@@ -47,7 +50,7 @@ def settings_file(file_name, **values):
     base = dict(date_format="%Y-%m-%d %H:%M", folder_include="*", folder_skip="", format="download.txt",
                 image_dir="", is_gmt_date="0", mask="*", order_files="1", path="", save="index.html",
                 show_folders="1", show_summary="1", size_end="1048576", size_filter="0", size_start="0",
-                size_units="0", skip_files="listing-*", sort_order="0", source="0", subfolders="1",
+                show_readme="1", size_units="0", skip_files="listing-*", sort_order="0", source="0", subfolders="1",
                 subfolders_in_one_file="1", time_end="0", time_filter="0", time_start="0", url_html_escape="0")
     base.update(values)
     esc = lambda s: (s.replace("&", "&amp;").replace('"', "&quot;").replace("<", "&lt;").replace(">", "&gt;"))
@@ -62,6 +65,8 @@ def make_fixture(root):
     for i, name in enumerate(EDGE_FILES):
         with open(os.path.join(root, name), "w", encoding="utf-8") as f:
             f.write(PICTURE if name.endswith(".svg") else "line %d\n" % i * (i + 1))
+    with open(os.path.join(root, "README.md"), "w", encoding="utf-8") as f:
+        f.write(README_MD)
 
 
 def make_zip(folder, beside):
@@ -216,7 +221,8 @@ LINKS_JS = """(() => {
 TEXT_JS = """(() => {
   const more = document.getElementById('more');
   while (more && !more.hidden) more.click();
-  return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag').length};
+  return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag, .readme script, .readme img').length,
+          readme: document.querySelectorAll('.readme h1').length};
 })()"""
 # Without scripts: the page's visible text, and the controls that show (each would need the script).
 NOSCRIPT_JS = """(() => ({
@@ -241,6 +247,37 @@ def check_links(page, found):
         if not os.path.exists(target):
             fail("%s: link to a missing file: %s" % (page, link))
     return len(found["links"]), len(found["images"]) + len(found["icons"])
+
+
+# axe-core, installed beside this script by .ci/setup (not committed).
+AXE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "node_modules", "axe-core", "axe.min.js")
+
+
+def check_accessible(browser, page):
+    """axe-core over the page as loaded: any violation of any impact fails."""
+    with open(AXE, encoding="utf-8") as f:
+        browser.evaluate(f.read() + "\n;0")
+    found = browser.evaluate("""axe.run(document, {resultTypes: ['violations']}).then(r => r.violations.map(
+      v => v.impact + ' ' + v.id + ' (' + v.nodes.length + '): ' + v.nodes.slice(0, 3).map(n => n.html).join(' | ')))""")
+    for violation in found:
+        fail("%s: axe-core: %s" % (page, violation))
+
+
+def check_folder_keys(browser, page):
+    """A folder of the tree opens and closes from the keyboard: Tab reaches its summary, Enter toggles it."""
+    was = browser.evaluate("""(() => { const s = document.querySelector('#tree summary');
+      if (!s) return null; s.focus(); return document.activeElement === s && s.parentElement.open; })()""")
+    if was is None:
+        fail("%s: no folder to open from the keyboard" % page)
+        return
+    for press in ("keyDown", "keyUp"):
+        browser.call("Input.dispatchKeyEvent", {"type": press, "key": "Enter", "code": "Enter",
+                                                "windowsVirtualKeyCode": 13, "text": "\r" if press == "keyDown" else ""},
+                     session=True)
+    time.sleep(0.2)
+    now = browser.evaluate("document.querySelector('#tree summary').parentElement.open")
+    if now == was:
+        fail("%s: Enter on a folder's summary did not open or close it" % page)
 
 
 def check_names(page, text, names):
@@ -339,7 +376,9 @@ def check_style(browser, work, dist, style, image_dir):
             fail("%s: console error: %s" % (page, error))
         seen = browser.evaluate(TEXT_JS)
         if seen["injected"]:
-            fail("%s: a name or a template error added elements to the page" % page)
+            fail("%s: a name, a README or a template error added elements to the page" % page)
+        if source == "0" and not seen["readme"]:
+            fail("%s: the folder's README.md is not shown above the rows" % page)
         # Check the names alone: each style shows the folder part its own way.
         check_names(page, seen["text"], base_names if source == "0" else [os.path.basename(n) for n in names])
         links, images = check_links(page, browser.evaluate(LINKS_JS))
@@ -348,6 +387,9 @@ def check_style(browser, work, dist, style, image_dir):
         total[1] += images
         print("%s: %d links and %d images and icons followed" % (out, links, images))
         check_tidy(page)
+        check_accessible(browser, page)
+        if kind == "folder" and style == "tree.txt":
+            check_folder_keys(browser, page)
         if kind == "folder":
             check_without_script(browser, page, base_names)
 
@@ -380,6 +422,7 @@ def photograph_sample(browser, work, dist, style, picture):
         fail("%s: console error: %s" % (page, error))
     if style not in TEXT_OUTPUTS:
         check_links(page, browser.evaluate(LINKS_JS))
+        check_accessible(browser, page)
     browser.screenshot(os.path.join(dist, "kkdata", picture))
 
 
@@ -439,6 +482,9 @@ def main():
     if not chromium or not shutil.which("tidy"):
         print("Chromium and tidy are needed for this check (.ci/setup installs them)")
         return SKIP
+    if not os.path.exists(AXE):
+        print("axe-core is needed for this check: .ci/setup installs it into", os.path.dirname(os.path.dirname(AXE)))
+        return 1
     if not os.path.exists(os.path.join(dist, "kbrv20")):
         print("no program in", dist)
         return 1

@@ -202,6 +202,8 @@ const std::map<std::string, std::string> control_table = {
     {"size_unit_kilobytes", "Button | \"Kb\" | enabled | unchecked"},
     {"size_unit_megabytes", "Button | \"Mb\" | enabled | unchecked"},
     {"size_unit_automatic", "Button | \"Automatic (B, K, M, G)\" | enabled | unchecked"},
+    {"readme_group", "Button | \"Folder README. \" | enabled"},
+    {"show_readme_check", "Button | \"Show each folder's README above its rows\" | enabled | unchecked"},
 };
 
 BOOL CALLBACK collect(HWND w, LPARAM data) {
