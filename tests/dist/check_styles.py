@@ -21,8 +21,8 @@ import base64, csv, datetime, fcntl, io, json, os, queue, shutil, subprocess, sy
 
 SKIP = 77
 STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
-          ("treemap.txt", "treemap.png"), ("gallery.txt", "gallery.png"), ("text.txt", "text.png"), ("json.txt", "json.png"),
-          ("csv.txt", "csv.png")]
+          ("treemap.txt", "treemap.png"), ("gallery.txt", "gallery.png"), ("text.txt", "text.png"),
+          ("json.txt", "json.png"), ("csv.txt", "csv.png")]
 # The extension of each style's output that is not HTML.
 TEXT_OUTPUTS = {"text.txt": ".txt", "json.txt": ".json", "csv.txt": ".csv"}
 # Names that machine-readable listings must carry whole, beside the edge names.
@@ -218,7 +218,6 @@ TEXT_JS = """(() => {
   while (more && !more.hidden) more.click();
   return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag').length};
 })()"""
-# Without scripts: the page's visible text, and the controls that show (each would need the script).
 # The map of sizes: points at its boxes and clicks them one by one until a click zooms into a folder; answers the
 # tip shown while pointing, the trail and the table's first column after the zoom.
 TREEMAP_ZOOM_JS = """(() => {
@@ -235,6 +234,7 @@ TREEMAP_ZOOM_JS = """(() => {
   for (const row of document.querySelectorAll('#rows-shown tr')) out.names.push(row.cells[0].textContent);
   return out;
 })()"""
+# Without scripts: the page's visible text, and the controls that show (each would need the script).
 NOSCRIPT_JS = """(() => ({
   text: document.body.innerText,
   controls: [...document.querySelectorAll('button,input,select')].filter(e => e.offsetParent !== null).length
