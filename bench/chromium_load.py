@@ -13,8 +13,8 @@ Chromium is driven through its DevTools protocol on a pipe (no network port).
 Needs the built program (cmake --build build) and Debian's chromium.
 
 Usage: bench/chromium_load.py [dist folder, default build/dist] [rows, default 100000] [styles, default
-download,tree,search,gallery]
-Goal: each style <= 3 s to its load event and <= 300 MB.
+download,tree,search,treemap,gallery]
+Goal: each style <= 3 s to its load event and <= 300 MB; the map of sizes (treemap) <= 1 s.
 """
 
 import json
@@ -28,7 +28,7 @@ import time
 # The program itself: Debian's launcher script reads files that may take
 # descriptors 3 and 4 for themselves.
 CHROMIUM = "/usr/lib/chromium/chromium" if os.path.exists("/usr/lib/chromium/chromium") else "chromium"
-STYLES = ["download", "tree", "search", "gallery"]
+STYLES = ["download", "tree", "search", "treemap", "gallery"]
 EXTENSIONS = [".txt", ".jpg", ".pdf", ".tar.gz", ".c", ".mp3", ".html", ""]
 
 

@@ -22,8 +22,8 @@ import base64, csv, datetime, fcntl, io, json, os, queue, shutil, subprocess, sy
 
 SKIP = 77
 STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
-          ("gallery.txt", "gallery.png"), ("text.txt", "text.png"), ("json.txt", "json.png"),
-          ("csv.txt", "csv.png")]
+          ("treemap.txt", "treemap.png"), ("gallery.txt", "gallery.png"), ("text.txt", "text.png"),
+          ("json.txt", "json.png"), ("csv.txt", "csv.png")]
 # The extension of each style's output that is not HTML.
 TEXT_OUTPUTS = {"text.txt": ".txt", "json.txt": ".json", "csv.txt": ".csv"}
 # Names that machine-readable listings must carry whole, beside the edge names.
@@ -224,6 +224,22 @@ TEXT_JS = """(() => {
   return {text: document.body.innerText, injected: document.querySelectorAll('main b, main tag, .readme script, .readme img').length,
           readme: document.querySelectorAll('.readme h1').length};
 })()"""
+# The map of sizes: points at its boxes and clicks them one by one until a click zooms into a folder; answers the
+# tip shown while pointing, the trail and the table's first column after the zoom.
+TREEMAP_ZOOM_JS = """(() => {
+  const map = document.getElementById('map'), where = document.getElementById('where'), r = map.getBoundingClientRect();
+  const out = {tips: [], trail: null, names: []};
+  for (let y = 4; y < r.height && !out.trail; y += 12) for (let x = 4; x < r.width && !out.trail; x += 12) {
+    const at = {clientX: r.left + x, clientY: r.top + y, bubbles: true};
+    map.dispatchEvent(new MouseEvent('mousemove', at));
+    const tip = document.getElementById('tip');
+    if (!tip.hidden) out.tips.push(tip.textContent);
+    map.dispatchEvent(new MouseEvent('click', at));
+    if (where.querySelector('button')) out.trail = where.textContent;
+  }
+  for (const row of document.querySelectorAll('#rows-shown tr')) out.names.push(row.cells[0].textContent);
+  return out;
+})()"""
 # Without scripts: the page's visible text, and the controls that show (each would need the script).
 NOSCRIPT_JS = """(() => ({
   text: document.body.innerText,
@@ -391,7 +407,26 @@ def check_style(browser, work, dist, style, image_dir):
         if kind == "folder" and style == "tree.txt":
             check_folder_keys(browser, page)
         if kind == "folder":
+            if style == "treemap.txt":
+                check_treemap_zoom(browser, page)
             check_without_script(browser, page, base_names)
+
+
+def check_treemap_zoom(browser, page):
+    """A box of the map shows its name and size when pointed at, and a click zooms into a folder: the trail names
+    it and the table below holds only its entries."""
+    seen = browser.evaluate(TREEMAP_ZOOM_JS)
+    if not any(" bytes" in tip for tip in seen["tips"]):
+        fail("%s: pointing at the map shows no name and size: %r" % (page, seen["tips"][:3]))
+    if not seen["trail"]:
+        fail("%s: no click on the map zooms into a folder" % page)
+        return
+    folder = seen["trail"].split(" / ")[-1]
+    if folder not in EDGE_FOLDERS and not any(f.endswith("/" + folder) for f in EDGE_FOLDERS):
+        fail("%s: the trail after a zoom is %r" % (page, seen["trail"]))
+    outside = [n for n in seen["names"] if not n.startswith(folder + "/") and ("/" + folder + "/") not in n]
+    if not seen["names"] or outside:
+        fail("%s: after zooming into %r the table shows %r" % (page, folder, seen["names"]))
 
 
 def check_without_script(browser, page, names):

@@ -18,7 +18,7 @@ namespace {
 
 using test::temp_folder;
 
-const char* const styles[] = {"download.txt", "tree.txt", "search.txt", "gallery.txt", "text.txt"};
+const char* const styles[] = {"download.txt", "tree.txt", "search.txt", "treemap.txt", "gallery.txt", "text.txt"};
 
 // A folder "x y" holding a folder "sub" with one file, then a file with every
 // character that needs escaping, then a file at the top.

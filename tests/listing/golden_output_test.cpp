@@ -18,7 +18,7 @@
 namespace brevano::test {
 namespace {
 
-const char* const styles[] = {"download.txt", "tree.txt", "search.txt", "gallery.txt", "text.txt"};
+const char* const styles[] = {"download.txt", "tree.txt", "search.txt", "treemap.txt", "gallery.txt", "text.txt"};
 
 const fs::path golden_folder = fs::path(BREVANO_SOURCE_DIR) / "tests" / "data" / "golden";
 
