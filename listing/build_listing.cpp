@@ -519,9 +519,10 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         const level_reader read_level = [&](os::folder_handle folder, kkfile_tree& level) {
             return read_folder_level(folder, level, filter, own, nullptr);
         };
-        if (!measure_folders(walk, read_level, [&run] { return run.cancelled(); }, measured) &&
-            !walk.start(path_text(p.path)))
-            return folder_unreadable(p.path, read);
+        // a walk of its own leaves the listing's walk where it is
+        os::folder_walk measuring;
+        if (measuring.start(path_text(p.path)))
+            measure_folders(measuring, read_level, [&run] { return run.cancelled(); }, measured);
         if (run.cancelled()) return build_cancelled;
         p.measured_totals = &measured;
     }
