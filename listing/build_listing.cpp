@@ -15,6 +15,7 @@
 #include "listing/build_watcher.h"
 #include "listing/build_result.h"
 #include "listing/folder_read_ahead.h"
+#include "listing/folder_totals.h"
 #include "listing/link_base.h"
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
@@ -511,6 +512,20 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
 
     const tree_filter filter(filters);
     if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
+    // a listing that does not go down into its folders still shows their
+    // subtrees' totals: a walk of its own reads below them first
+    folder_totals measured;
+    if (p.subfolders != 1 || per_folder) {
+        const level_reader read_level = [&](os::folder_handle folder, kkfile_tree& level) {
+            return read_folder_level(folder, level, filter, own, nullptr);
+        };
+        // a walk of its own leaves the listing's walk where it is
+        os::folder_walk measuring;
+        if (measuring.start(path_text(p.path)))
+            measure_folders(measuring, read_level, [&run] { return run.cancelled(); }, measured);
+        if (run.cancelled()) return build_cancelled;
+        p.measured_totals = &measured;
+    }
     int failures = 0;
     unread_folders unread;
     const bool whole = p.subfolders != 1 ? true

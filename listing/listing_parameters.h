@@ -4,6 +4,7 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 #include "files/stream_decoder.h"
+#include "listing/folder_totals.h"
 #include "listing/listing_choices.h"
 
 #include <cstdint>
@@ -81,6 +82,11 @@ struct listing_parameters {
     // One listing per folder: the subfolders of this listing's folder (its
     // tree's nodes) whose own listing is not written (none when null).
     const std::unordered_set<const kkfile_node*>* unlisted_subfolders = nullptr;
+    // A listing that does not go down into its folders: their totals, read
+    // by a walk of their own, by path below the source (the folder_trail's
+    // names after the first, then the node's); null when the tree holds
+    // all it shows.
+    const folder_totals* measured_totals = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

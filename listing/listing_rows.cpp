@@ -22,6 +22,7 @@ enum member : int {
     m_size_units, m_dwld_time, m_media, m_image, m_name_html, m_media_html, m_rel_path_html,
     m_ext_html, m_full_name_json, m_path_json, m_media_json, m_full_name_csv, m_path_csv, m_media_csv,
     m_size_bytes, m_time_iso, m_after_first, m_icon, m_path_text,
+    m_tree_size, m_tree_size_units, m_tree_size_bytes, m_tree_files, m_tree_folders,
     family_size, m_children = family_size
 };
 enum family : int { all_family, files_family, folders_family };
@@ -34,6 +35,7 @@ enum single : int {
     s_total_folders, s_total_size, s_date_generated,
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
     s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text, s_readme,
+    s_tree_files, s_tree_folders, s_tree_size, s_tree_size_bytes,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -42,12 +44,14 @@ const char* const member_names[family_size] = {
     "", "counter", "mod2", "dir", "name", "ext", "time", "size", "dir_dir", "rel_path", "url",
     "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html",
     "ext_html", "full_name_json", "path_json", "media_json", "full_name_csv", "path_csv", "media_csv",
-    "size_bytes", "time_iso", "after_first", "icon", "path_text"};
+    "size_bytes", "time_iso", "after_first", "icon", "path_text",
+    "tree_size", "tree_size_units", "tree_size_bytes", "tree_files", "tree_folders"};
 const char* const single_names[] = {"show_folders", "show_summary", "image_dir", "total_files",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
                                     "icon_styles", "listed_name_text", "readme",
+                                    "tree_files", "tree_folders", "tree_size", "tree_size_bytes",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -158,6 +162,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
         }
         rows_.push_back(r);
     }
+    add_totals();
 
     singles_.resize(trail_base - first_single);
     auto single = [this](int v) -> kkval& { return singles_[v - first_single]; };
@@ -186,6 +191,66 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     single(s_listed_name_text) = "";
     append_text_escaped(single(s_listed_name).view(), single(s_listed_name_text));
     single(s_readme) = readme();
+    single(s_tree_files) = kkval(top_totals_.files);
+    single(s_tree_folders) = kkval(top_totals_.folders);
+    kkval tree_size("");
+    lookups_->number_text(top_totals_.size, tree_size);
+    single(s_tree_size) = tree_size;
+    kkval tree_bytes("");
+    append_decimal(tree_bytes.bytes(), top_totals_.size);
+    single(s_tree_size_bytes) = tree_bytes;
+}
+
+// The totals of every folder row's subtree and of the whole listing, from
+// the rows up: a folder the tree holds whole sums its rows; one the listing
+// does not go into takes what a walk of its own measured.
+void listing_rows::add_totals() {
+    const folder_totals* measured = p_.measured_totals;
+    std::string prefix;  // a per-folder page's own folder below the source
+    for (std::size_t k = 1; k < p_.folder_trail.size(); ++k) {
+        if (!prefix.empty()) prefix += "/";
+        prefix += std::string(p_.folder_trail[k].view());
+    }
+    auto measured_of = [measured, &prefix](const kkfile_node& n) -> const subtree_totals* {
+        if (!measured) return nullptr;
+        std::vector<const kkfile_node*> chain;
+        for (const kkfile_node* a = &n; a; a = a->parent()) chain.push_back(a);
+        std::string path = prefix;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            if (!path.empty()) path += "/";
+            path += std::string((*it)->name.view());
+        }
+        auto found = measured->find(path);
+        return found == measured->end() ? nullptr : &found->second;
+    };
+    for (auto it = rows_.rbegin(); it != rows_.rend(); ++it) {
+        const kkfile_node& n = *it->node;
+        if (is_end_marker(n)) continue;
+        const subtree_totals* below = nullptr;
+        if (n.is_folder) {
+            subtree_totals& own = folder_totals_[&n];
+            if (!n.first_child())
+                if (const subtree_totals* found = measured_of(n)) own = *found;
+            below = &own;
+        }
+        subtree_totals& into = n.parent() ? folder_totals_[n.parent()] : top_totals_;
+        into.add_entry(n, below);
+    }
+    if (measured) {
+        auto found = measured->find(prefix);
+        if (found != measured->end()) top_totals_ = found->second;
+    }
+}
+
+// A folder row's subtree size: in the listing's unit, its unit, or bytes.
+void listing_rows::append_tree_size(int member, const subtree_totals& t, kkchar& out) const {
+    switch (member) {
+    case m_tree_size: lookups_->append_size(t.size, out); return;
+    case m_tree_size_units: lookups_->append_size_unit(t.size, out); return;
+    case m_tree_size_bytes: append_decimal(out, t.size); return;
+    case m_tree_files: append_decimal(out, t.files); return;
+    default: append_decimal(out, t.folders); return;
+    }
 }
 
 // The listed folder's README, when asked for (a folder, not an archive).
@@ -390,6 +455,16 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         if (kind_of(r).icon >= 0) {
             const std::string& css_class = lookups_->icons().css_class(kind_of(r).icon);
             out.append(css_class.data(), static_cast<int>(css_class.size()));
+        }
+        return;
+    case m_tree_size:
+    case m_tree_size_units:
+    case m_tree_size_bytes:
+    case m_tree_files:
+    case m_tree_folders:
+        if (folder) {
+            auto found = folder_totals_.find(&n);
+            append_tree_size(member, found == folder_totals_.end() ? subtree_totals{} : found->second, out);
         }
         return;
     case m_path_text:

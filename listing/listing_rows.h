@@ -4,10 +4,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/kkhash_array.h"
 #include "files/file_tree.h"
+#include "listing/folder_totals.h"
 #include "listing/listing_parameters.h"
 #include "listing/row_lookups.h"
 #include "template/variable_source.h"
@@ -68,11 +70,15 @@ private:
     void relative_path(const kkfile_node& n) const;
     void link_of(const kkfile_node& n, kkchar& out) const;
     const row_lookups::file_kind& kind_of(const row& r) const;
+    void add_totals();
+    void append_tree_size(int member, const subtree_totals& t, kkchar& out) const;
 
     const listing_parameters& p_;
     std::vector<row> rows_;
     std::vector<std::int32_t> files_, folders_;  // their rows
     std::vector<kkval> singles_;
+    std::unordered_map<const kkfile_node*, subtree_totals> folder_totals_;  // a folder row's subtree
+    subtree_totals top_totals_;
     std::vector<trail_step> trail_;
     std::unique_ptr<row_lookups> own_lookups_;
     row_lookups* lookups_;

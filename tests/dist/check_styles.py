@@ -23,9 +23,9 @@ import base64, csv, datetime, fcntl, io, json, os, queue, shutil, subprocess, sy
 SKIP = 77
 STYLES = [("download.txt", "download.png"), ("tree.txt", "tree.png"), ("search.txt", "search.png"),
           ("treemap.txt", "treemap.png"), ("gallery.txt", "gallery.png"), ("text.txt", "text.png"),
-          ("json.txt", "json.png"), ("csv.txt", "csv.png")]
+          ("json.txt", "json.png"), ("ndjson.txt", "ndjson.png"), ("csv.txt", "csv.png")]
 # The extension of each style's output that is not HTML.
-TEXT_OUTPUTS = {"text.txt": ".txt", "json.txt": ".json", "csv.txt": ".csv"}
+TEXT_OUTPUTS = {"text.txt": ".txt", "json.txt": ".json", "ndjson.txt": ".ndjson", "csv.txt": ".csv"}
 # Names that machine-readable listings must carry whole, beside the edge names.
 MACHINE_FILES = [b"comma, in it.txt", b"line\nbreak.txt", b'quote "and", more\r\n.csv', b"latin-1 \xe9t\xe9.txt",
                  b"tab\tand \\ backslash"]
@@ -334,8 +334,22 @@ def check_machine_readable(work, dist, style):
         text = f.read().decode("utf-8", "surrogateescape")
     back = lambda value: value.encode("utf-8", "surrogateescape")
     try:
-        if style == "json.txt":
-            entries = json.loads(text)
+        if style in ("json.txt", "ndjson.txt"):
+            if style == "json.txt":
+                whole = json.loads(text)
+                head, entries = whole, whole["entries"]
+            else:
+                lines = text.split("\n")
+                if lines[-1] != "":
+                    fail("%s: does not end in a line break" % page)
+                head, entries = json.loads(lines[0]), [json.loads(line) for line in lines[1:-1]]
+            schema = {"json.txt": ("brevano-listing", 2), "ndjson.txt": ("brevano-listing-lines", 1)}[style]
+            if (head["schema"], head["version"]) != schema:
+                fail("%s: schema %r version %r" % (page, head["schema"], head["version"]))
+            files = [e for e in entries if not e["folder"]]
+            totals = {"size": sum(e["size"] for e in files), "files": len(files), "folders": len(entries) - len(files)}
+            if head["totals"] != totals:
+                fail("%s: totals %r, expected %r" % (page, head["totals"], totals))
             got = {back(e["path"]): (back(e["name"]), e["folder"], e["size"]) for e in entries}
             times = [e["time"] for e in entries]
         else:
@@ -362,7 +376,7 @@ checked = {}
 
 
 def check_style(browser, work, dist, style, image_dir):
-    if style in ("json.txt", "csv.txt"):
+    if style in ("json.txt", "ndjson.txt", "csv.txt"):
         check_machine_readable(work, dist, style)
         return
     html = style not in TEXT_OUTPUTS
