@@ -52,6 +52,9 @@ const std::vector<option_row> rows = {
     {"base-url", 0, "URL", "base_url", k::text, nullptr, nullptr,
      "start every link with URL, the listed folder's address on a web server (default: the "
      "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
+    {"checksum", 0, "KIND", "checksum", k::choice, nullptr, checksum_choices,
+     "add each file's digest, KIND sha256, sha1 or md5 (default: none), and write SHA256SUMS, SHA1SUMS "
+     "or MD5SUMS beside the listing for sha256sum -c"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

@@ -2,6 +2,7 @@
 
 #include "core/kkarr.h"
 #include "core/kkval.h"
+#include "files/file_digests.h"
 #include "files/file_tree.h"
 #include "files/stream_decoder.h"
 #include "listing/listing_choices.h"
@@ -9,6 +10,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -80,6 +82,11 @@ struct listing_parameters {
     // One listing per folder: the subfolders of this listing's folder (its
     // tree's nodes) whose own listing is not written (none when null).
     const std::unordered_set<const kkfile_node*>* unlisted_subfolders = nullptr;
+    // The kind of digest every file of a folder source gets, with a sums
+    // file of them beside the listing; none when empty.
+    std::optional<os::digest_kind> checksum;
+    // The digests of this listing's files (none when null).
+    const file_digests* digests = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

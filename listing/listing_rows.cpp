@@ -20,7 +20,7 @@ enum member : int {
     m_row, m_counter, m_mod2, m_dir, m_name, m_ext, m_time, m_size, m_dir_dir, m_rel_path, m_url,
     m_size_units, m_dwld_time, m_media, m_image, m_name_html, m_media_html, m_rel_path_html,
     m_ext_html, m_full_name_json, m_path_json, m_media_json, m_full_name_csv, m_path_csv, m_media_csv,
-    m_size_bytes, m_time_iso, m_after_first, m_icon, m_path_text,
+    m_size_bytes, m_time_iso, m_after_first, m_icon, m_path_text, m_digest,
     family_size, m_children = family_size
 };
 enum family : int { all_family, files_family, folders_family };
@@ -41,7 +41,7 @@ const char* const member_names[family_size] = {
     "", "counter", "mod2", "dir", "name", "ext", "time", "size", "dir_dir", "rel_path", "url",
     "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html",
     "ext_html", "full_name_json", "path_json", "media_json", "full_name_csv", "path_csv", "media_csv",
-    "size_bytes", "time_iso", "after_first", "icon", "path_text"};
+    "size_bytes", "time_iso", "after_first", "icon", "path_text", "digest"};
 const char* const single_names[] = {"show_folders", "show_summary", "image_dir", "total_files",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
@@ -383,6 +383,15 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
             kkval escaped("");
             append_text_escaped(scratch_.view(), escaped);
             append(out, escaped);
+        }
+        return;
+    case m_digest:
+        if (p_.digests) {
+            const auto found = p_.digests->find(&n);
+            if (found != p_.digests->end()) {
+                const std::string text = digest_text(found->second);
+                out.append(text.data(), static_cast<int>(text.size()));
+            }
         }
         return;
     default: break;

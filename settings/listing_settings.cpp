@@ -33,6 +33,7 @@ const field_key field_keys[] = {
     {"time_start", &p::time_start}, {"time_end", &p::time_end},
     {"size_filter", &p::size_filter}, {"size_start", &p::size_start}, {"size_end", &p::size_end},
     {"base_url", &p::base_url, true},
+    {"checksum", &p::checksum, true},
 };
 
 }  // namespace
@@ -64,6 +65,7 @@ void listing_settings::reset() {
     size_start = 0;
     size_end = 1048576;
     base_url = "";
+    checksum = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {

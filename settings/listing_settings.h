@@ -70,6 +70,7 @@ public:
     kkval size_start;              // bytes
     kkval size_end;
     kkval base_url;                // links start with it rather than with the path from the page
+    kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
 };
 
 }  // namespace brevano
