@@ -214,13 +214,14 @@ file_digests digest_files(const kkfile_tree& tree, const kkval& path, os::digest
     return digests;
 }
 
-// Writes the sums file of the digests of tree into folder (the system's
-// form); a failure is reported and counted.
-void write_sums_beside(const kkfile_tree& tree, const file_digests& digests, os::digest_kind kind,
-                       std::string folder, const build_run& run, int& failures) {
+// Writes the sums file (its lines taken before the listing, which frees
+// the tree) into folder (the system's form); a failure is reported and
+// counted.
+void write_sums_beside(const std::string& sums, os::digest_kind kind, std::string folder, const build_run& run,
+                       int& failures) {
     if (folder.empty() || folder.back() != '\\') folder += '\\';
     const std::string path = folder + sums_file_name(kind);
-    if (write_sums_file(path, sums_text(tree, digests))) return;
+    if (write_sums_file(path, sums)) return;
     run.skipped.push_back(native_file_name(path.c_str()) + ": cannot write the digests");
     ++failures;
 }
@@ -339,13 +340,14 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             digests = digest_files(*level.entries, level.path, *p.checksum, run, failures);
             folder_own.digests = &digests;
         }
+        const std::string sums = p.checksum ? sums_text(*level.entries, digests) : std::string();
         std::function<build_result()> finish;
         build_result code = finish_listing(*level.entries, folder_own, run,
                                            output_place{level.folder, output_name, true, p.force}, tpl, &finish);
         folder_own.unlisted_subfolders = nullptr;
         folder_own.digests = nullptr;
         if (p.checksum && !run.cancelled() && (finish || code == build_ok))
-            write_sums_beside(*level.entries, digests, *p.checksum, path_text(level.path), run, failures);
+            write_sums_beside(sums, *p.checksum, path_text(level.path), run, failures);
         if (finish) {
             outcomes.add(folder_own.path, std::move(finish));
         } else {
@@ -585,9 +587,10 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
             if (run.cancelled()) return build_cancelled;
             p.digests = &digests;
         }
+        const std::string sums = p.checksum ? sums_text(tree, digests) : std::string();
         build_result code = finish_single_listing(tree, p, run, tpl);
         if (code == build_ok && p.checksum)
-            write_sums_beside(tree, digests, *p.checksum, sums_folder_of(p), run, failures);
+            write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 
@@ -602,10 +605,11 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         if (run.cancelled()) return build_cancelled;
         p.digests = &digests;
     }
+    const std::string sums = p.checksum ? sums_text(tree, digests) : std::string();
     build_result code =
         finish_listing(tree, p, run, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(run, p.path, code);
-    if (code == build_ok && p.checksum) write_sums_beside(tree, digests, *p.checksum, path_text(p.path), run, failures);
+    if (code == build_ok && p.checksum) write_sums_beside(sums, *p.checksum, path_text(p.path), run, failures);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }
 

@@ -32,7 +32,7 @@ enum single : int {
     s_show_folders = folders_base + family_size, s_show_summary, s_image_dir, s_total_files,
     s_total_folders, s_total_size, s_date_generated,
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
-    s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text,
+    s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text, s_digest_kind, s_show_digests,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -46,7 +46,7 @@ const char* const single_names[] = {"show_folders", "show_summary", "image_dir",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
-                                    "icon_styles", "listed_name_text",
+                                    "icon_styles", "listed_name_text", "digest_kind", "show_digests",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -184,6 +184,14 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     single(s_icon_styles) = icon_styles();
     single(s_listed_name_text) = "";
     append_text_escaped(single(s_listed_name).view(), single(s_listed_name_text));
+    // the digests' kind, as sha256sum names its own; empty without digests
+    single(s_digest_kind) = "";
+    single(s_show_digests) = kkval(static_cast<std::int64_t>(p.digests && p.checksum ? 1 : 0));
+    if (p.digests && p.checksum) {
+        std::string kind = sums_file_name(*p.checksum);
+        kind.resize(kind.size() - 4);  // SHA256SUMS: SHA256
+        single(s_digest_kind).concat(kind.c_str());
+    }
 }
 
 // The rule of every icon the rows use, each once, for the page's style
