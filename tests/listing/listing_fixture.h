@@ -44,11 +44,11 @@ inline const std::vector<std::string>& added_variable_names() {
         for (const char* family : {"all", "files", "folders"})
             for (const char* m : {"ext_html", "full_name_json", "path_json", "media_json", "full_name_csv",
                                   "path_csv", "media_csv", "size_bytes", "time_iso", "after_first", "icon",
-                                  "path_text"})
+                                  "path_text", "digest"})
                 v.push_back(std::string(m) + "_" + family);
         for (const char* s : {"listed_name", "listed_name_html", "listed_path", "listed_path_html",
                               "folder_depth", "parent_url", "folder_listing", "icon_styles",
-                              "listed_name_text", "trail", "trail_name",
+                              "listed_name_text", "digest_kind", "show_digests", "trail", "trail_name",
                               "trail_name_html", "trail_url"})
             v.push_back(s);
         return v;
