@@ -476,6 +476,19 @@ std::string sums_folder_of(const listing_parameters& p) {
     return path_text(page);
 }
 
+// With digests asked, takes those of the files of a folder source's tree
+// into digests, for p, and the lines of its sums file; false when the build
+// was cancelled meanwhile.
+bool take_digests(const kkfile_tree& tree, listing_parameters& p, const build_run& run, file_digests& digests,
+                  std::string& sums, int& failures) {
+    if (!p.checksum) return true;
+    digests = digest_files(tree, p.path, *p.checksum, run, failures);
+    if (run.cancelled()) return false;
+    p.digests = &digests;
+    sums = sums_text(tree, digests);
+    return true;
+}
+
 // Writes the single listing of tree to the placed output path.
 build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                                    listing_template& tpl) {
@@ -582,12 +595,8 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     if (run.cancelled()) return build_cancelled;
     if (!per_folder) {
         file_digests digests;
-        if (p.checksum) {
-            digests = digest_files(tree, p.path, *p.checksum, run, failures);
-            if (run.cancelled()) return build_cancelled;
-            p.digests = &digests;
-        }
-        const std::string sums = p.checksum ? sums_text(tree, digests) : std::string();
+        std::string sums;
+        if (!take_digests(tree, p, run, digests, sums, failures)) return build_cancelled;
         build_result code = finish_single_listing(tree, p, run, tpl);
         if (code == build_ok && p.checksum)
             write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
@@ -600,12 +609,8 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     const auto unlisted = unlisted_subfolders(tree, walk.current(), p, tpl);
     p.unlisted_subfolders = &unlisted;
     file_digests digests;
-    if (p.checksum) {
-        digests = digest_files(tree, p.path, *p.checksum, run, failures);
-        if (run.cancelled()) return build_cancelled;
-        p.digests = &digests;
-    }
-    const std::string sums = p.checksum ? sums_text(tree, digests) : std::string();
+    std::string sums;
+    if (!take_digests(tree, p, run, digests, sums, failures)) return build_cancelled;
     build_result code =
         finish_listing(tree, p, run, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(run, p.path, code);
