@@ -54,6 +54,9 @@ const std::vector<option_row> rows = {
      "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
     {"no-readme", 0, nullptr, "show_readme", k::flag, "0", nullptr,
      "show no folder's README.md, README.txt or README above its rows (shown by default)"},
+    {"checksum", 0, "KIND", "checksum", k::choice, nullptr, checksum_choices,
+     "add each file's digest, KIND sha256, sha1 or md5 (default: none), and write SHA256SUMS, SHA1SUMS "
+     "or MD5SUMS beside the listing for sha256sum -c"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

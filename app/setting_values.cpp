@@ -13,6 +13,8 @@ const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension
                                        {"size", "3"}, {"date", "4"},  {nullptr, nullptr}};
 const option_choice unit_choices[] = {
     {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {"auto", "3"}, {nullptr, nullptr}};
+const option_choice checksum_choices[] = {
+    {"none", ""}, {"sha256", "sha256"}, {"sha1", "sha1"}, {"md5", "md5"}, {nullptr, nullptr}};
 
 namespace {
 

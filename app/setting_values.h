@@ -18,6 +18,7 @@ struct option_choice {
 
 extern const option_choice order_choices[];  // order_files
 extern const option_choice unit_choices[];   // size_units
+extern const option_choice checksum_choices[];  // checksum
 
 // The number a choice stores for word: a word of the list (any case), a
 // unique abbreviation of one, or the number itself.

@@ -20,6 +20,7 @@
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
 #include "listing/read_archive.h"
+#include "listing/sums_file.h"
 #include "listing/row_lookups.h"
 #include "listing/write_listing.h"
 
@@ -106,6 +107,7 @@ struct own_files {
     bool output_exists = false;
     os::file_identity output_folder;  // where a single output goes
     bool output_folder_known = false;
+    std::string sums_name;  // the digests beside the listing, when asked
 
     entry_filter filter_for(os::folder_handle folder) const {
         // The file under the output name is left out whether the folder's
@@ -121,6 +123,7 @@ struct own_files {
                 return false;
             if (e.name == listing_record_name) return false;
             if (!writes_here) return true;
+            if (!sums_name.empty() && e.name == sums_name) return false;
             if (has_listing && e.volume == listing.volume && e.file_number == listing.file)
                 return false;
             if (!is_temporary_of(e.name, output_name) && !is_temporary_of(e.name, listing_record_name))
@@ -190,6 +193,39 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                             const output_place& place, listing_template& tpl,
                             std::function<build_result()>* later = nullptr);
+
+// The digests of the files of tree, whose top is the folder at path (the
+// system's form); each file that got a mark in place of a digest is
+// reported and counted in failures. The hashing runs on every core while
+// this thread waits: the tree is whole by now.
+file_digests digest_files(const kkfile_tree& tree, const kkval& path, os::digest_kind kind, const build_run& run,
+                          int& failures) {
+    kkval top(path);
+    strip_trailing_backslashes(top);
+    top.concat("\\");
+    file_digests digests = digest_tree_files(tree, path_text(top), kind, [&run] { return run.cancelled(); });
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+        const auto found = digests.find(n);
+        if (found == digests.end() || found->second.outcome == digest_outcome::digest) continue;
+        kkval file = n->parent() ? folder_path(path, *n->parent()) : top;
+        file.concat(value_of(n->name));
+        run.skipped.push_back(native_file_name(file.text()) + ": " + digest_text(found->second));
+        ++failures;
+    }
+    return digests;
+}
+
+// Writes the sums file (its lines taken before the listing, which frees
+// the tree) into folder (the system's form); a failure is reported and
+// counted.
+void write_sums_beside(const std::string& sums, os::digest_kind kind, std::string folder, const build_run& run,
+                       int& failures) {
+    if (folder.empty() || folder.back() != '\\') folder += '\\';
+    const std::string path = folder + sums_file_name(kind);
+    if (write_sums_file(path, sums)) return;
+    run.skipped.push_back(native_file_name(path.c_str()) + ": cannot write the digests");
+    ++failures;
+}
 
 // The subfolders of a level, read through folder, that the walk goes into
 // but that will not get a listing of their own: those that cannot be opened
@@ -300,10 +336,19 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
         }
         const auto unlisted = unlisted_subfolders(*level.entries, level.folder, p, tpl);
         folder_own.unlisted_subfolders = &unlisted;
+        file_digests digests;
+        if (p.checksum) {
+            digests = digest_files(*level.entries, level.path, *p.checksum, run, failures);
+            folder_own.digests = &digests;
+        }
+        const std::string sums = p.checksum ? sums_text(*level.entries, digests) : std::string();
         std::function<build_result()> finish;
         build_result code = finish_listing(*level.entries, folder_own, run,
                                            output_place{level.folder, output_name, true, p.force}, tpl, &finish);
         folder_own.unlisted_subfolders = nullptr;
+        folder_own.digests = nullptr;
+        if (p.checksum && !run.cancelled() && (finish || code == build_ok))
+            write_sums_beside(sums, *p.checksum, path_text(level.path), run, failures);
         if (finish) {
             outcomes.add(folder_own.path, std::move(finish));
         } else {
@@ -423,6 +468,28 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
     return write_listing(tree, p, place, tpl, run.watch, &run.lookups, later);
 }
 
+// Where the sums file of a single listing goes: beside the page, where it
+// is read.
+std::string sums_folder_of(const listing_parameters& p) {
+    if (p.page_folder.length() > 0) return path_text(p.page_folder);
+    kkval page = absolute_below(p.save, p.path);
+    page.set_length(page.rfind("\\") + 1);
+    return path_text(page);
+}
+
+// With digests asked, takes those of the files of a folder source's tree
+// into digests, for p, and the lines of its sums file; false when the build
+// was cancelled meanwhile.
+bool take_digests(const kkfile_tree& tree, listing_parameters& p, const build_run& run, file_digests& digests,
+                  std::string& sums, int& failures) {
+    if (!p.checksum) return true;
+    digests = digest_files(tree, p.path, *p.checksum, run, failures);
+    if (run.cancelled()) return false;
+    p.digests = &digests;
+    sums = sums_text(tree, digests);
+    return true;
+}
+
 // Writes the single listing of tree to the placed output path.
 build_result finish_single_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                                    listing_template& tpl) {
@@ -501,6 +568,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own_files own;
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
+    if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
     if (!per_folder) {
         own.output_exists = os::identify(path_text(p.save), own.output);
         os::folder_handle output_folder;
@@ -541,7 +609,12 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     }
     if (run.cancelled()) return build_cancelled;
     if (!per_folder) {
+        file_digests digests;
+        std::string sums;
+        if (!take_digests(tree, p, run, digests, sums, failures)) return build_cancelled;
         build_result code = finish_single_listing(tree, p, run, tpl);
+        if (code == build_ok && p.checksum)
+            write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 
@@ -550,9 +623,13 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
     const auto unlisted = unlisted_subfolders(tree, walk.current(), p, tpl);
     p.unlisted_subfolders = &unlisted;
+    file_digests digests;
+    std::string sums;
+    if (!take_digests(tree, p, run, digests, sums, failures)) return build_cancelled;
     build_result code =
         finish_listing(tree, p, run, output_place{walk.current(), text_of(p.save), true, p.force}, tpl);
     if (code != build_ok) report_skipped(run, p.path, code);
+    if (code == build_ok && p.checksum) write_sums_beside(sums, *p.checksum, path_text(p.path), run, failures);
     return code == build_ok && failures > 0 ? build_folders_skipped : code;
 }
 

@@ -1,6 +1,7 @@
 #include "listing/listing_parameters.h"
 
 #include "files/path_names.h"
+#include "files/value_text.h"
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
 #include "platform/library_file_access.h"
@@ -48,6 +49,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.show_readme = int_of(project.show_readme);
     p.image_dir.set_text(project.image_dir);
     p.base_url.set_text(project.base_url);
+    p.checksum = digest_kind_named(text_of(project.checksum));
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

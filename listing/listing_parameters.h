@@ -2,6 +2,7 @@
 
 #include "core/kkarr.h"
 #include "core/kkval.h"
+#include "files/file_digests.h"
 #include "files/file_tree.h"
 #include "files/stream_decoder.h"
 #include "listing/folder_totals.h"
@@ -10,6 +11,7 @@
 #include <cstdint>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -87,6 +89,11 @@ struct listing_parameters {
     // names after the first, then the node's); null when the tree holds
     // all it shows.
     const folder_totals* measured_totals = nullptr;
+    // The kind of digest every file of a folder source gets, with a sums
+    // file of them beside the listing; none when empty.
+    std::optional<os::digest_kind> checksum;
+    // The digests of this listing's files (none when null).
+    const file_digests* digests = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

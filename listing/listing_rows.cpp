@@ -22,7 +22,7 @@ enum member : int {
     m_size_units, m_dwld_time, m_media, m_image, m_name_html, m_media_html, m_rel_path_html,
     m_ext_html, m_full_name_json, m_path_json, m_media_json, m_full_name_csv, m_path_csv, m_media_csv,
     m_size_bytes, m_time_iso, m_after_first, m_icon, m_path_text,
-    m_tree_size, m_tree_size_units, m_tree_size_bytes, m_tree_files, m_tree_folders,
+    m_tree_size, m_tree_size_units, m_tree_size_bytes, m_tree_files, m_tree_folders, m_digest,
     family_size, m_children = family_size
 };
 enum family : int { all_family, files_family, folders_family };
@@ -35,7 +35,7 @@ enum single : int {
     s_total_folders, s_total_size, s_date_generated,
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
     s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text, s_readme,
-    s_tree_files, s_tree_folders, s_tree_size, s_tree_size_bytes,
+    s_tree_files, s_tree_folders, s_tree_size, s_tree_size_bytes, s_digest_kind, s_show_digests,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -45,13 +45,13 @@ const char* const member_names[family_size] = {
     "size_units", "dwld_time", "media", "image", "name_html", "media_html", "rel_path_html",
     "ext_html", "full_name_json", "path_json", "media_json", "full_name_csv", "path_csv", "media_csv",
     "size_bytes", "time_iso", "after_first", "icon", "path_text",
-    "tree_size", "tree_size_units", "tree_size_bytes", "tree_files", "tree_folders"};
+    "tree_size", "tree_size_units", "tree_size_bytes", "tree_files", "tree_folders", "digest"};
 const char* const single_names[] = {"show_folders", "show_summary", "image_dir", "total_files",
                                     "total_folders", "total_size", "date_generated",
                                     "listed_name", "listed_name_html", "listed_path", "listed_path_html",
                                     "folder_depth", "parent_url", "folder_listing",
                                     "icon_styles", "listed_name_text", "readme",
-                                    "tree_files", "tree_folders", "tree_size", "tree_size_bytes",
+                                    "tree_files", "tree_folders", "tree_size", "tree_size_bytes", "digest_kind", "show_digests",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -199,6 +199,14 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     kkval tree_bytes("");
     append_decimal(tree_bytes.bytes(), top_totals_.size);
     single(s_tree_size_bytes) = tree_bytes;
+    // the digests' kind, as sha256sum names its own; empty without digests
+    single(s_digest_kind) = "";
+    single(s_show_digests) = kkval(static_cast<std::int64_t>(p.digests && p.checksum ? 1 : 0));
+    if (p.digests && p.checksum) {
+        std::string kind = sums_file_name(*p.checksum);
+        kind.resize(kind.size() - 4);  // SHA256SUMS: SHA256
+        single(s_digest_kind).concat(kind.c_str());
+    }
 }
 
 // The totals of every folder row's subtree and of the whole listing, from
@@ -476,6 +484,15 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
             kkval escaped("");
             append_text_escaped(scratch_.view(), escaped);
             append(out, escaped);
+        }
+        return;
+    case m_digest:
+        if (p_.digests) {
+            const auto found = p_.digests->find(&n);
+            if (found != p_.digests->end()) {
+                const std::string text = digest_text(found->second);
+                out.append(text.data(), static_cast<int>(text.size()));
+            }
         }
         return;
     default: break;

@@ -34,6 +34,7 @@ const field_key field_keys[] = {
     {"size_filter", &p::size_filter}, {"size_start", &p::size_start}, {"size_end", &p::size_end},
     {"base_url", &p::base_url, true},
     {"show_readme", &p::show_readme, true},
+    {"checksum", &p::checksum, true},
 };
 
 }  // namespace
@@ -66,6 +67,7 @@ void listing_settings::reset() {
     size_end = 1048576;
     base_url = "";
     show_readme = 0;
+    checksum = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {

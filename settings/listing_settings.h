@@ -71,6 +71,7 @@ public:
     kkval size_end;
     kkval base_url;                // links start with it rather than with the path from the page
     kkval show_readme;             // 1 = a folder's README above its rows
+    kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
 };
 
 }  // namespace brevano

@@ -45,11 +45,11 @@ inline const std::vector<std::string>& added_variable_names() {
             for (const char* m : {"ext_html", "full_name_json", "path_json", "media_json", "full_name_csv",
                                   "path_csv", "media_csv", "size_bytes", "time_iso", "after_first", "icon",
                                   "path_text", "tree_size", "tree_size_units", "tree_size_bytes", "tree_files",
-                                  "tree_folders"})
+                                  "tree_folders", "digest"})
                 v.push_back(std::string(m) + "_" + family);
         for (const char* s : {"listed_name", "listed_name_html", "listed_path", "listed_path_html",
                               "folder_depth", "parent_url", "folder_listing", "icon_styles",
-                              "listed_name_text", "trail", "trail_name",
+                              "listed_name_text", "digest_kind", "show_digests", "trail", "trail_name",
                               "trail_name_html", "trail_url", "tree_files", "tree_folders", "tree_size",
                               "tree_size_bytes"})
             v.push_back(s);
