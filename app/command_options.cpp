@@ -33,8 +33,9 @@ const std::vector<option_row> rows = {
      "descend only into folders matching MASKS (default: *)"},
     {"exclude-folders", 0, "MASKS", "folder_skip", k::text, nullptr, nullptr,
      "leave out folders matching MASKS"},
-    {"sort", 0, "ORDER", "order_files", k::choice, nullptr, order_choices,
-     "order entries by none (as read), name (default), extension, size or date"},
+    {"sort", 0, "ORDER", "order_files", k::choice, nullptr, sort_choices,
+     "order entries by none (as read), name (default; digits by value, file2 before file10), extension, "
+     "size or date"},
     {"reverse", 0, nullptr, "sort_order", k::flag, "1", nullptr, "sort in descending order"},
     {"date-format", 0, "FORMAT", "date_format", k::text, nullptr, nullptr,
      "write dates with strftime's FORMAT (default: %Y-%m-%d %H:%M)"},
@@ -52,6 +53,11 @@ const std::vector<option_row> rows = {
     {"base-url", 0, "URL", "base_url", k::text, nullptr, nullptr,
      "start every link with URL, the listed folder's address on a web server (default: the "
      "way from the listing's folder to the listed one; '-o -' takes the current folder)"},
+    {"hidden", 0, nullptr, "hide_hidden", k::flag, "0", nullptr,
+     "list hidden entries too: names starting with '.', and on Windows hidden and system files"},
+    {"junk", 0, nullptr, "hide_junk", k::flag, "0", nullptr,
+     "list system and NAS junk too (Thumbs.db, .DS_Store, desktop.ini, $RECYCLE.BIN, "
+     "System Volume Information, @eaDir, lost+found)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

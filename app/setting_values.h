@@ -17,6 +17,7 @@ struct option_choice {
 };
 
 extern const option_choice order_choices[];  // order_files
+extern const option_choice sort_choices[];   // order_files through --sort
 extern const option_choice unit_choices[];   // size_units
 
 // The number a choice stores for word: a word of the list (any case), a

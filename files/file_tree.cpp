@@ -1,6 +1,7 @@
 #include "files/file_tree.h"
 
 #include "files/folder_index.h"
+#include "files/natural_order.h"
 #include "platform/os_calls.h"
 #include "files/value_text.h"
 
@@ -96,6 +97,7 @@ int kkfile_tree::compare(const kkfile_node& a, const kkfile_node& b) const {
     if (a_folder != b_folder) return b_folder - a_folder;
     switch (sort_key) {
     case by_name: return a.name.compare(b.name);
+    case by_natural_name: return natural_compare(a.name.view(), b.name.view());
     case by_extension: return a.extension.compare(b.extension);
     case by_size: return three_way(a.size, b.size);
     // the sign only: a difference of two times can overflow
@@ -149,6 +151,10 @@ void kkfile_tree::sort_siblings(bool descending) {
     switch (sort_key) {
     case by_name:
         sort_each_list(*this, descending, less_by([](node a, node b) { return a.name.compare(b.name) < 0; }));
+        break;
+    case by_natural_name:
+        sort_each_list(*this, descending,
+                       less_by([](node a, node b) { return natural_compare(a.name.view(), b.name.view()) < 0; }));
         break;
     case by_extension:
         sort_each_list(*this, descending,

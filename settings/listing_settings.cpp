@@ -33,6 +33,8 @@ const field_key field_keys[] = {
     {"time_start", &p::time_start}, {"time_end", &p::time_end},
     {"size_filter", &p::size_filter}, {"size_start", &p::size_start}, {"size_end", &p::size_end},
     {"base_url", &p::base_url, true},
+    {"hide_hidden", &p::hide_hidden, true},
+    {"hide_junk", &p::hide_junk, true},
 };
 
 }  // namespace
@@ -64,6 +66,9 @@ void listing_settings::reset() {
     size_start = 0;
     size_end = 1048576;
     base_url = "";
+    // empty reads as 0: a settings file lists every entry unless told
+    hide_hidden = "";
+    hide_junk = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {
