@@ -12,7 +12,7 @@ namespace brevano {
 const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"}, {"size", "3"},
                                        {"date", "4"}, {"natural", "5"}, {nullptr, nullptr}};
 // the options form sorts names naturally ("file2" before "file10");
-// bytewise name order stays at --sort=1
+// bytewise name order stays at --set order_files=name
 const option_choice sort_choices[] = {{"none", "0"}, {"name", "5"}, {"extension", "2"},
                                       {"size", "3"}, {"date", "4"}, {nullptr, nullptr}};
 const option_choice unit_choices[] = {

@@ -80,8 +80,8 @@ public:
 
     // Folders before files; then by the sort key: names and extensions
     // bytewise, sizes as unsigned numbers, times as signed seconds. Negative
-    // when a comes first; by_natural_name compares names with runs of digits
-    // by value (natural_compare); any other key ties.
+    // when a comes first; by_natural_name compares names, then extensions,
+    // with runs of digits by value (natural_compare); any other key ties.
     int compare(const kkfile_node& a, const kkfile_node& b) const override;
     // Orders every sibling list by compare, keeping the order of ties, and
     // reverses each when descending.

@@ -29,14 +29,14 @@ TEST_F(ListedEntries, OptionsFormLeavesOutHiddenAndJunkAndSortsNaturally) {
         std::vector<std::string> args;
         std::string listing;
     } const cases[] = {
-        {{"-q", "-r", "--one-file", "-o", "-", "tree"}, "file1.txt;file2.txt;file10.txt;"},
-        {{"-q", "-r", "--one-file", "--sort=1", "-o", "-", "tree"}, "file1.txt;file10.txt;file2.txt;"},
-        {{"-q", "-r", "--one-file", "--hidden", "-o", "-", "tree"}, "y.txt;file1.txt;.env;file2.txt;file10.txt;"},
-        {{"-q", "-r", "--one-file", "--junk", "-o", "-", "tree"},
-         "x.txt;file1.txt;DESKTOP.INI;file2.txt;file10.txt;Thumbs.db;"},
+        {{"-q", "-s", "list", "-r", "--one-file", "-o", "-", "tree"}, "file1.txt;file2.txt;file10.txt;"},
+        {{"-q", "-s", "list", "-r", "--one-file", "--set", "order_files=name", "-o", "-", "tree"}, "file1.txt;file10.txt;file2.txt;"},
+        {{"-q", "-s", "list", "-r", "--one-file", "--hidden", "-o", "-", "tree"}, "y.txt;file1.txt;.env;file2.txt;file10.txt;"},
+        {{"-q", "-s", "list", "-r", "--one-file", "--junk", "-o", "-", "tree"},
+         "x.txt;file1.txt;DESKTOP.INI;Thumbs.db;file2.txt;file10.txt;"},
         // archive members: the same rules by name
-        {{"-q", "-o", "-", "pack.tar"}, "v1.9;v1.10;"},
-        {{"-q", "--hidden", "--junk", "-o", "-", "pack.tar"}, "z;.DS_Store;.profile;v1.9;v1.10;"},
+        {{"-q", "-s", "list", "-o", "-", "pack.tar"}, "v1.9;v1.10;"},
+        {{"-q", "-s", "list", "--hidden", "--junk", "-o", "-", "pack.tar"}, "z;.DS_Store;.profile;v1.9;v1.10;"},
         // the settings-file form lists everything unless told
         {{"-q", "-f", "tree-settings.txt", "-o", "-"},
          "y.txt;x.txt;file1.txt;.env;DESKTOP.INI;Thumbs.db;file10.txt;file2.txt;"},
@@ -47,7 +47,9 @@ TEST_F(ListedEntries, OptionsFormLeavesOutHiddenAndJunkAndSortsNaturally) {
     for (const auto& c : cases) {
         const program_result r = run(c.args);
         EXPECT_EQ(r.status, 0) << r.err;
-        EXPECT_EQ(r.out, c.listing) << c.args.back() << " " << c.args[c.args.size() > 5 ? 4 : 1];
+        std::string line;
+        for (const std::string& a : c.args) line += a + " ";
+        EXPECT_EQ(r.out, c.listing) << line;
     }
 }
 
