@@ -145,11 +145,14 @@ public:
         if (!settings_file_.empty()) {
             if (const run_step step = load_settings()) return *step;
         } else if (options_form_) {
-            // listings read at a glance: sorted, with short dates that no
+            // listings read at a glance: sorted naturally, with short dates that no
             // locale makes ambiguous (a settings file keeps its own)
-            project_.order_files = 1;
+            project_.order_files = 5;
             project_.date_format = "%Y-%m-%d %H:%M";
             project_.show_readme = 1;
+            // as ls and tree: hidden entries and junk only when asked for
+            project_.hide_hidden = 1;
+            project_.hide_junk = 1;
         }
         if (!source_.empty()) {
             project_.source = source_kind_;

@@ -33,8 +33,9 @@ const std::vector<option_row> rows = {
      "descend only into folders matching MASKS (default: *)"},
     {"exclude-folders", 0, "MASKS", "folder_skip", k::text, nullptr, nullptr,
      "leave out folders matching MASKS"},
-    {"sort", 0, "ORDER", "order_files", k::choice, nullptr, order_choices,
-     "order entries by none (as read), name (default), extension, size or date"},
+    {"sort", 0, "ORDER", "order_files", k::choice, nullptr, sort_choices,
+     "order entries by none (as read), name (default; digits by value, file2 before file10), extension, "
+     "size or date"},
     {"reverse", 0, nullptr, "sort_order", k::flag, "1", nullptr, "sort in descending order"},
     {"date-format", 0, "FORMAT", "date_format", k::text, nullptr, nullptr,
      "write dates with strftime's FORMAT (default: %Y-%m-%d %H:%M)"},
@@ -57,6 +58,11 @@ const std::vector<option_row> rows = {
     {"checksum", 0, "KIND", "checksum", k::choice, nullptr, checksum_choices,
      "add each file's digest, KIND sha256, sha1 or md5 (default: none), and write SHA256SUMS, SHA1SUMS "
      "or MD5SUMS beside the listing for sha256sum -c"},
+    {"hidden", 0, nullptr, "hide_hidden", k::flag, "0", nullptr,
+     "list hidden entries too: names starting with '.', and on Windows hidden and system files"},
+    {"junk", 0, nullptr, "hide_junk", k::flag, "0", nullptr,
+     "list system and NAS junk too (Thumbs.db, .DS_Store, desktop.ini, $RECYCLE.BIN, "
+     "System Volume Information, @eaDir, lost+found)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

@@ -9,8 +9,12 @@
 
 namespace brevano {
 
-const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"},
-                                       {"size", "3"}, {"date", "4"},  {nullptr, nullptr}};
+const option_choice order_choices[] = {{"none", "0"}, {"name", "1"}, {"extension", "2"}, {"size", "3"},
+                                       {"date", "4"}, {"natural", "5"}, {nullptr, nullptr}};
+// the options form sorts names naturally ("file2" before "file10");
+// bytewise name order stays at --set order_files=name
+const option_choice sort_choices[] = {{"none", "0"}, {"name", "5"}, {"extension", "2"},
+                                      {"size", "3"}, {"date", "4"}, {nullptr, nullptr}};
 const option_choice unit_choices[] = {
     {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {"auto", "3"}, {nullptr, nullptr}};
 const option_choice checksum_choices[] = {
@@ -48,6 +52,8 @@ const struct {
     {"size_start", value_type::size, nullptr},
     {"size_end", value_type::size, nullptr},
     {"show_readme", value_type::choice, yes_no},
+    {"hide_hidden", value_type::choice, yes_no},
+    {"hide_junk", value_type::choice, yes_no},
 };
 
 // The moments a settings file and the window's pickers can hold: the years

@@ -17,6 +17,7 @@ struct option_choice {
 };
 
 extern const option_choice order_choices[];  // order_files
+extern const option_choice sort_choices[];   // order_files through --sort
 extern const option_choice unit_choices[];   // size_units
 extern const option_choice checksum_choices[];  // checksum
 

@@ -1,6 +1,7 @@
 #include "files/file_tree.h"
 
 #include "files/folder_index.h"
+#include "files/natural_order.h"
 #include "platform/os_calls.h"
 #include "files/value_text.h"
 
@@ -90,12 +91,24 @@ folder_index& kkfile_tree::current_index() const {
     return *index_;
 }
 
+namespace {
+
+// The name, then the extension that a listing splits off ("v1.9" is "v1"
+// and ".9"), so that versions without a further extension order too.
+int natural_name_compare(const kkfile_node& a, const kkfile_node& b) {
+    if (int c = natural_compare(a.name.view(), b.name.view())) return c;
+    return natural_compare(a.extension.view(), b.extension.view());
+}
+
+}  // namespace
+
 int kkfile_tree::compare(const kkfile_node& a, const kkfile_node& b) const {
     const int a_folder = a.is_folder ? 1 : 0;
     const int b_folder = b.is_folder ? 1 : 0;
     if (a_folder != b_folder) return b_folder - a_folder;
     switch (sort_key) {
     case by_name: return a.name.compare(b.name);
+    case by_natural_name: return natural_name_compare(a, b);
     case by_extension: return a.extension.compare(b.extension);
     case by_size: return three_way(a.size, b.size);
     // the sign only: a difference of two times can overflow
@@ -149,6 +162,10 @@ void kkfile_tree::sort_siblings(bool descending) {
     switch (sort_key) {
     case by_name:
         sort_each_list(*this, descending, less_by([](node a, node b) { return a.name.compare(b.name) < 0; }));
+        break;
+    case by_natural_name:
+        sort_each_list(*this, descending,
+                       less_by([](node a, node b) { return natural_name_compare(a, b) < 0; }));
         break;
     case by_extension:
         sort_each_list(*this, descending,

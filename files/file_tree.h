@@ -75,12 +75,13 @@ public:
     // would leave the store's memory in use until the tree goes).
     void clear();
 
-    enum : std::int32_t { by_name = 0, by_extension = 1, by_size = 2, by_time = 3 };
+    enum : std::int32_t { by_name = 0, by_extension = 1, by_size = 2, by_time = 3, by_natural_name = 4 };
     std::int32_t sort_key = by_name;
 
     // Folders before files; then by the sort key: names and extensions
     // bytewise, sizes as unsigned numbers, times as signed seconds. Negative
-    // when a comes first; any other key ties.
+    // when a comes first; by_natural_name compares names, then extensions,
+    // with runs of digits by value (natural_compare); any other key ties.
     int compare(const kkfile_node& a, const kkfile_node& b) const override;
     // Orders every sibling list by compare, keeping the order of ties, and
     // reverses each when descending.
@@ -121,6 +122,9 @@ struct filter_set {
     std::int32_t size_filter = 0;
     std::uint64_t size_start = 0;
     std::uint64_t size_end = 0;
+    // leave out hidden entries (is_hidden_entry) and junk (is_junk_name)
+    std::int32_t hide_hidden = 0;
+    std::int32_t hide_junk = 0;
 };
 
 // Fills the top level of an empty tree with the entries of folder matching

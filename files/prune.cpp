@@ -1,6 +1,7 @@
 #include "files/file_tree.h"
 
 #include "core/kkarr.h"
+#include "files/hidden_entries.h"
 #include "platform/compiled_pattern.h"
 
 #include <cstring>
@@ -95,6 +96,8 @@ tree_filter::~tree_filter() = default;
 
 bool tree_filter::keeps(const kkfile_node& node) const {
     const char* name = node.name.text();
+    if (filters_.hide_hidden && is_hidden_entry(node)) return false;
+    if (filters_.hide_junk && is_junk_name(node.name.view())) return false;
     if (node.is_folder)
         return lists_->folder_include.any_matches(name) && !lists_->folder_skip.any_matches(name);
     const filter_set& f = filters_;

@@ -443,14 +443,15 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
-// The tree's sort key of an order: 0 name, 1 extension, 2 size, 3 date;
-// -1 ties every entry.
+// The tree's sort key of an order: 0 name, 1 extension, 2 size, 3 date,
+// 4 natural name; -1 ties every entry.
 int sort_key_of(entry_order order) {
     switch (order) {
     case entry_order::name: return 0;
     case entry_order::extension: return 1;
     case entry_order::size: return 2;
     case entry_order::date: return 3;
+    case entry_order::natural: return 4;
     case entry_order::as_read:
     case entry_order::tie_all: break;
     }

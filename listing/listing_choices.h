@@ -12,7 +12,8 @@ enum class source_kind { folder, archive };
 // The key the entries of each folder are sorted by; as_read keeps the order
 // the source gave. A number of the settings file outside the known ones is
 // tie_all: every entry ties, so that only the direction changes the order.
-enum class entry_order { as_read, name, extension, size, date, tie_all };
+// natural is the name order with runs of digits compared by value.
+enum class entry_order { as_read, name, extension, size, date, natural, tie_all };
 
 enum class sort_direction { ascending, descending };
 
@@ -39,6 +40,7 @@ inline entry_order entry_order_of(long long setting) {
     case 2: return entry_order::extension;
     case 3: return entry_order::size;
     case 4: return entry_order::date;
+    case 5: return entry_order::natural;
     default: return entry_order::tie_all;
     }
 }

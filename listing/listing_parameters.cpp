@@ -29,6 +29,8 @@ listing_filters::listing_filters(const listing_settings& project) {
     std::int64_t start = project.size_start.as_int(), end = project.size_end.as_int();
     filters_.size_start = start < 0 ? 0 : static_cast<std::uint64_t>(start);
     filters_.size_end = end < 0 ? 0 : static_cast<std::uint64_t>(end);
+    filters_.hide_hidden = int_of(project.hide_hidden);
+    filters_.hide_junk = int_of(project.hide_junk);
 }
 
 listing_parameters listing_parameters_of(const listing_settings& project,

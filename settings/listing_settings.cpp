@@ -35,6 +35,8 @@ const field_key field_keys[] = {
     {"base_url", &p::base_url, true},
     {"show_readme", &p::show_readme, true},
     {"checksum", &p::checksum, true},
+    {"hide_hidden", &p::hide_hidden, true},
+    {"hide_junk", &p::hide_junk, true},
 };
 
 }  // namespace
@@ -68,6 +70,9 @@ void listing_settings::reset() {
     base_url = "";
     show_readme = 0;
     checksum = "";
+    // empty reads as 0: a settings file lists every entry unless told
+    hide_hidden = "";
+    hide_junk = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -55,7 +55,7 @@ public:
     kkval subfolders_in_one_file;  // with recursion: 1 = one output file, 0 = one per folder
     kkval date_format;             // strftime conversions
     kkval is_gmt_date;             // 1 = dates in UTC, 0 = local time
-    kkval order_files;             // 0 as read, 1 name, 2 extension, 3 size, 4 date
+    kkval order_files;             // 0 as read, 1 name, 2 extension, 3 size, 4 date, 5 natural
     kkval sort_order;              // 0 ascending, 1 descending
     kkval show_summary;            // handed to the template
     kkval show_folders;            // handed to the template
@@ -72,6 +72,8 @@ public:
     kkval base_url;                // links start with it rather than with the path from the page
     kkval show_readme;             // 1 = a folder's README above its rows
     kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
+    kkval hide_hidden;             // 1 = leave out dot names and hidden or system entries
+    kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
 };
 
 }  // namespace brevano

@@ -105,6 +105,29 @@ TEST(ListingSettings, BaseUrlIsOptional) {
     EXPECT_EQ(text_of(q.base_url), "https://example.org/files/");
 }
 
+// The ignore switches came later too: a file without them lists everything
+// (empty reads as 0) and is short of no key; set, they are kept.
+TEST(ListingSettings, IgnoreSwitchesAreOptional) {
+    temp_folder tmp;
+    const std::string file = tmp / "settings.txt";
+    listing_settings p;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    EXPECT_EQ(read_text(file).find("hide_"), std::string::npos);
+    std::vector<std::string> missing;
+    ASSERT_TRUE(p.load_file(kkval(file.c_str()), missing));
+    EXPECT_TRUE(missing.empty());
+    EXPECT_EQ(p.hide_hidden.as_int(), 0);
+    EXPECT_EQ(p.hide_junk.as_int(), 0);
+
+    p.hide_hidden = 1;
+    p.hide_junk = 1;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    listing_settings q;
+    ASSERT_TRUE(q.load_file(kkval(file.c_str())));
+    EXPECT_EQ(q.hide_hidden.as_int(), 1);
+    EXPECT_EQ(q.hide_junk.as_int(), 1);
+}
+
 TEST(ListingSettings, UnreadableFileLeavesTheDefaults) {
     temp_folder tmp;
     std::string broken = tmp / "broken.txt";
