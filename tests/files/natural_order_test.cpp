@@ -23,7 +23,7 @@ TEST(NaturalCompare, RunsOfDigitsCompareByValue) {
         {"10", "9a", 1},
         {"", "0", -1},
         {"same1", "same1", 0},
-        {"\xc3\xa91", "e1", 1},  // bytes above 127 are unsigned
+        {"\xc3\xa9" "1", "e1", 1},  // bytes above 127 are unsigned
     };
     for (const auto& c : cases) {
         const int forward = natural_compare(c.a, c.b);
