@@ -305,17 +305,17 @@ TEST_F(Win32Window, TypedUnicodePathIsListedByTheButton) {
     std::ofstream(folder / fs::u8path("\xe6\x9d\xb1\xe4\xba\xac.jpg")) << "x";  // 東京
     std::ofstream(folder / fs::u8path("caf\xc3\xa9 \xf0\x9f\x98\x80.txt")) << "x";
     const std::string output = (fs::temp_directory_path() / "brevano-window-unicode.html").u8string();
-    TkovaBRV& main = windows->kovaBRV;
-    main.Edit3.set_text(output);
+    main_window& main = windows->main;
+    main.output_file_edit.set_text(output);
 
-    HWND source = window(main.Edit1);
+    HWND source = window(main.source_path_edit);
     SendMessageW(source, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     for (wchar_t unit : win32::to_wide(folder.u8string())) SendMessageW(source, WM_CHAR, unit, 1);
-    EXPECT_EQ(main.Edit1.text(), folder.u8string());
+    EXPECT_EQ(main.source_path_edit.text(), folder.u8string());
     picture(window(main), "japanese-source-path");
 
     kit.boxes.clear();
-    SendMessageW(window(main.SpeedButton3), BM_CLICK, 0, 0);
+    SendMessageW(window(main.make_listing_tool), BM_CLICK, 0, 0);
     for (DWORD end = GetTickCount() + 60000; main.building() && GetTickCount() < end;) pump(20);
     ASSERT_FALSE(main.building());
     ASSERT_EQ(kit.boxes.size(), 1u);
