@@ -11,9 +11,10 @@ set(kk_zlib_exports
     unzGoToNextFile unzOpen zipClose zipCloseFileInZip zipOpen zipOpenNewFileInZip zipWriteInFileInZip)
 set(kk_qv_regex_exports regcomp regerror regexec regfree)
 # (upper case: Windows ignores the case of a DLL's name, and linkers write it
-# as their import library spells it)
+# as their import library spells it; BCRYPT.DLL, which computes file digests,
+# comes with every Windows since Vista)
 set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL GDI32.DLL SHELL32.DLL OLE32.DLL
-    OLEAUT32.DLL COMCTL32.DLL COMDLG32.DLL UXTHEME.DLL VERSION.DLL)
+    OLEAUT32.DLL COMCTL32.DLL COMDLG32.DLL UXTHEME.DLL VERSION.DLL BCRYPT.DLL)
 
 set(faults)
 function(read_dump file out)
