@@ -341,6 +341,7 @@ private:
         std::error_code error;
         s.temp_folder = fs::temp_directory_path(error).u8string();
         s.memory_limit = request_.decoder_memory_limit;
+        s.exclude_file = project_.exclude_from.text();
         return s;
     }
 

@@ -63,6 +63,11 @@ const std::vector<option_row> rows = {
     {"junk", 0, nullptr, "hide_junk", k::flag, "0", nullptr,
      "list system and NAS junk too (Thumbs.db, .DS_Store, desktop.ini, $RECYCLE.BIN, "
      "System Volume Information, @eaDir, lost+found)"},
+    {"gitignore", 0, nullptr, "use_gitignore", k::flag, "1", nullptr,
+     "leave out what the .gitignore files along the tree (and a repository's .git/info/exclude) ignore, "
+     "as git does; an ignored folder is not read"},
+    {"exclude-from", 0, "FILE", "exclude_from", k::text, nullptr, nullptr,
+     "leave out what the patterns in FILE match (one a line, as in .gitignore), from the top of the source"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

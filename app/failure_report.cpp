@@ -6,7 +6,7 @@ namespace brevano {
 
 namespace {
 
-enum class subject_part { source, output, template_file, temp_folder };
+enum class subject_part { source, output, template_file, temp_folder, exclude_file };
 
 enum class for_kind { folder, archive, either };
 
@@ -67,6 +67,8 @@ const failure_row rows[] = {
      "it cannot be opened"},
     {build_template_unreadable, for_kind::either, "cannot read template", subject_part::template_file,
      "a read failed part-way"},
+    {build_exclude_unreadable, for_kind::either, "cannot read the patterns to exclude from", subject_part::exclude_file,
+     "a read failed part-way"},
 };
 
 const std::string& part_of(const build_subject& s, subject_part part) {
@@ -74,6 +76,7 @@ const std::string& part_of(const build_subject& s, subject_part part) {
     case subject_part::source: return s.source_path;
     case subject_part::output: return s.output;
     case subject_part::template_file: return s.template_file;
+    case subject_part::exclude_file: return s.exclude_file;
     case subject_part::temp_folder: break;
     }
     return s.temp_folder;

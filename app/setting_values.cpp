@@ -54,6 +54,7 @@ const struct {
     {"show_readme", value_type::choice, yes_no},
     {"hide_hidden", value_type::choice, yes_no},
     {"hide_junk", value_type::choice, yes_no},
+    {"use_gitignore", value_type::choice, yes_no},
 };
 
 // The moments a settings file and the window's pickers can hold: the years

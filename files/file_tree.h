@@ -9,9 +9,11 @@
 #include "files/file_text.h"
 #include "files/file_tree_store.h"
 #include "platform/file_attributes.h"
+#include "platform/folder_access.h"
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 
@@ -19,6 +21,8 @@ namespace brevano {
 
 class kkarr;
 class folder_index;
+class ignore_patterns;
+class tree_ignore;
 
 // One entry of a kkfile_tree. The fields are laid out so that a node takes
 // as little room as they allow: a listing holds one per file.
@@ -125,6 +129,12 @@ struct filter_set {
     // leave out hidden entries (is_hidden_entry) and junk (is_junk_name)
     std::int32_t hide_hidden = 0;
     std::int32_t hide_junk = 0;
+    // 1 = leave out what the .gitignore files along a folder tree ignore
+    // (and a repository's .git/info/exclude), as git does
+    std::int32_t use_gitignore = 0;
+    // the user's ignore patterns, applied from the top of the source (none
+    // when null; not owned)
+    const ignore_patterns* exclude_from = nullptr;
 };
 
 // Fills the top level of an empty tree with the entries of folder matching
@@ -152,11 +162,21 @@ public:
 
     // Whether the filters keep the entry (its kind, name, time and size).
     bool keeps(const kkfile_node& node) const;
+    // Prunes one level of a folder walk, the entries of the folder read
+    // through folder at path below the walk's top (names joined by "/", ""
+    // for the top): the filters, then the ignore rules, which read the
+    // folder's own ignore files on its first visit. A walk reads a folder's
+    // ancestors first.
+    void prune_level(kkfile_tree& level, os::folder_handle folder, const std::string& path) const;
+    // The ignore rules of a whole tree (an archive's members): the user's
+    // patterns alone.
+    void prune_ignored(kkfile_tree& tree) const;
 
 private:
     struct lists;
     filter_set filters_;
     std::unique_ptr<lists> lists_;
+    std::unique_ptr<tree_ignore> ignore_;
 };
 
 // Removes from the tree every folder (with all below it) and every file that

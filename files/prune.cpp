@@ -2,6 +2,7 @@
 
 #include "core/kkarr.h"
 #include "files/hidden_entries.h"
+#include "files/tree_ignore.h"
 #include "platform/compiled_pattern.h"
 
 #include <cstring>
@@ -90,7 +91,8 @@ struct tree_filter::lists {
 };
 
 tree_filter::tree_filter(const filter_set& filters)
-    : filters_(filters), lists_(std::make_unique<lists>(filters)) {}
+    : filters_(filters), lists_(std::make_unique<lists>(filters)),
+      ignore_(std::make_unique<tree_ignore>(filters.use_gitignore != 0, filters.exclude_from)) {}
 
 tree_filter::~tree_filter() = default;
 
@@ -106,7 +108,18 @@ bool tree_filter::keeps(const kkfile_node& node) const {
     return lists_->file_include.any_matches(name) && !lists_->file_skip.any_matches(name);
 }
 
-void prune(kkfile_tree& tree, const filter_set& filters) { prune(tree, tree_filter(filters)); }
+void tree_filter::prune_level(kkfile_tree& level, os::folder_handle folder, const std::string& path) const {
+    prune(level, *this);
+    ignore_->prune_level(level, folder, path);
+}
+
+void tree_filter::prune_ignored(kkfile_tree& tree) const { ignore_->prune_tree(tree); }
+
+void prune(kkfile_tree& tree, const filter_set& filters) {
+    const tree_filter filter(filters);
+    prune(tree, filter);
+    filter.prune_ignored(tree);
+}
 
 void prune(kkfile_tree& tree, const tree_filter& filter) {
     kkfile_node* n = tree.first();

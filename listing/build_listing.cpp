@@ -10,6 +10,7 @@
 #include "platform/access_failure.h"
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
+#include "files/tree_ignore.h"
 #include "files/value_text.h"
 #include "listing/build_progress.h"
 #include "listing/build_watcher.h"
@@ -134,14 +135,23 @@ struct own_files {
     }
 };
 
-// One folder level, read through the open folder and filtered. False, with
-// the tree left empty, when the folder cannot be read.
-bool read_folder_level(os::folder_handle folder, kkfile_tree& tree, const tree_filter& filter,
-                       const own_files& own, build_progress* progress) {
+// One folder level, read through the open folder, whose path below the
+// source is path (names joined by "/"), and filtered. False, with the tree
+// left empty, when the folder cannot be read.
+bool read_folder_level(os::folder_handle folder, const std::string& path, kkfile_tree& tree,
+                       const tree_filter& filter, const own_files& own, build_progress* progress) {
     if (!scan_open_folder(folder, tree, own.filter_for(folder))) return false;
     count_read(progress, tree, 1);
-    prune(tree, filter);
+    filter.prune_level(tree, folder, path);
     return true;
+}
+
+// The folder's names below the source joined by "/", as the ignore rules
+// take them.
+std::string path_below_source(const kkfile_node& folder) {
+    std::string path(folder.name.view());
+    for (const kkfile_node* a = folder.parent(); a; a = a->parent()) path = std::string(a->name.view()) + "/" + path;
+    return path;
 }
 
 // The folder's path: the source, then the names of its ancestors and its
@@ -275,7 +285,7 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build
         }
         at = n;
         auto level = std::make_unique<kkfile_tree>();
-        if (read_folder_level(walk.current(), *level, filter, own, run.watch.progress))
+        if (read_folder_level(walk.current(), path_below_source(*n), *level, filter, own, run.watch.progress))
             take(*n, level);
         else
             note_unread(unread, folder_path(p.path, *n));
@@ -511,6 +521,17 @@ build_result folder_unreadable(const kkval& path, build_outcome& read) {
     return read.code;
 }
 
+// The file of ignore patterns cannot be read: build_exclude_unreadable, with
+// the system's reason taken now.
+build_result exclude_file_unreadable(const kkval& path, build_outcome& read) {
+    read.code = build_exclude_unreadable;
+    read.path = text_of(path);
+    kkval system_path(path);
+    system_path.replace("/", "\\");
+    read.system_error = file_read_failure(native_file_name(system_path.text()));
+    return read.code;
+}
+
 // The build itself, p made the build's own (paths in one form, the output
 // placed); a failure to read the source leaves its cause in read.
 build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
@@ -529,8 +550,14 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         if (slash >= 0) p.save.erase_prefix(slash + 1);
     }
 
-    static const filter_set no_filters;
-    const filter_set& filters = p.filters ? *p.filters : no_filters;
+    filter_set filters = p.filters ? *p.filters : filter_set();
+    ignore_patterns excluded;
+    if (p.exclude_from.length() > 0) {
+        // read before the scan moves the current folder, from which a relative name is taken
+        if (!read_ignore_file(text_of(p.exclude_from), excluded))
+            return exclude_file_unreadable(p.exclude_from, read);
+        filters.exclude_from = &excluded;
+    }
     p.filters = &filters;
     row_lookups lookups(p);
     const build_run run{watch, skipped, lookups};
@@ -580,13 +607,14 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     }
 
     const tree_filter filter(filters);
-    if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
+    if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
+        return folder_unreadable(p.path, read);
     // a listing that does not go down into its folders still shows their
     // subtrees' totals: a walk of its own reads below them first
     folder_totals measured;
     if (p.subfolders != 1 || per_folder) {
-        const level_reader read_level = [&](os::folder_handle folder, kkfile_tree& level) {
-            return read_folder_level(folder, level, filter, own, nullptr);
+        const level_reader read_level = [&](os::folder_handle folder, const std::string& path, kkfile_tree& level) {
+            return read_folder_level(folder, path, level, filter, own, nullptr);
         };
         // a walk of its own leaves the listing's walk where it is
         os::folder_walk measuring;
@@ -621,7 +649,8 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
 
     // the top folder's own listing shows its direct entries only
     tree.clear();
-    if (!read_folder_level(walk.current(), tree, filter, own, watch.progress)) return folder_unreadable(p.path, read);
+    if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
+        return folder_unreadable(p.path, read);
     const auto unlisted = unlisted_subfolders(tree, walk.current(), p, tpl);
     p.unlisted_subfolders = &unlisted;
     file_digests digests;

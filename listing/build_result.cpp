@@ -53,6 +53,7 @@ std::string build_result_text(build_result code, source_kind kind) {
         message = "Template name must be a file name in the data folder.";
         break;
     case build_template_outside: message = "Template file must lie in the data folder."; break;
+    case build_exclude_unreadable: message = "Can't read the file of patterns to exclude."; break;
     case build_cancelled: message = "Build is cancelled."; break;
     default: break;
     }

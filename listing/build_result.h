@@ -34,6 +34,7 @@ enum build_result : int {
     build_template_unreadable = 810,  // template file opened but a read failed part-way
     build_template_name_refused = 820,  // template name is not a file name of the data folder
     build_template_outside = 830,   // template file is a symbolic link that leads out of the data folder
+    build_exclude_unreadable = 850,  // the file of ignore patterns cannot be read
     build_cancelled = 900,          // stopped on request; no output file was left half-written
 };
 

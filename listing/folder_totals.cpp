@@ -21,7 +21,7 @@ struct measure {
         std::vector<std::string> subfolders;
         {
             kkfile_tree level;
-            if (!read(walk.current(), level)) return out[path] = totals;
+            if (!read(walk.current(), path, level)) return out[path] = totals;
             for (const kkfile_node* n = level.first(); n; n = n->next()) {
                 if (n->is_folder && !n->is_folder_link()) {
                     subfolders.emplace_back(n->name.view());

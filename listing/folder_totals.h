@@ -39,8 +39,9 @@ struct subtree_totals {
 using folder_totals = std::unordered_map<std::string, subtree_totals>;
 
 // Reads one folder level, filtered, into an empty tree; false when the
-// folder cannot be read.
-using level_reader = std::function<bool(os::folder_handle, kkfile_tree&)>;
+// folder cannot be read. The path is the folder's below the measured one
+// (as folder_totals keys it).
+using level_reader = std::function<bool(os::folder_handle, const std::string& path, kkfile_tree&)>;
 
 // Measures the walk's current folder and every folder below it that a walk
 // goes into (not through links), reading each level with read, into out. A

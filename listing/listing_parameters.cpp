@@ -31,6 +31,7 @@ listing_filters::listing_filters(const listing_settings& project) {
     filters_.size_end = end < 0 ? 0 : static_cast<std::uint64_t>(end);
     filters_.hide_hidden = int_of(project.hide_hidden);
     filters_.hide_junk = int_of(project.hide_junk);
+    filters_.use_gitignore = int_of(project.use_gitignore);
 }
 
 listing_parameters listing_parameters_of(const listing_settings& project,
@@ -52,6 +53,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.image_dir.set_text(project.image_dir);
     p.base_url.set_text(project.base_url);
     p.checksum = digest_kind_named(text_of(project.checksum));
+    p.exclude_from.set_text(project.exclude_from);
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

@@ -94,6 +94,10 @@ struct listing_parameters {
     std::optional<os::digest_kind> checksum;
     // The digests of this listing's files (none when null).
     const file_digests* digests = nullptr;
+    // A file of ignore patterns applied from the top of the source, as the
+    // user named it (relative to the current folder when the build starts);
+    // none when empty. A file that cannot be read stops the build.
+    kkval exclude_from = kkval("");
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -74,6 +74,8 @@ public:
     kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
     kkval hide_hidden;             // 1 = leave out dot names and hidden or system entries
     kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
+    kkval use_gitignore;           // 1 = leave out what .gitignore files along the tree ignore, as git does
+    kkval exclude_from;            // a file of ignore patterns applied from the top; as the user named it
 };
 
 }  // namespace brevano

@@ -113,19 +113,27 @@ TEST(ListingSettings, IgnoreSwitchesAreOptional) {
     listing_settings p;
     ASSERT_TRUE(p.save_file(kkval(file.c_str())));
     EXPECT_EQ(read_text(file).find("hide_"), std::string::npos);
+    EXPECT_EQ(read_text(file).find("gitignore"), std::string::npos);
+    EXPECT_EQ(read_text(file).find("exclude_from"), std::string::npos);
     std::vector<std::string> missing;
     ASSERT_TRUE(p.load_file(kkval(file.c_str()), missing));
     EXPECT_TRUE(missing.empty());
     EXPECT_EQ(p.hide_hidden.as_int(), 0);
     EXPECT_EQ(p.hide_junk.as_int(), 0);
+    EXPECT_EQ(p.use_gitignore.as_int(), 0);
+    EXPECT_EQ(text_of(p.exclude_from), "");
 
     p.hide_hidden = 1;
     p.hide_junk = 1;
+    p.use_gitignore = 1;
+    p.exclude_from = "../my ignores.txt";  // kept as named, not made absolute
     ASSERT_TRUE(p.save_file(kkval(file.c_str())));
     listing_settings q;
     ASSERT_TRUE(q.load_file(kkval(file.c_str())));
     EXPECT_EQ(q.hide_hidden.as_int(), 1);
     EXPECT_EQ(q.hide_junk.as_int(), 1);
+    EXPECT_EQ(q.use_gitignore.as_int(), 1);
+    EXPECT_EQ(text_of(q.exclude_from), "../my ignores.txt");
 }
 
 TEST(ListingSettings, UnreadableFileLeavesTheDefaults) {
