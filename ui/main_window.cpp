@@ -37,7 +37,7 @@ kkval system_form(const std::string& path) {
 }  // namespace
 
 main_window::main_window(forms::application& app, shell_opener opener)
-    : window_base(app, std::move(opener), main_window_name, {0, 0, 570, 440}),
+    : window_base(app, std::move(opener), main_window_name, {0, 0, 570, 560}),
       help_file(""),
       data_folder(""),
       work_folder(""),
@@ -222,6 +222,11 @@ void main_window::on_select_output_file() {
     output_file_edit.set_text(chosen.text());
 }
 
+void main_window::on_select_exclude_file() {
+    file_dialog.filters = settings_file_filters;
+    if (file_dialog.ShowOpen()) exclude_from_edit.set_text(file_dialog.path.text());
+}
+
 void main_window::on_edit_template() {
     kkval name = SelectedTemplateFile();
     if (name.length() == 0) {
@@ -363,6 +368,8 @@ void main_window::FinishBuild(const build_outcome& outcome) {
         std::string text = build_result_text(code, source_kind_of(project.source.as_int()));
         // the build has no text of its own for a template it cannot open
         if (code == build_template_missing) text = "Can't open template file";
+        if (code == build_exclude_unreadable)
+            text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);
         ShowWarning(kkval(text.c_str()));
     }
     EnableViewOutput(true);

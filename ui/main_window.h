@@ -59,6 +59,7 @@ public:
     void on_recursive();
     void on_select_source();
     void on_select_output_file();
+    void on_select_exclude_file();
     void on_edit_template();
     void on_date_example();
     void on_local_image_folder();
@@ -125,10 +126,16 @@ public:
     forms::label size_start_unit_label, size_and_label;
     forms::edit size_end_edit;
     forms::label size_end_unit_label;
+    forms::group_box ignore_group;
+    forms::check_box hide_hidden_check, hide_junk_check, use_gitignore_check;
+    forms::label exclude_from_label;
+    forms::edit exclude_from_edit;
+    forms::push_button select_exclude_button;
 
     // "File Order and Recursion"
     forms::group_box order_group;
     forms::radio_button order_none, order_name, order_extension, order_size, order_date;
+    forms::radio_button order_natural;
     forms::group_box direction_group;
     forms::speed_button ascending_button, descending_button;
     forms::group_box recursion_group;
@@ -152,6 +159,8 @@ public:
     forms::radio_button size_unit_bytes, size_unit_kilobytes, size_unit_megabytes, size_unit_automatic;
     forms::group_box readme_group;
     forms::check_box show_readme_check;
+    forms::group_box checksum_group;
+    forms::radio_button checksum_none, checksum_sha256, checksum_sha1, checksum_md5;
 
     // Menu.
     forms::menu_bar menu;
@@ -162,6 +171,12 @@ public:
     forms::menu_item web_site_item;
 
 private:
+    // The checksum buttons with the settings value of each.
+    struct checksum_button {
+        forms::radio_button* button;
+        const char* kind;
+    };
+    std::vector<checksum_button> checksum_buttons();
     // The folder that holds the icon images shipped with the data folder,
     // ending in a separator; empty when they are not there.
     kkval icon_home_{""};

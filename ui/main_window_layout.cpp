@@ -40,11 +40,11 @@ void main_window::CreateControls() {
     stop_build_tool.set_glyph("stop_build");
     stop_build_tool.set_visible(false);
 
-    tabs.create(*this, "tabs", {0, 40, 562, 344});
+    tabs.create(*this, "tabs", {0, 40, 562, 464});
     for (const char* tab : {"Source and Output", "File Filter", "File Order and Recursion", "Output Format Options"})
         tabs.add_item(tab);
     tabs.set_item_index(0);
-    const forms::bounds page{4, 26, group_width, 314};
+    const forms::bounds page{4, 26, group_width, 434};
     source_page.create(tabs, "source_page", "", page, style::no_border);
     filter_page.create(tabs, "filter_page", "", page, style::no_border);
     order_page.create(tabs, "order_page", "", page, style::no_border);
@@ -106,16 +106,28 @@ void main_window::CreateControls() {
     size_and_label.create(size_filter_group, "size_and_label", "and", {124, 47, 26, 17});
     size_end_edit.create(size_filter_group, "size_end_edit", "0", {154, 44, 80, 21});
     size_end_unit_label.create(size_filter_group, "size_end_unit_label", "Kb", {238, 47, 20, 17});
+    ignore_group.create(filter_page, "ignore_group", "Leave out.  Entries nobody wants listed, and ignore rules. ",
+                        {0, 312, group_width, 98});
+    hide_hidden_check.create(ignore_group, "hide_hidden_check", "Hidden files and folders", {12, 22, 260, 17});
+    hide_junk_check.create(ignore_group, "hide_junk_check", "System junk (Thumbs.db, .DS_Store, @eaDir...)",
+                           {280, 22, 264, 17});
+    use_gitignore_check.create(ignore_group, "use_gitignore_check",
+                               "What .gitignore files ignore (and .git/info/exclude), as git does",
+                               {12, 44, 520, 17});
+    exclude_from_label.create(ignore_group, "exclude_from_label", "Patterns from:", {12, 71, 90, 17});
+    exclude_from_edit.create(ignore_group, "exclude_from_edit", "", {104, 67, 328, 21});
+    select_exclude_button.create(ignore_group, "select_exclude_button", "Browse...", {440, 65, 100, 25});
 
     // "File Order and Recursion"
     order_group.create(order_page, "order_group", "File order options. Specify the order of links in the output file. ",
-                       {0, 0, group_width, 54});
+                       {0, 0, group_width, 76});
     order_none.create(order_group, "order_none", "No order", {12, 24, 90, 17});
     order_name.create(order_group, "order_name", "Name", {110, 24, 70, 17});
     order_extension.create(order_group, "order_extension", "Extension", {190, 24, 90, 17});
     order_size.create(order_group, "order_size", "Size", {290, 24, 60, 17});
     order_date.create(order_group, "order_date", "Modification date", {360, 24, 150, 17});
-    direction_group.create(order_page, "direction_group", "Sort Order", {0, 58, group_width, 58});
+    order_natural.create(order_group, "order_natural", "Natural name (file2 before file10)", {12, 48, 300, 17});
+    direction_group.create(order_page, "direction_group", "Sort Order", {0, 80, group_width, 58});
     ascending_button.create(direction_group, "ascending_button", "Ascending", {12, 22, 100, 25}, 1);
     descending_button.create(direction_group, "descending_button", "Descending", {116, 22, 100, 25}, 1);
     ascending_button.set_glyph("ascending");
@@ -124,7 +136,7 @@ void main_window::CreateControls() {
     recursion_group.create(order_page, "recursion_group",
                            "Recursive options. This is useful to build tree like listings or to process all inner "
                            "folders. ",
-                           {0, 120, group_width, 96});
+                           {0, 142, group_width, 96});
     recursive_check.create(recursion_group, "recursive_check", "Recursive directory processing", {12, 22, 300, 17});
     subfolders_in_one_file.create(recursion_group, "subfolders_in_one_file", "All output go to a single file",
                                   {30, 46, 300, 17});
@@ -167,6 +179,13 @@ void main_window::CreateControls() {
     readme_group.create(format_page, "readme_group", "Folder README. ", {0, 284, group_width, 46});
     show_readme_check.create(readme_group, "show_readme_check", "Show each folder's README above its rows",
                              {12, 22, 400, 17});
+    checksum_group.create(format_page, "checksum_group", "File checksums.  A digest per file, and a sums file beside. ",
+                          {0, 334, group_width, 46});
+    checksum_none.create(checksum_group, "checksum_none", "None", {12, 22, 80, 17});
+    checksum_sha256.create(checksum_group, "checksum_sha256", "SHA-256", {100, 22, 90, 17});
+    checksum_sha1.create(checksum_group, "checksum_sha1", "SHA-1", {200, 22, 80, 17});
+    checksum_md5.create(checksum_group, "checksum_md5", "MD5", {290, 22, 80, 17});
+    checksum_none.set_checked(true);
 
     ShowTabPage(0);
 
@@ -208,6 +227,7 @@ void main_window::ConnectHandlers() {
     size_filter_check.on_click([this] { EnableSizeFilterControls(size_filter_check.checked()); });
     select_source_button.on_click([this] { on_select_source(); });
     save_as_button.on_click([this] { on_select_output_file(); });
+    select_exclude_button.on_click([this] { on_select_exclude_file(); });
     edit_template_button.on_click([this] { on_edit_template(); });
     date_example_button.on_click([this] { on_date_example(); });
     local_image_folder_button.on_click([this] { on_local_image_folder(); });

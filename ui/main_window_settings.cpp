@@ -22,6 +22,16 @@ std::string bytes_to_kilobytes(const kkval& bytes) {
     return std::to_string(bytes.as_int() / 1024);
 }
 
+// A switch of the newer settings, which a file lacks until it is turned on:
+// checked stores 1; unchecked stores 0 only over a value that was on, so
+// that a file saved from the window keeps to the keys it had.
+void switch_to_settings(const forms::check_box& check, kkval& value) {
+    if (check.checked())
+        value = 1;
+    else if (value.as_bool())
+        value = 0;
+}
+
 }  // namespace
 
 kkval main_window::SelectedTemplateFile() {
@@ -46,8 +56,9 @@ void main_window::ControlsToSettings(listing_settings& r) {
     r.date_format = text_of(date_format_edit);
     r.is_gmt_date = utc_dates_check.checked() ? 1 : 0;
     // with no order button checked the value stays as it was
-    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size, &order_date};
-    for (int k = 0; k < 5; ++k)
+    forms::radio_button* orders[] = {&order_none, &order_name,  &order_extension,
+                                     &order_size, &order_date, &order_natural};
+    for (int k = 0; k < 6; ++k)
         if (orders[k]->checked()) r.order_files = k;
     if (ascending_button.down())
         r.sort_order = 0;
@@ -68,6 +79,13 @@ void main_window::ControlsToSettings(listing_settings& r) {
     r.size_filter = size_filter_check.checked() ? 1 : 0;
     r.size_start = kilobytes_to_bytes(size_start_edit);
     r.size_end = kilobytes_to_bytes(size_end_edit);
+    switch_to_settings(hide_hidden_check, r.hide_hidden);
+    switch_to_settings(hide_junk_check, r.hide_junk);
+    switch_to_settings(use_gitignore_check, r.use_gitignore);
+    r.exclude_from = text_of(exclude_from_edit);
+    // with no checksum button checked the value stays as it was
+    for (const auto& c : checksum_buttons())
+        if (c.button->checked()) r.checksum = c.kind;
 }
 
 void main_window::SettingsToControls(const listing_settings& r) {
@@ -88,10 +106,11 @@ void main_window::SettingsToControls(const listing_settings& r) {
     file_per_subfolder.set_checked(!one_file);
     date_format_edit.set_text(r.date_format.text());
     utc_dates_check.set_checked(r.is_gmt_date.as_bool());
-    // an order outside 0-4 checks none of the five
-    forms::radio_button* orders[] = {&order_none, &order_name, &order_extension, &order_size, &order_date};
+    // an order outside 0-5 checks none of the six
+    forms::radio_button* orders[] = {&order_none, &order_name,  &order_extension,
+                                     &order_size, &order_date, &order_natural};
     std::int64_t order = r.order_files.as_int();
-    for (int k = 0; k < 5; ++k) orders[k]->set_checked(order == k);
+    for (int k = 0; k < 6; ++k) orders[k]->set_checked(order == k);
     std::int64_t sort = r.sort_order.as_int();
     if (sort == 0 || sort == 1) {
         ascending_button.set_down(sort == 0);
@@ -130,6 +149,16 @@ void main_window::SettingsToControls(const listing_settings& r) {
     EnableSizeFilterControls(size_filter_check.checked());
     size_start_edit.set_text(bytes_to_kilobytes(r.size_start));
     size_end_edit.set_text(bytes_to_kilobytes(r.size_end));
+    hide_hidden_check.set_checked(r.hide_hidden.as_bool());
+    hide_junk_check.set_checked(r.hide_junk.as_bool());
+    use_gitignore_check.set_checked(r.use_gitignore.as_bool());
+    exclude_from_edit.set_text(r.exclude_from.text());
+    // a kind this build does not know checks none of them
+    for (const auto& c : checksum_buttons()) c.button->set_checked(r.checksum.compare(kkval(c.kind)) == 0);
+}
+
+std::vector<main_window::checksum_button> main_window::checksum_buttons() {
+    return {{&checksum_none, ""}, {&checksum_sha256, "sha256"}, {&checksum_sha1, "sha1"}, {&checksum_md5, "md5"}};
 }
 
 }  // namespace brevano

@@ -65,6 +65,17 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
         {"size_filter", &p::size_filter, 0, "size_end_edit", "disabled"},
         {"size_start", &p::size_start, 5000, "size_start_edit", "4"},
         {"size_end", &p::size_end, 1048576, "size_end_edit", "1024"},
+        {"order_files", &p::order_files, 5, "order_natural", "[x]"},
+        {"order_files", &p::order_files, 5, "order_name", "[ ]"},
+        {"hide_hidden", &p::hide_hidden, 1, "hide_hidden_check", "[x]"},
+        {"hide_junk", &p::hide_junk, 1, "hide_junk_check", "[x]"},
+        {"hide_junk", &p::hide_junk, "", "hide_junk_check", "[ ]"},
+        {"use_gitignore", &p::use_gitignore, 1, "use_gitignore_check", "[x]"},
+        {"exclude_from", &p::exclude_from, "../ignores.txt", "exclude_from_edit", "../ignores.txt"},
+        {"checksum", &p::checksum, "sha1", "checksum_sha1", "[x]"},
+        {"checksum", &p::checksum, "sha1", "checksum_none", "[ ]"},
+        {"checksum", &p::checksum, "", "checksum_none", "[x]"},
+        {"checksum", &p::checksum, "crc", "checksum_none", "[ ]"},
     };
     for (const shown_case& c : cases) {
         listing_settings record;
@@ -160,6 +171,16 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
         {"size_start", &p::size_start, "click:size_filter_check,type:size_start_edit=abc", "0"},
         {"size_start", &p::size_start, "click:size_filter_check,type:size_start_edit=", "0"},
         {"size_end", &p::size_end, "click:size_filter_check,type:size_end_edit=12kb", "12288"},
+        {"order_files", &p::order_files, "click:order_natural", "5"},
+        {"hide_hidden", &p::hide_hidden, "click:hide_hidden_check", "1"},
+        {"hide_junk", &p::hide_junk, "click:hide_junk_check", "1"},
+        {"use_gitignore", &p::use_gitignore, "click:use_gitignore_check", "1"},
+        // an untouched switch leaves the key out of the file, as before
+        {"use_gitignore", &p::use_gitignore, "click:recursive_check", ""},
+        {"exclude_from", &p::exclude_from, "type:exclude_from_edit=ignores.txt", "ignores.txt"},
+        {"checksum", &p::checksum, "click:checksum_sha256", "sha256"},
+        {"checksum", &p::checksum, "click:checksum_md5", "md5"},
+        {"checksum", &p::checksum, "click:checksum_md5,click:checksum_none", ""},
     };
     for (const stored_case& c : cases) {
         window->on_new_settings();
