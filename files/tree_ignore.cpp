@@ -2,8 +2,6 @@
 
 #include <vector>
 
-#include "core/kkval.h"
-#include "files/file_io.h"
 #include "files/file_tree.h"
 
 namespace brevano {
@@ -51,18 +49,24 @@ std::string path_below(const std::string& folder, std::string_view name) {
 }  // namespace
 
 bool read_ignore_file(const std::string& path, ignore_patterns& out) {
-    kkval system_path(path.c_str());
-    system_path.replace("/", "\\");
-    const file_handle h = open_file(system_path, "r");
-    if (h == invalid_file_handle) return false;
+    std::string system_path = path;
+    for (char& c : system_path)
+        if (c == '/') c = '\\';
+    os::open_request request;
+    request.access = os::file_access::read;
+    const os::handle h = os::open_file(system_path, request);
+    if (h == os::invalid_handle) return false;
     std::string text;
-    char buffer[8192];
-    int n;
-    while ((n = read_bytes(h, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<std::size_t>(n));
-    close_file(h);
-    if (n < 0) return false;
-    out = ignore_patterns::parse(text);
-    return true;
+    const bool read = read_all(h, text);
+    os::close_file(h);
+    if (read) out = ignore_patterns::parse(text);
+    return read;
+}
+
+std::string path_below_top(const kkfile_node& node) {
+    std::string path(node.name.view());
+    for (const kkfile_node* a = node.parent(); a; a = a->parent()) path = std::string(a->name.view()) + "/" + path;
+    return path;
 }
 
 tree_ignore::tree_ignore(bool use_gitignore, const ignore_patterns* exclude_from)
@@ -116,9 +120,7 @@ void tree_ignore::prune_tree(kkfile_tree& tree) const {
     rules.add("", exclude_from_);
     kkfile_node* n = tree.first();
     while (n) {
-        std::string path(n->name.view());
-        for (const kkfile_node* a = n->parent(); a; a = a->parent()) path = std::string(a->name.view()) + "/" + path;
-        if (rules.ignores(path, n->is_folder)) {
+        if (rules.ignores(path_below_top(*n), n->is_folder)) {
             kkfile_node* next = tree.next_skipping_children(n);
             tree.remove(n);
             n = next;

@@ -14,11 +14,16 @@
 
 namespace brevano {
 
+class kkfile_node;
 class kkfile_tree;
 
 // Reads the ignore file at path (as the user named it, "/" or "\"
 // separators) into out: false when it cannot be read.
 bool read_ignore_file(const std::string& path, ignore_patterns& out);
+
+// The names from the tree's top down to node, joined by "/", as ignore
+// rules match them.
+std::string path_below_top(const kkfile_node& node);
 
 class tree_ignore {
 public:

@@ -146,14 +146,6 @@ bool read_folder_level(os::folder_handle folder, const std::string& path, kkfile
     return true;
 }
 
-// The folder's names below the source joined by "/", as the ignore rules
-// take them.
-std::string path_below_source(const kkfile_node& folder) {
-    std::string path(folder.name.view());
-    for (const kkfile_node* a = folder.parent(); a; a = a->parent()) path = std::string(a->name.view()) + "/" + path;
-    return path;
-}
-
 // The folder's path: the source, then the names of its ancestors and its
 // own, each followed by a backslash (for reports: folders are reached
 // through their parents, never through this path).
@@ -285,7 +277,7 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build
         }
         at = n;
         auto level = std::make_unique<kkfile_tree>();
-        if (read_folder_level(walk.current(), path_below_source(*n), *level, filter, own, run.watch.progress))
+        if (read_folder_level(walk.current(), path_below_top(*n), *level, filter, own, run.watch.progress))
             take(*n, level);
         else
             note_unread(unread, folder_path(p.path, *n));

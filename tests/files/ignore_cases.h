@@ -150,6 +150,22 @@ inline std::vector<std::string> paths_of(const ignore_case& c, std::set<std::str
     return std::vector<std::string>(all.begin(), all.end());
 }
 
+// Whether a walk leaves path out for a folder on its way, when ignored
+// says which paths are ignored themselves.
+template <typename ignored_path>
+bool in_ignored_folder(const std::string& path, const ignored_path& ignored) {
+    for (std::size_t slash = path.find('/'); slash != std::string::npos; slash = path.find('/', slash + 1))
+        if (ignored(path.substr(0, slash), true)) return true;
+    return false;
+}
+
+// The paths as the table lists them, "[a][b/c]", for messages that show all.
+inline std::string joined(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& p : paths) text += "[" + p + "]";
+    return text;
+}
+
 // What our rules ignore of the case's paths, as a walk leaves them out: a
 // path is gone when it or a folder on its way is ignored.
 inline std::vector<std::string> ignored_by_our_rules(const ignore_case& c) {
@@ -168,13 +184,9 @@ inline std::vector<std::string> ignored_by_our_rules(const ignore_case& c) {
 
     std::set<std::string> folders;
     std::vector<std::string> out;
-    for (const std::string& path : paths_of(c, folders)) {
-        bool gone = false;
-        for (std::size_t slash = path.find('/'); slash != std::string::npos && !gone;
-             slash = path.find('/', slash + 1))
-            gone = rules.ignores(path.substr(0, slash), true);
-        if (gone || rules.ignores(path, folders.count(path) > 0)) out.push_back(path);
-    }
+    const auto ignored = [&rules](const std::string& path, bool is_folder) { return rules.ignores(path, is_folder); };
+    for (const std::string& path : paths_of(c, folders))
+        if (in_ignored_folder(path, ignored) || ignored(path, folders.count(path) > 0)) out.push_back(path);
     return out;
 }
 

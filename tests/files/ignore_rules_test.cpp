@@ -7,12 +7,6 @@
 namespace brevano::test {
 namespace {
 
-std::string joined(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const std::string& p : paths) text += "[" + p + "]";
-    return text;
-}
-
 // Our rules against what git answered for the same files.
 TEST(IgnoreRules, IgnoreWhatGitIgnores) {
     for (const ignore_case& c : ignore_cases())

@@ -43,21 +43,11 @@ std::vector<std::string> ignored_by_git(const ignore_case& c, std::string& troub
     // one a line (no path of the table holds a line feed or a character git quotes)
     for (std::size_t at = 0, end; (end = r.out.find('\n', at)) != std::string::npos; at = end + 1)
         reported.insert(r.out.substr(at, end - at));
+    const auto ignored = [&reported](const std::string& path, bool) { return reported.count(path) > 0; };
     std::vector<std::string> out;
-    for (const std::string& path : paths) {
-        bool gone = reported.count(path) > 0;
-        for (std::size_t slash = path.find('/'); slash != std::string::npos && !gone;
-             slash = path.find('/', slash + 1))
-            gone = reported.count(path.substr(0, slash)) > 0;
-        if (gone) out.push_back(path);
-    }
+    for (const std::string& path : paths)
+        if (in_ignored_folder(path, ignored) || ignored(path, false)) out.push_back(path);
     return out;
-}
-
-std::string joined(const std::vector<std::string>& paths) {
-    std::string text;
-    for (const std::string& p : paths) text += "[" + p + "]";
-    return text;
 }
 
 TEST(GitOracle, TableIsWhatGitIgnores) {
