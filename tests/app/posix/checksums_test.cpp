@@ -13,6 +13,16 @@
 namespace brevano::test {
 namespace {
 
+// Each kind of digest, the coreutils tool that computes and checks it, and
+// the name of the sums file.
+const struct {
+    const char* kind;
+    const char* tool;
+    const char* sums;
+} kinds[] = {{"sha256", "/usr/bin/sha256sum", "SHA256SUMS"},
+             {"sha1", "/usr/bin/sha1sum", "SHA1SUMS"},
+             {"md5", "/usr/bin/md5sum", "MD5SUMS"}};
+
 class Checksums : public CommandLine {
 protected:
     void SetUp() override {
@@ -32,13 +42,6 @@ protected:
 };
 
 TEST_F(Checksums, SumsFilePassesTheToolsCheckAndMatchesItsDigests) {
-    const struct {
-        const char* kind;
-        const char* tool;
-        const char* sums;
-    } kinds[] = {{"sha256", "/usr/bin/sha256sum", "SHA256SUMS"},
-                 {"sha1", "/usr/bin/sha1sum", "SHA1SUMS"},
-                 {"md5", "/usr/bin/md5sum", "MD5SUMS"}};
     for (const auto& k : kinds) {
         program_result r = run({"-r", "--one-file", "--checksum", k.kind, "-s", "digests", "-o", (tmp.path() / "src" / "list.txt").string(), "src"});
         ASSERT_EQ(r.status, 0) << r.err;
@@ -92,21 +95,12 @@ TEST_F(Checksums, ArchiveMembersHaveTheirExtractedFilesDigests) {
         std::vector<std::string> extract;  // run in the folder to extract into
     } archives[] = {{"pack.tar", {"/usr/bin/tar", "-xf", "../pack.tar"}},
                     {"pack.tar.gz", {"/usr/bin/tar", "-xzf", "../pack.tar.gz"}},
-                    {"pack.zip", {"python3", "-m", "zipfile", "-e", "../pack.zip", "."}}};
-    const struct {
-        const char* kind;
-        const char* tool;
-        const char* sums;
-    } kinds[] = {{"sha256", "/usr/bin/sha256sum", "SHA256SUMS"},
-                 {"sha1", "/usr/bin/sha1sum", "SHA1SUMS"},
-                 {"md5", "/usr/bin/md5sum", "MD5SUMS"}};
+                    {"pack.zip", {"/usr/bin/env", "python3", "-m", "zipfile", "-e", "../pack.zip", "."}}};
     for (const auto& a : archives) {
         const fs::path out = tmp.path() / (std::string(a.archive) + "-x");
         fs::create_directories(out);
-        std::vector<std::string> args(a.extract.begin() + 1, a.extract.end());
-        const std::string extractor = a.extract[0] == "python3" ? "/usr/bin/env" : a.extract[0];
-        if (a.extract[0] == "python3") args.insert(args.begin(), "python3");
-        ASSERT_EQ(run_program(extractor, args, out.string()).status, 0) << a.archive;
+        const std::vector<std::string> args(a.extract.begin() + 1, a.extract.end());
+        ASSERT_EQ(run_program(a.extract[0], args, out.string()).status, 0) << a.archive;
         for (const auto& k : kinds) {
             const std::string listing = (tmp.path() / "list.txt").string();
             program_result r = run({"--checksum", k.kind, "-s", "digests", "-o", listing, a.archive});
