@@ -36,9 +36,25 @@ std::string digest_text(const file_digest& d) {
     case digest_outcome::digest: return d.hex;
     case digest_outcome::vanished: return "(vanished)";
     case digest_outcome::changed: return "(changed while read)";
+    case digest_outcome::damaged: return "(damaged)";
+    case digest_outcome::no_data: return "(no data stored)";
+    case digest_outcome::sparse: return "(sparse)";
+    case digest_outcome::encrypted: return "(encrypted)";
+    case digest_outcome::unsupported: return "(compression not supported)";
     case digest_outcome::unreadable: break;
     }
     return "(unreadable)";
+}
+
+bool digest_failed(digest_outcome outcome) {
+    switch (outcome) {
+    case digest_outcome::digest:
+    case digest_outcome::no_data:
+    case digest_outcome::sparse:
+    case digest_outcome::encrypted:
+    case digest_outcome::unsupported: return false;
+    default: return true;
+    }
 }
 
 namespace {

@@ -16,8 +16,16 @@
 
 namespace brevano {
 
-// What became of one file's digest.
-enum class digest_outcome { digest, unreadable, vanished, changed };
+// What became of one file's digest. An archive member may also be damaged
+// (its data fails the archive's own check, or ends early), stored without
+// data (a link, a device: what extraction makes of it is not in the
+// archive), sparse (stored without its holes), encrypted, or compressed in
+// a way this program cannot undo.
+enum class digest_outcome { digest, unreadable, vanished, changed, damaged, no_data, sparse, encrypted, unsupported };
+
+// Whether a file's mark tells of a failure (the file or member could not be
+// read as it should) rather than of a kind of member that has no digest.
+bool digest_failed(digest_outcome outcome);
 
 struct file_digest {
     digest_outcome outcome = digest_outcome::unreadable;

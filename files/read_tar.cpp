@@ -6,6 +6,7 @@
 #include "platform/access_failure.h"
 #include "platform/library_file_access.h"
 #include "files/file_tree.h"
+#include "files/member_digests.h"
 #include "files/read_ahead.h"
 #include "files/tar_header.h"
 #include "files/tar_scanner.h"
@@ -23,8 +24,33 @@ namespace {
 // Read through a buffer of many blocks; the scanner still sees one at a time.
 constexpr int read_size = 128 * tar_block_size;
 
-void attach_tar_member(kkfile_tree& tree, const tar_member& m, dated_folders& dated) {
-    if (!m.name.empty()) attach_member(tree, {m.name, m.is_folder, m.size, m.time}, dated);
+// Attaches the member the scanner reported and, with digests asked, starts
+// its digest (or marks it) as its data begins.
+void attach_tar_member(kkfile_tree& tree, const tar_scanner& scanner, dated_folders& dated, member_digests* digests) {
+    const tar_member& m = scanner.member();
+    const kkfile_node* node =
+        m.name.empty() ? nullptr : attach_member(tree, {m.name, m.is_folder, m.size, m.time}, dated);
+    if (!digests || m.is_folder) return;
+    switch (m.stored) {
+    case tar_member::content::data:
+        // a member that names nothing below the top is still read through
+        digests->start(node);
+        if (!scanner.member_data_follows()) digests->finish();
+        break;
+    case tar_member::content::sparse:
+        if (node) digests->mark(node, digest_outcome::sparse);
+        break;
+    case tar_member::content::none:
+        if (node) digests->mark(node, digest_outcome::no_data);
+        break;
+    }
+}
+
+// Feeds the member data the scanner just consumed to its digest.
+void hash_member_data(const tar_scanner& scanner, member_digests& digests) {
+    const tar_scanner::data_piece& piece = scanner.member_data();
+    if (piece.length > 0) digests.add(piece.bytes, piece.length);
+    if (piece.last) digests.finish();
 }
 
 // Member data is not needed for a listing: beyond this many blocks it is
@@ -47,20 +73,22 @@ enum class outcome { going_on, done, failed };
 
 // Hands length bytes to the scanner a block at a time (the last one may be
 // short) and attaches each member it reports.
-outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& dated,
+outcome scan_blocks(tar_scanner& scanner, kkfile_tree& tree, dated_folders& dated, member_digests* digests,
                     const char* bytes, std::size_t length) {
     for (std::size_t at = 0; at < length; at += tar_block_size) {
         auto* block = reinterpret_cast<const unsigned char*>(bytes + at);
         switch (scanner.take(block, std::min(tar_block_size, length - at))) {
         case tar_scanner::step::member:
-            attach_tar_member(tree, scanner.member(), dated);
+            attach_tar_member(tree, scanner, dated, digests);
             break;
         case tar_scanner::step::end:
             return outcome::done;
         case tar_scanner::step::short_block:
         case tar_scanner::step::damaged:
+            if (digests) digests->cut_short();
             return outcome::failed;
         case tar_scanner::step::more:
+            if (digests) hash_member_data(scanner, *digests);
             break;
         }
     }
@@ -77,7 +105,7 @@ using data_passer = std::function<void(tar_scanner& scanner)>;
 // The archive from a source of bytes: done, failed (cut short), or a read
 // error.
 outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile_tree& tree,
-                        dated_folders& dated, bool& read_error) {
+                        dated_folders& dated, member_digests* digests, bool& read_error) {
     tar_scanner scanner;
     std::string chunk(read_size, '\0');
     std::string partial;  // a block split between two reads
@@ -89,7 +117,7 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
             // the end of the data, or a read error: whatever is left over is
             // the archive's last, short, piece
             read_error = n == read_failed;
-            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, digests, partial.data(), partial.size());
             if (state == outcome::going_on)
                 state = !read_error && scanner.at_member_boundary() ? outcome::done : outcome::failed;
             break;
@@ -102,15 +130,18 @@ outcome read_tar_stream(const byte_reader& read, const data_passer& pass, kkfile
             bytes += fill;
             length -= fill;
             if (partial.size() < tar_block_size) continue;
-            state = scan_blocks(scanner, tree, dated, partial.data(), partial.size());
+            state = scan_blocks(scanner, tree, dated, digests, partial.data(), partial.size());
             partial.clear();
             if (state != outcome::going_on) break;
         }
         std::size_t whole = length - length % tar_block_size;
-        state = scan_blocks(scanner, tree, dated, bytes, whole);
+        state = scan_blocks(scanner, tree, dated, digests, bytes, whole);
         partial.assign(bytes + whole, length - whole);
         if (state == outcome::going_on && partial.empty() && pass) pass(scanner);
     }
+    // data that ended inside a member leaves that member without its whole
+    // content
+    if (digests) digests->cut_short();
     return state;
 }
 
@@ -119,15 +150,16 @@ enum class packed_failure { none, read_error, not_packed, damaged, memory_limit 
 
 }  // namespace
 
-source_status read_tar(const kkval& path, kkfile_tree& tree) {
+source_status read_tar(const kkval& path, kkfile_tree& tree, member_digests* digests) {
     tree.clear();
     file_handle h = open_file(path, "r");
     if (h == invalid_file_handle) return file_source_failure(path, source_code::not_tar);
     bool read_error;
     dated_folders dated;
-    outcome state = read_tar_stream(
-        [h](char* buffer, int n) { return read_bytes(h, buffer, n); },
-        [h](tar_scanner& scanner) { pass_member_data(scanner, h); }, tree, dated, read_error);
+    // the members' data is passed over unless their digests are taken
+    const data_passer pass = [h](tar_scanner& scanner) { pass_member_data(scanner, h); };
+    outcome state = read_tar_stream([h](char* buffer, int n) { return read_bytes(h, buffer, n); },
+                                    digests ? nullptr : pass, tree, dated, digests, read_error);
     close_file(h);
     date_folders_by_contents(tree, dated);
     if (read_error) return file_source_failure(path, source_code::unreadable);
@@ -137,7 +169,8 @@ source_status read_tar(const kkval& path, kkfile_tree& tree) {
     return status;
 }
 
-source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder) {
+source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
+                                  member_digests* digests) {
     tree.clear();
     source_status status;
     status.path = native_file_name(path.text());
@@ -201,7 +234,7 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
     {
         read_ahead ahead(decode);
         auto read = [&](char* buffer, int n) { return ahead.read(buffer, n); };
-        state = read_tar_stream(read, nullptr, tree, dated, read_error);
+        state = read_tar_stream(read, nullptr, tree, dated, digests, read_error);
         // What follows where the tar reader stopped (the tar's end, or a
         // header that makes no sense) is decoded too, up to the format's own
         // checks at the end of its data: damage is what a bad header may be.

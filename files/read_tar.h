@@ -8,6 +8,7 @@ namespace brevano {
 
 class kkval;
 class kkfile_tree;
+class member_digests;
 
 // Empties tree and fills it with the members of the tar file at path, each
 // under the folders its path names (made where the archive stores none, and
@@ -15,8 +16,10 @@ class kkfile_tree;
 // Answers read, not_tar (the file cannot be opened, ends inside a header or
 // a member's data, or has a header whose checksum does not match) or
 // unreadable (a read of the file failed); on failure the members read until
-// then stay in the tree.
-[[nodiscard]] source_status read_tar(const kkval& path, kkfile_tree& tree);
+// then stay in the tree. With digests, each file member's digest is taken
+// from its data as it passes (its data is then read, not passed over); a
+// member whose data the archive cuts short is marked damaged.
+[[nodiscard]] source_status read_tar(const kkval& path, kkfile_tree& tree, member_digests* digests = nullptr);
 
 class stream_decoder;
 
@@ -29,7 +32,9 @@ class stream_decoder;
 // (not data of the decoder's format, or the file cannot be opened),
 // unreadable, unavailable (a null decoder: this build has none), damaged or
 // memory_limit (with what the data asked for where the format tells).
+// With digests, as read_tar takes them.
 [[nodiscard]] source_status read_compressed_tar(const kkval& path, kkfile_tree& tree,
-                                                std::unique_ptr<stream_decoder> decoder);
+                                                std::unique_ptr<stream_decoder> decoder,
+                                                member_digests* digests = nullptr);
 
 }  // namespace brevano

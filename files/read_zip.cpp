@@ -5,6 +5,7 @@
 #include "files/cached_zip_io.h"
 #include "files/file_io.h"
 #include "files/file_tree.h"
+#include "files/member_digests.h"
 #include "files/memory_zip_io.h"
 #include "platform/library_file_access.h"
 #include "files/time_utils.h"
@@ -183,13 +184,23 @@ bool is_entryless_archive(const kkval& path) {
     return b.size() == static_cast<std::size_t>(size) && is_entryless_archive(b);
 }
 
+// A file entry placed in the tree, whose digest is taken once the directory
+// is read: where its directory record lies, and how its data is stored.
+struct placed_file {
+    ZPOS64_T record_at;
+    const kkfile_node* node;
+    uLong flag;
+    uLong method;
+};
+using placed_files = std::vector<placed_file>;
+
 // Places the entry of a directory record in the tree: its stored name
 // (NUL-terminated in the buffer) and extra field; false when it cannot be
 // listed. A name ending in "/" is a folder entry, listed as a folder (one
 // node for it, however often named, dated by its entry); every other entry
 // is a file, an empty one too.
 bool place_entry(const unz_file_info64& info, name_buffer& buffer, std::string_view extra, kkfile_tree& tree,
-                 entry_times& entry_time, dated_folders& dated) {
+                 entry_times& entry_time, dated_folders& dated, placed_files* files, ZPOS64_T record_at) {
     std::size_t length = std::min<std::size_t>(info.size_filename, longest_entry_name);
     if (length > 0 && buffer[length - 1] == '\0') --length;
     char* path = buffer.data();
@@ -206,12 +217,16 @@ bool place_entry(const unz_file_info64& info, name_buffer& buffer, std::string_v
     if (length == 0) return true;  // names nothing below the top
     std::int64_t time = 0;
     if (!extra_field_time(extra, time)) time = entry_time(info);
-    attach_member(tree, {std::string_view(path, length), is_folder, info.uncompressed_size, time}, dated);
+    const kkfile_node* node =
+        attach_member(tree, {std::string_view(path, length), is_folder, info.uncompressed_size, time}, dated);
+    if (files && !is_folder) files->push_back({record_at, node, info.flag, info.compression_method});
     return true;
 }
 
 // The current entry of the zip reader, placed in the tree.
-bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name, dated_folders& dated) {
+bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_buffer& name, dated_folders& dated,
+                placed_files* files) {
+    const ZPOS64_T record_at = unzGetOffset64(zip);
     unz_file_info64 info;
     std::string extra;
     if (unzGetCurrentFileInfo64(zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) return false;
@@ -224,7 +239,7 @@ bool read_entry(unzFile zip, kkfile_tree& tree, entry_times& entry_time, name_bu
     name[std::min<std::size_t>(info.size_filename, longest_entry_name)] = '\0';
     if (info.uncompressed_size == zip64_placeholder)
         info.uncompressed_size = zip64_size_in(extra, info.uncompressed_size);
-    return place_entry(info, name, extra, tree, entry_time, dated);
+    return place_entry(info, name, extra, tree, entry_time, dated, files, record_at);
 }
 
 // The records of the central directory, read in order straight through the
@@ -255,6 +270,8 @@ public:
     // Whether a directory record, or an end record of the archive, starts
     // where the next record would.
     bool at_record() { return next_signature() == record_signature; }
+    // Where the next record lies, as the zip reader counts its records.
+    ZPOS64_T position() const { return at_; }
     bool at_end() {
         const std::uint64_t signature = next_signature();
         return signature == 0x06054b50 || signature == 0x06064b50;
@@ -338,18 +355,65 @@ private:
 // of the archive as if whole, and read an archive of exactly 65,535 entries
 // as damaged.
 source_code read_records(directory_records& records, std::uint64_t count, kkfile_tree& tree,
-                        entry_times& entry_time, name_buffer& name, dated_folders& dated) {
+                        entry_times& entry_time, name_buffer& name, dated_folders& dated, placed_files* files) {
     for (std::uint64_t read = 0;; ++read) {
         const bool counted = read >= count && (count == 0xffff || read % 0x10000 == count % 0x10000);
         if (counted && !records.at_record()) return count != 0xffff || records.at_end() ? source_code::read : source_code::zip_damaged;
         unz_file_info64 info;
         std::string_view extra;
-        if (!records.next(info, name, extra) || !place_entry(info, name, extra, tree, entry_time, dated))
+        const ZPOS64_T record_at = records.position();
+        if (!records.next(info, name, extra) ||
+            !place_entry(info, name, extra, tree, entry_time, dated, files, record_at))
             return source_code::zip_damaged;
     }
 }
 
-source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream, kkfile_tree& tree) {
+// The digest of a file entry's data as extraction writes it: inflated, and
+// whole only when its length and check sum are those its record states.
+file_digest digest_of_entry(unzFile zip, const placed_file& file, os::digest_kind kind) {
+    file_digest d;
+    // the traditional zip encryption, or strong encryption
+    if (file.flag & 1) {
+        d.outcome = digest_outcome::encrypted;
+        return d;
+    }
+    if (file.method != 0 && file.method != Z_DEFLATED) {
+        d.outcome = digest_outcome::unsupported;
+        return d;
+    }
+    d.outcome = digest_outcome::damaged;
+    if (unzSetOffset64(zip, file.record_at) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) return d;
+    os::content_digest digest(kind);
+    std::vector<char> buffer(1 << 16);
+    int n = 0;
+    bool fed = digest.usable();
+    while ((n = unzReadCurrentFile(zip, buffer.data(), static_cast<unsigned>(buffer.size()))) > 0)
+        fed = fed && digest.update(buffer.data(), static_cast<std::size_t>(n));
+    // closing tells a check sum that does not match the data read
+    const bool whole = unzCloseCurrentFile(zip) == UNZ_OK && n == 0;
+    if (!whole) return d;
+    d.hex = fed ? digest.finish() : std::string();
+    d.outcome = d.hex.empty() ? digest_outcome::unreadable : digest_outcome::digest;
+    return d;
+}
+
+// Takes the digests of the placed file entries, in the order the directory
+// lists them; a damaged entry is marked and the others go on.
+void digest_entries(unzFile zip, const placed_files& files, member_digests& digests) {
+    for (const placed_file& file : files) {
+        file_digest d = digest_of_entry(zip, file, digests.kind());
+        if (d.outcome == digest_outcome::digest) {
+            digests.taken()[file.node] = std::move(d);
+        } else {
+            digests.mark(file.node, d.outcome);
+        }
+    }
+}
+
+source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf stream, kkfile_tree& tree,
+                        member_digests* digests) {
+    placed_files placed;
+    placed_files* files = digests ? &placed : nullptr;
     source_code result = source_code::zip_damaged;
     entry_times entry_time;
     name_buffer name(longest_entry_name + 1);
@@ -363,18 +427,19 @@ source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf strea
         directory_records records(io, stream, unzGetOffset64(zip));
         if (stream && unzGetCurrentFileInfo64(zip, &first, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK &&
             records.starts_at(first)) {
-            result = read_records(records, global.number_entry, tree, entry_time, name, dated);
+            result = read_records(records, global.number_entry, tree, entry_time, name, dated, files);
         } else {
             // data before the archive (a self-extracting program) moves the
             // directory: the reader walks it
             for (;;) {
-                if (!read_entry(zip, tree, entry_time, name, dated)) break;
+                if (!read_entry(zip, tree, entry_time, name, dated, files)) break;
                 int next = unzGoToNextFile(zip);
                 if (next == UNZ_END_OF_LIST_OF_FILE) result = source_code::read;
                 if (next != UNZ_OK) break;
             }
         }
     }
+    if (digests && result == source_code::read) digest_entries(zip, placed, *digests);
     unzClose(zip);
     date_folders_by_contents(tree, dated);
     return result;
@@ -382,12 +447,12 @@ source_code read_opened(unzFile zip, const zlib_filefunc64_def& io, voidpf strea
 
 }  // namespace
 
-source_status read_zip(const kkval& path, kkfile_tree& tree) {
+source_status read_zip(const kkval& path, kkfile_tree& tree, member_digests* digests) {
     tree.clear();
     cached_zip_io io;
     unzFile zip = unzOpen2_64(native_file_name(path.text()).c_str(), io.functions());
     source_code code = !zip ? (is_entryless_archive(path) ? source_code::read : source_code::not_zip)
-                            : read_opened(zip, *io.functions(), io.opened(), tree);
+                            : read_opened(zip, *io.functions(), io.opened(), tree, digests);
     if (code != source_code::read) return file_source_failure(path, code);
     source_status status;
     status.path = native_file_name(path.text());
@@ -400,7 +465,7 @@ source_status read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
     unzFile zip = unzOpen2_64("", io.functions());
     source_status status;
     status.code = !zip ? (is_entryless_archive(bytes) ? source_code::read : source_code::not_zip)
-                       : read_opened(zip, *io.functions(), io.opened(), tree);
+                       : read_opened(zip, *io.functions(), io.opened(), tree, nullptr);
     return status;
 }
 

@@ -69,6 +69,7 @@ bool carries_no_data(char type) {
 }  // namespace
 
 tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t length) {
+    piece_ = data_piece{};
     switch (state_) {
     case state::header:
         if (length < tar_block_size) return step::short_block;
@@ -82,7 +83,13 @@ tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t leng
         std::size_t owed = static_cast<std::size_t>(
             std::min<std::uint64_t>(remaining_, tar_block_size));
         if (length < owed) return step::short_block;
-        if (use_ != data_use::skip) collected_.append(reinterpret_cast<const char*>(block), owed);
+        if (use_ == data_use::member) {
+            piece_.bytes = block;
+            piece_.length = owed;
+            piece_.last = remaining_ == owed;
+        } else if (use_ != data_use::skip) {
+            collected_.append(reinterpret_cast<const char*>(block), owed);
+        }
         remaining_ -= owed;
         if (remaining_ == 0) finish_data();
         return step::more;
@@ -92,7 +99,7 @@ tar_scanner::step tar_scanner::take(const unsigned char* block, std::size_t leng
 }
 
 std::uint64_t tar_scanner::blocks_to_pass() const {
-    if (state_ != state::data || use_ != data_use::skip) return 0;
+    if (state_ != state::data || (use_ != data_use::skip && use_ != data_use::member)) return 0;
     return (remaining_ - 1) / tar_block_size;
 }
 
@@ -231,13 +238,20 @@ tar_scanner::step tar_scanner::take_header(const unsigned char* block) {
     }
     member_.time = next_.has_time ? next_.time
                                   : tar_number(block + tar_field::mtime, tar_field::mtime_width);
+
+    if (member_.is_folder)
+        member_.stored = tar_member::content::none;
+    else if (type == 'S' || next_.has_real_size)
+        member_.stored = tar_member::content::sparse;
+    else if (carries_no_data(type))
+        member_.stored = tar_member::content::none;
     next_ = overrides{};
 
     if (type == 'S' && block[tar_field::sparse_extended]) {
         member_data_ = data;
         state_ = state::sparse_map;
     } else {
-        start_data(data, data_use::skip);
+        start_data(data, member_.stored == tar_member::content::data ? data_use::member : data_use::skip);
     }
     return step::member;
 }

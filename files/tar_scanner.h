@@ -16,6 +16,10 @@ struct tar_member {
     // fifos); the real size of a sparse file
     std::uint64_t size = 0;
     std::int64_t time = 0;  // Unix time
+    // What the archive stores of a file's content: its data, its data in
+    // the pieces of a sparse map (holes left out), or none at all (a link,
+    // a device, a fifo: what extraction makes of it is not in the archive)
+    enum class content { data, sparse, none } stored = content::data;
 };
 
 // Walks a tar archive in one forward pass, a block at a time. Long names,
@@ -41,6 +45,17 @@ public:
 
     const tar_member& member() const { return member_; }
 
+    // The listed member's data that the last take() consumed: none when it
+    // consumed none; last when that was the end of the member's data.
+    struct data_piece {
+        const unsigned char* bytes = nullptr;
+        std::size_t length = 0;
+        bool last = false;
+    };
+    const data_piece& member_data() const { return piece_; }
+    // Whether data of the member just reported follows it.
+    bool member_data_follows() const { return state_ == state::data && use_ == data_use::member; }
+
     // Whole blocks of member data the reader may pass over unread: all but
     // the member's last block, which is still taken, so that a file that
     // ends inside it is judged as always.
@@ -50,7 +65,7 @@ public:
 
 private:
     enum class state { header, data, sparse_map };
-    enum class data_use { skip, long_name, pax };
+    enum class data_use { skip, member, long_name, pax };
 
     step take_header(const unsigned char* block);
     void start_data(std::uint64_t size, data_use use);
@@ -78,6 +93,7 @@ private:
     } next_;
 
     tar_member member_;
+    data_piece piece_;
 };
 
 }  // namespace brevano

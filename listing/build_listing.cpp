@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -200,20 +201,30 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
 // system's form); each file that got a mark in place of a digest is
 // reported and counted in failures. The hashing runs on every core while
 // this thread waits: the tree is whole by now.
+// Reports each file of tree (below the folder or archive at path) whose
+// digest failed, with its mark, and counts it in failures.
+void report_failed_digests(const kkfile_tree& tree, const file_digests& digests, const kkval& path,
+                           const build_run& run, int& failures) {
+    kkval top(path);
+    strip_trailing_backslashes(top);
+    top.concat("\\");
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+        const auto found = digests.find(n);
+        if (found == digests.end() || !digest_failed(found->second.outcome)) continue;
+        kkval file = n->parent() ? folder_path(path, *n->parent()) : top;
+        file.concat(value_of(n->name));
+        run.skipped.push_back(native_file_name(file.text()) + ": " + digest_text(found->second));
+        ++failures;
+    }
+}
+
 file_digests digest_files(const kkfile_tree& tree, const kkval& path, os::digest_kind kind, const build_run& run,
                           int& failures) {
     kkval top(path);
     strip_trailing_backslashes(top);
     top.concat("\\");
     file_digests digests = digest_tree_files(tree, path_text(top), kind, [&run] { return run.cancelled(); });
-    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        const auto found = digests.find(n);
-        if (found == digests.end() || found->second.outcome == digest_outcome::digest) continue;
-        kkval file = n->parent() ? folder_path(path, *n->parent()) : top;
-        file.concat(value_of(n->name));
-        run.skipped.push_back(native_file_name(file.text()) + ": " + digest_text(found->second));
-        ++failures;
-    }
+    report_failed_digests(tree, digests, path, run, failures);
     return digests;
 }
 
@@ -475,7 +486,9 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
 // is read.
 std::string sums_folder_of(const listing_parameters& p) {
     if (p.page_folder.length() > 0) return path_text(p.page_folder);
-    kkval page = absolute_below(p.save, p.path);
+    // an archive's listing is placed beside the archive, or below the
+    // current folder
+    kkval page = absolute_below(p.save, p.source == source_kind::archive ? current_folder() : p.path);
     page.set_length(page.rfind("\\") + 1);
     return path_text(page);
 }
@@ -556,7 +569,10 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
 
     kkfile_tree tree;
     if (p.source == source_kind::archive) {
-        read = read_archive(p.path, tree, p);
+        // the members' digests are taken as the archive is read
+        std::optional<member_digests> digests;
+        if (p.checksum) digests.emplace(*p.checksum);
+        read = read_archive(p.path, tree, p, digests ? &*digests : nullptr);
         if (!read.ok()) return read.code;
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
@@ -567,7 +583,14 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         archive_folder.set_length(archive_folder.rfind("\\") + 1);
         set_link_base(p, archive_folder, current);
         listing_template tpl(p, false);
-        return finish_single_listing(tree, p, run, tpl);
+        if (!digests) return finish_single_listing(tree, p, run, tpl);
+        int failures = 0;
+        report_failed_digests(tree, digests->taken(), p.path, run, failures);
+        p.digests = &digests->taken();
+        const std::string sums = sums_text(tree, digests->taken());
+        const build_result code = finish_single_listing(tree, p, run, tpl);
+        if (code == build_ok) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
+        return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 
     normalise_folder(p.path);

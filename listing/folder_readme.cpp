@@ -5,9 +5,7 @@
 
 #include "platform/os_calls.h"
 
-#ifdef BREVANO_CMARK
 #include <cmark.h>
-#endif
 
 namespace brevano {
 
@@ -70,7 +68,6 @@ void cut_to_limit(std::string& text) {
 bool is_markdown(std::string_view name) { return name.size() > 3 && name.substr(name.size() - 3) == ".md"; }
 
 void append_rendered(kkval& out, std::string_view name, const std::string& text) {
-#ifdef BREVANO_CMARK
     if (is_markdown(name)) {
         // The default options leave raw HTML and links to scripts out.
         char* html = cmark_markdown_to_html(text.data(), text.size(), CMARK_OPT_DEFAULT);
@@ -80,10 +77,6 @@ void append_rendered(kkval& out, std::string_view name, const std::string& text)
             return;
         }
     }
-#else
-    (void)is_markdown;
-    (void)name;
-#endif
     append(out, "<pre>");
     append_escaped(out, text);
     append(out, "</pre>\n");

@@ -39,9 +39,9 @@ build_outcome outcome_of(const source_status& status, build_result not_packed) {
 // memory the build allows. Data not of the decoder's kind is reported as
 // not_packed.
 build_outcome read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
-                              const listing_parameters& p, build_result not_packed) {
+                              const listing_parameters& p, build_result not_packed, member_digests* digests) {
     if (decoder) decoder->limit_memory(p.decoder_memory_limit);
-    return outcome_of(read_compressed_tar(path, tree, std::move(decoder)), not_packed);
+    return outcome_of(read_compressed_tar(path, tree, std::move(decoder), digests), not_packed);
 }
 
 // Whether a node of the tree lies below more than levels folders, followed
@@ -67,22 +67,23 @@ bool nested_deeper_than(const kkfile_tree& tree, int levels) {
 
 // The file itself is opened under its own name, which a case-sensitive file
 // system needs.
-build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p) {
+build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p,
+                           member_digests* digests) {
     build_outcome outcome;
     switch (archive_kind_of(path)) {
-    case archive_kind::zip: outcome = outcome_of(read_zip(path, tree), build_zip_failed); break;
+    case archive_kind::zip: outcome = outcome_of(read_zip(path, tree, digests), build_zip_failed); break;
     case archive_kind::tar_gz:
-        outcome = read_packed_tar(path, tree, make_gzip_decoder(), p, build_gunzip_failed);
+        outcome = read_packed_tar(path, tree, make_gzip_decoder(), p, build_gunzip_failed, digests);
         break;
-    case archive_kind::tar: outcome = outcome_of(read_tar(path, tree), build_source_unreadable); break;
+    case archive_kind::tar: outcome = outcome_of(read_tar(path, tree, digests), build_source_unreadable); break;
     case archive_kind::tar_bzip2:
-        outcome = read_packed_tar(path, tree, make_bzip2_decoder(), p, build_decompress_failed);
+        outcome = read_packed_tar(path, tree, make_bzip2_decoder(), p, build_decompress_failed, digests);
         break;
     case archive_kind::tar_xz:
-        outcome = read_packed_tar(path, tree, make_xz_decoder(), p, build_decompress_failed);
+        outcome = read_packed_tar(path, tree, make_xz_decoder(), p, build_decompress_failed, digests);
         break;
     case archive_kind::tar_zstd:
-        outcome = read_packed_tar(path, tree, make_zstd_decoder(), p, build_decompress_failed);
+        outcome = read_packed_tar(path, tree, make_zstd_decoder(), p, build_decompress_failed, digests);
         break;
     case archive_kind::unknown:
         outcome.code = path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;

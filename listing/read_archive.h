@@ -2,6 +2,7 @@
 
 #include "core/kkval.h"
 #include "files/file_tree.h"
+#include "files/member_digests.h"
 #include "listing/build_result.h"
 #include "listing/listing_parameters.h"
 
@@ -19,7 +20,9 @@ constexpr int archive_depth_limit = 512;
 // name tells none; a compressed tar is decoded with the memory limit of p.
 // The outcome is build_ok, or the failure's code with the reader's cause;
 // the tree is neither counted nor filtered. An archive with a member below
-// more than archive_depth_limit folders is refused.
-build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p);
+// more than archive_depth_limit folders is refused. With digests, the
+// readers take each file member's digest as they read it.
+build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p,
+                           member_digests* digests = nullptr);
 
 }  // namespace brevano

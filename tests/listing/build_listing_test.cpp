@@ -196,6 +196,41 @@ TEST_F(BuildListing, ArchivesAreListedWhole) {
     }
 }
 
+// Digests of a folder's files and of an archive's members alike: each
+// file's digest in the listing and in the sums file beside it, named by its
+// path below the folder (where the archive is extracted).
+TEST_F(BuildListing, FilesAndArchiveMembersGetTheirDigestsAndASumsFile) {
+    const std::string abc = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    const std::string empty = "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855";
+    std::vector<member> members = {{"dir/", ""}, {"dir/abc.txt", "abc"}, {"empty.txt", ""}};
+    write_text(tmp.path() / "src" / "dir" / "abc.txt", "abc");
+    write_text(tmp.path() / "src" / "empty.txt", "");
+    fs::create_directories(tmp.path() / "out");
+    write_zip(tmp / "pack.zip", members);
+    write_tar(tmp / "pack.tar", members);
+    write_gzip(tmp / "pack.tgz", tar_bytes(members));
+    for (const char* from : {"src", "pack.zip", "pack.tar", "pack.tgz"}) {
+        if (std::string(from) == "src") {
+            project.source = 0;
+            project.path = source().c_str();
+            project.subfolders = 1;
+            project.subfolders_in_one_file = 1;
+        } else {
+            archive_source(tmp / from);
+        }
+        project.save = (tmp / "out/list.html").c_str();
+        project.checksum = "sha256";
+        project.order_files = 1;
+        ASSERT_EQ(build(), build_ok) << from;
+        variables v = vars(tmp / "out/list.html");
+        EXPECT_EQ(v["digest_files"], (strings{abc, empty})) << from;
+        EXPECT_EQ(v["digest_kind"], strings{"SHA256"}) << from;
+        EXPECT_EQ(read_text(tmp.path() / "out" / "SHA256SUMS"), abc + "  dir/abc.txt\n" + empty + "  empty.txt\n")
+            << from;
+        fs::remove(tmp.path() / "out" / "SHA256SUMS");
+    }
+}
+
 TEST_F(BuildListing, GzipSourceLeavesNoTemporaryFile) {
     temp_folder temp;
     write_gzip(tmp / "a.tgz", tar_bytes({{"f.txt", "x"}}));
