@@ -4,19 +4,24 @@ and prints, per style, the time to the page's load event, the time until the
 page answers a script call after it (work a style defers past the load event
 shows there) and the peak memory of the browser (the proportional set size of
 all its processes, and of its renderers alone, sampled every 50 ms from the
-start of the navigation to one second after the load event). A blank page
-comes first, for what the browser takes by itself.
+start of the navigation to one second after the load event), and the page's
+size in bytes an entry. A blank page comes first, for what the browser takes
+by itself.
 
 The tree: 100 folders of 1,000 files each (names with blanks, several
 extensions), listed recursively into one file, folders shown, with the summary.
 Chromium is driven through its DevTools protocol on a pipe (no network port).
 Needs the built program (cmake --build build) and Debian's chromium.
 
-Usage: bench/chromium_load.py [dist folder, default build/dist] [rows, default 100000] [styles, default
+Usage: bench/chromium_load.py [--trace] [dist folder, default build/dist] [rows, default 100000] [styles, default
 download,tree,search,treemap,gallery]
+--trace: records Chromium's own trace of each load and prints, under each style, the CPU time of the page's main
+thread until the load event and the events that took most of it by themselves (parsing, script, layout, canvas),
+which says where the time goes even when a busy machine stretches the wall-clock times.
 Goal: each style <= 3 s to its load event and <= 300 MB; the map of sizes (treemap) <= 1 s.
 """
 
+import collections
 import json
 import os
 import subprocess
@@ -141,7 +146,48 @@ class Browser:
             self.proc.wait()
 
 
-def measure(page):
+def main_thread_summary(events):
+    """The CPU time of the page's main thread (the one that parsed it) until the load event, in ms, and the
+    events that took most of it by themselves (their own time less that of the events inside them)."""
+    parsing = collections.Counter((e["pid"], e["tid"]) for e in events if e.get("name") == "ParseHTML")
+    if not parsing:
+        return 0.0, []
+    main = parsing.most_common(1)[0][0]
+    mine = [e for e in events if (e["pid"], e["tid"]) == main]
+    load = min([e["ts"] for e in mine if e.get("name") == "MarkLoad"] or [float("inf")])
+    slices = sorted((e for e in mine if e.get("ph") == "X" and "tdur" in e and e["ts"] <= load),
+                    key=lambda e: (e["ts"], -e.get("dur", 0)))
+    total, own, open_slices = 0, collections.Counter(), []
+    for e in slices:
+        while open_slices and open_slices[-1][0] <= e["ts"]:
+            open_slices.pop()
+        if open_slices:
+            own[open_slices[-1][1]] -= e["tdur"]
+        else:
+            total += e["tdur"]
+        own[e["name"]] += e["tdur"]
+        open_slices.append((e["ts"] + e.get("dur", 0), e["name"]))
+    return total / 1000.0, [(name, t / 1000.0) for name, t in own.most_common(6)]
+
+
+def trace_events(browser):
+    """Ends the trace and gathers its events."""
+    browser.call("Tracing.end")
+    events = []
+    while True:
+        pending = [m for m in browser.events if m.get("method", "").startswith("Tracing.")]
+        message = pending[0] if pending else browser.receive()
+        if pending:
+            browser.events.remove(message)
+        if message.get("method") == "Tracing.dataCollected":
+            events.extend(message["params"]["value"])
+        elif message.get("method") == "Tracing.tracingComplete":
+            return events
+        elif not pending:
+            browser.events.append(message)
+
+
+def measure(page, trace=False):
     with tempfile.TemporaryDirectory() as profile:
         browser = Browser(profile)
         try:
@@ -159,6 +205,9 @@ def measure(page):
                     time.sleep(0.05)
 
             sampler = threading.Thread(target=sample)
+            if trace:
+                browser.call("Tracing.start", {"categories": "devtools.timeline,blink,loading,v8",
+                                               "transferMode": "ReportEvents"})
             sampler.start()
             start = time.monotonic()
             browser.call("Page.navigate", {"url": "file://" + page}, session=session)
@@ -173,14 +222,27 @@ def measure(page):
             time.sleep(1)
             sampling[0] = False
             sampler.join()
-            return loaded, timing / 1000.0, answered, peak[0] / 1024.0, peak[1] / 1024.0
+            figures = (loaded, timing / 1000.0, answered, peak[0] / 1024.0, peak[1] / 1024.0)
+            return figures + (main_thread_summary(trace_events(browser)),) if trace else figures
         finally:
             browser.close()
 
 
+def show(name, rows, figures, bytes_an_entry="-"):
+    print("%-10s %8s %9.2f %9.2f %9.2f %12.0f %12.0f %12s" % ((name, rows) + figures[:5] + (bytes_an_entry,)),
+          flush=True)
+    if len(figures) > 5:
+        cpu, events = figures[5]
+        print("           main thread until load: %.0f ms CPU; by itself: %s" %
+              (cpu, ", ".join("%s %.0f" % event for event in events)), flush=True)
+
+
 def main():
+    trace = "--trace" in sys.argv
+    if trace:
+        sys.argv.remove("--trace")
     if len(sys.argv) == 2 and sys.argv[1].endswith(".html"):  # one page made elsewhere
-        print("%-10s %8s %9.2f %9.2f %9.2f %12.0f %12.0f" % (("page", "-") + measure(os.path.abspath(sys.argv[1]))))
+        show("page", "-", measure(os.path.abspath(sys.argv[1]), trace))
         return
     root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     dist = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build", "dist"))
@@ -194,19 +256,19 @@ def main():
         make_tree(source, rows)
         # The machine's load, for reading the times: they grow with it.
         print("load average before: %.2f %.2f %.2f" % os.getloadavg())
-        print("%-10s %8s %9s %9s %9s %12s %12s" % ("style", "rows", "load s", "page s", "answers",
-                                                 "browser MB", "renderer MB"))
+        print("%-10s %8s %9s %9s %9s %12s %12s %12s" % ("style", "rows", "load s", "page s", "answers",
+                                                      "browser MB", "renderer MB", "bytes/entry"))
         blank = os.path.join(work, "blank.html")
         with open(blank, "w") as f:
             f.write("<!DOCTYPE html><title>blank</title>")
-        print("%-10s %8d %9.2f %9.2f %9.2f %12.0f %12.0f" % (("(blank)", 0) + measure(blank)), flush=True)
+        show("(blank)", 0, measure(blank, trace))
         for style in styles:
             page = os.path.join(work, style + ".html")
             subprocess.run([program, "-q", "-r", "--one-file", "-s", style, "--sort=name",
                             "--set=show_folders=1", "--set=show_summary=1", "--set=image_dir=images",
                             "--date-format=%Y-%m-%d %H:%M", "-o", page, source],
                            cwd=dist, check=True)
-            print("%-10s %8d %9.2f %9.2f %9.2f %12.0f %12.0f" % ((style, rows) + measure(page)), flush=True)
+            show(style, rows, measure(page, trace), "%.1f" % (os.path.getsize(page) / rows))
         print("load average after: %.2f %.2f %.2f" % os.getloadavg())
 
 
