@@ -419,39 +419,42 @@ std::string resolved_site(const std::string& site) {
     return out + trimmed.substr(slash + 1);
 }
 
+// path in the build's form ("\" separated), absolute: as it is, or below
+// the current folder.
+kkval absolute_of(const kkval& path) {
+    kkval whole(path);
+    whole.replace("/", "\\");
+    const char* t = whole.text();
+    if (t[0] == '\\' || (t[0] != '\0' && t[1] == ':')) return whole;
+    kkval absolute("");
+    if (current_directory(absolute) == 0) return whole;
+    absolute.replace("/", "\\");
+    absolute.concat("\\");
+    absolute.concat(whole);
+    return absolute;
+}
+
 }  // namespace
 
 build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const build_watcher& watch,
                         row_lookups& lookups, std::vector<std::string>& skipped, build_outcome& failure) {
-    kkval site_kk(p.site_folder);
-    site_kk.replace("/", "\\");
-    if (site_kk.length() > 0 && site_kk.text()[0] != '\\' && !(site_kk.length() > 1 && site_kk.text()[1] == ':')) {
-        kkval absolute("");
-        if (current_directory(absolute) > 0) {
-            absolute.replace("/", "\\");
-            absolute.concat("\\");
-            absolute.concat(site_kk);
-            site_kk.take(absolute);
-        }
-    }
+    const kkval site_kk = absolute_of(p.site_folder);
+    if (p.source == source_kind::archive) p.path = absolute_of(p.path);
     std::string site_path = path_text(site_kk);
     while (site_path.size() > 1 && site_path.back() == '\\') site_path.pop_back();
     failure.path = native_file_name(site_path);
 
     // the site never goes into the source, nor the source into the site
     std::string source;
-    const kkval source_folder = [&p] {
-        kkval folder(p.path);
-        if (p.source == source_kind::archive) folder.set_length(folder.rfind("\\") + 1);
-        return folder;
-    }();
     std::string resolved = resolved_site(site_path);
     if (resolved.empty()) {
         failure.system_error = file_create_failure(failure.path);
         return failure.code = build_output_failed;
     }
-    if (os::resolved_path(path_text(source_folder), source) &&
-        (within_or_same(source, resolved) || (p.source == source_kind::folder && within_or_same(resolved, source))))
+    // (an archive's members are read from the archive alone: its folder may
+    // hold the site)
+    if (p.source == source_kind::folder && os::resolved_path(path_text(p.path), source) &&
+        (within_or_same(source, resolved) || within_or_same(resolved, source)))
         return failure.code = build_site_overlaps;
 
     os::create_directory(site_path);
