@@ -145,7 +145,7 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
          "1"},
         {"site_folder", &p::site_folder, "click:recursive_check,click:site_of_pages,type:site_folder_edit=/srv/s",
          "/srv/s"},
-        {"site_folder", &p::site_folder, "type:site_folder_edit=/srv/s", ""},
+        {"site_folder", &p::site_folder, "click:recursive_check,type:site_folder_edit=/srv/s", ""},
         {"date_format", &p::date_format, "type:date_format_edit=%Y", "%Y"},
         {"is_gmt_date", &p::is_gmt_date, "click:utc_dates_check", "1"},
         {"order_files", &p::order_files, "click:order_date", "4"},
