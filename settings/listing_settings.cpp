@@ -39,6 +39,8 @@ const field_key field_keys[] = {
     {"hide_junk", &p::hide_junk, true},
     {"use_gitignore", &p::use_gitignore, true},
     {"exclude_from", &p::exclude_from, true},
+    {"site_folder", &p::site_folder, true},
+    {"page_rows", &p::page_rows, true},
 };
 
 }  // namespace
@@ -77,6 +79,8 @@ void listing_settings::reset() {
     hide_junk = "";
     use_gitignore = "";
     exclude_from = "";
+    site_folder = "";
+    page_rows = "";  // empty: the default (1,000)
 }
 
 bool listing_settings::load_file(const kkval& file) {

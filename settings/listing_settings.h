@@ -76,6 +76,8 @@ public:
     kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
     kkval use_gitignore;           // 1 = leave out what .gitignore files along the tree ignore, as git does
     kkval exclude_from;            // a file of ignore patterns applied from the top; as the user named it
+    kkval site_folder;             // the site form: its own output folder, one page per folder; "" for none
+    kkval page_rows;               // the site form: the most rows of one page; "" for 1,000
 };
 
 }  // namespace brevano
