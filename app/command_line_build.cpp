@@ -299,8 +299,8 @@ private:
         for (setting_change c : request_.changes) {
             if (c.key == "save") output_word_ = c.value;
             if (c.kind == option_kind::output) {
-                to_stdout_ = c.value == "-";
-                if (to_stdout_) continue;
+                if (c.key == "save") to_stdout_ = c.value == "-";
+                if (to_stdout_ && c.key == "save") continue;
                 c.value = absolute(c.value);
             } else if (c.kind == option_kind::style) {
                 std::string file = template_of_style(c.value, formatter_, data_.path);

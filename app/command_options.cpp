@@ -25,6 +25,12 @@ const std::vector<option_row> rows = {
      "with -r: one listing of the whole tree"},
     {"per-folder", 0, nullptr, "subfolders_in_one_file", k::flag, "0", nullptr,
      "with -r: a listing in every folder, under the output's file name (default)"},
+    {"site", 0, "OUTDIR", "site_folder", k::output, nullptr, nullptr,
+     "write a site into the folder OUTDIR, outside the source: a page per folder, file links into the "
+     "source (or under --base-url), paged past --page-rows rows; a later run replaces its own pages and "
+     "removes those of folders gone"},
+    {"page-rows", 0, "N", "page_rows", k::text, nullptr, nullptr,
+     "with --site: the most rows of one page (default: 1000)"},
     {"include", 'i', "MASKS", "mask", k::text, nullptr, nullptr,
      "list only files matching MASKS, wildcards separated by ';' (default: *)"},
     {"exclude", 'x', "MASKS", "skip_files", k::text, nullptr, nullptr,

@@ -14,6 +14,7 @@
 #include "listing/build_progress.h"
 #include "listing/build_watcher.h"
 #include "listing/build_result.h"
+#include "listing/build_site.h"
 #include "listing/folder_read_ahead.h"
 #include "listing/folder_totals.h"
 #include "listing/link_base.h"
@@ -542,6 +543,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
         if (run.cancelled()) return build_cancelled;
+        if (p.site_folder.length() > 0) return build_site(p, tree, watch, lookups, skipped, read);
         place_output(p);
         const kkval current = current_folder();
         kkval archive_folder = absolute_below(p.path, current);
@@ -552,6 +554,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     }
 
     normalise_folder(p.path);
+    if (p.site_folder.length() > 0) return build_site(p, tree, watch, lookups, skipped, read);
     if (per_folder) p.folder_trail.push_back(listed_name_of(p.path));
     os::folder_walk walk;
     if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);

@@ -28,6 +28,16 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_folders_unreadable:
         message = "Some folders could not be read: they are listed without their entries.";
         break;
+    case build_site_overlaps:
+        message = "The site's folder and the source lie inside one another: a site is written into a folder "
+                  "of its own, outside the source.";
+        break;
+    case build_site_pages_failed:
+        message = "Some pages of the site were not written: each keeps its previous version.";
+        break;
+    case build_site_record_foreign:
+        message = "The site folder holds a file of the site record's name that no site run wrote: nothing written.";
+        break;
     case build_no_temp_file: message = "Can't create temporary file."; break;
     case build_gunzip_failed: message = "Can't decompress gz file."; break;
     case build_decompress_failed: message = "Can't decompress archive file."; break;

@@ -20,6 +20,9 @@ enum build_result : int {
     build_output_foreign = 240,     // a file there under the output name was not written by a listing
     build_folders_skipped = 250,    // per-folder listings: some folders were skipped
     build_folders_unreadable = 260,  // one listing written, some folders in it without their entries
+    build_site_overlaps = 270,      // the site's folder and the source folder lie inside one another
+    build_site_pages_failed = 280,  // a site written, but some of its pages were not
+    build_site_record_foreign = 290,  // the site folder's record file is not one a site run wrote
     build_no_temp_file = 300,       // no temporary file for a gzip source
     build_gunzip_failed = 310,      // gzip source cannot be decompressed
     build_decompress_failed = 320,  // bzip2, xz or zstd source cannot be decompressed

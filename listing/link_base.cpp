@@ -55,13 +55,7 @@ bool same_root(const std::string& a, const std::string& b) {
     return true;
 }
 
-void append_name(kkval& out, const std::string& name, link_encoding links) {
-    if (links == link_encoding::html) {
-        out.bytes().append_html_escaped(name.data(), static_cast<int>(name.size()));
-    } else {
-        append_url_encoded(name.data(), static_cast<int>(name.size()), out.bytes(), false);
-    }
-}
+void append_name(kkval& out, const std::string& name, link_encoding links) { append_link_name(out, name, links); }
 
 void append_names(kkval& out, const std::vector<std::string>& names, std::size_t from, link_encoding links) {
     for (std::size_t k = from; k < names.size(); ++k) {
@@ -91,6 +85,14 @@ kkval file_url(const path_parts& listed, link_encoding links) {
 }
 
 }  // namespace
+
+void append_link_name(kkval& out, std::string_view name, link_encoding links) {
+    if (links == link_encoding::html) {
+        out.bytes().append_html_escaped(name.data(), static_cast<int>(name.size()));
+    } else {
+        append_url_encoded(name.data(), static_cast<int>(name.size()), out.bytes(), false);
+    }
+}
 
 kkval link_base_from(const kkval& page_folder, const kkval& listed_folder, link_encoding links) {
     const path_parts page = parts_of(page_folder), listed = parts_of(listed_folder);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "core/kkval.h"
@@ -21,6 +22,9 @@ kkval link_base_from(const kkval& page_folder, const kkval& listed_folder, link_
 // down to the page's own (none for a single listing), each followed by "/".
 // The URL is HTML-escaped only: it goes into an attribute as the user wrote
 // it.
+// Appends one name of a link's path, encoded as links are.
+void append_link_name(kkval& out, std::string_view name, link_encoding links);
+
 kkval link_base_at_url(const kkval& base_url, const std::vector<kkval>& folders_below, link_encoding links);
 
 }  // namespace brevano

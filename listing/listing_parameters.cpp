@@ -64,6 +64,8 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.number_format = &formatter.number_format;
     p.table_files = formatter.table_files;
     p.filters = &filters;
+    p.site_folder.set_text(project.site_folder);
+    if (project.page_rows.as_int() > 0) p.page_rows = project.page_rows.as_int();
     return p;
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -23,6 +24,25 @@ class reference_tables;
 class settings_file;
 class kkhash;
 struct number_format;
+
+// The rows of a site's page unless the settings say otherwise.
+constexpr std::int64_t default_page_rows = 1000;
+
+// One page of a site while it is written: where it lies in the site and
+// the links that lead from it to the site's other pages, each encoded as
+// links are (see build_site.h).
+struct site_page {
+    kkval site_root = kkval("");  // the way up to the site's top: "" or "../../"
+    // The first page of each folder of the trail above this one, from the top.
+    std::vector<kkval> trail_urls;
+    // The subfolders of this page's tree (its nodes) that have a page, with
+    // the link to it; a subfolder without one links into the source.
+    std::unordered_map<const kkfile_node*, kkval> subfolder_pages;
+    std::int64_t page_number = 1, page_count = 1;
+    std::int64_t first_row = 0, last_row = 0, folder_rows = 0;  // rows counted from 1
+    kkval first_url = kkval(""), previous_url = kkval(""), next_url = kkval(""), last_url = kkval("");
+    kkval search_markup = kkval("");  // the search box, when the site has one
+};
 
 // Everything one build needs, taken from a settings record and a formatter:
 // input only (what the build tells while it runs goes to a build_watcher).
@@ -94,6 +114,13 @@ struct listing_parameters {
     std::optional<os::digest_kind> checksum;
     // The digests of this listing's files (none when null).
     const file_digests* digests = nullptr;
+    // The site form: the folder the site is written into, one page per
+    // folder of the source (empty: another form), and the most rows a page
+    // holds before the folder's rows go on over further pages.
+    kkval site_folder = kkval("");
+    std::int64_t page_rows = default_page_rows;
+    // The page of a site being written (null outside the site form).
+    const site_page* site = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -36,6 +36,8 @@ enum single : int {
     s_listed_name, s_listed_name_html, s_listed_path, s_listed_path_html, s_folder_depth,
     s_parent_url, s_folder_listing, s_icon_styles, s_listed_name_text, s_readme,
     s_tree_files, s_tree_folders, s_tree_size, s_tree_size_bytes, s_digest_kind, s_show_digests,
+    s_site_search, s_page_number, s_page_count, s_page_first_row, s_page_last_row, s_folder_rows,
+    s_page_first_url, s_page_previous_url, s_page_next_url, s_page_last_url,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -52,6 +54,9 @@ const char* const single_names[] = {"show_folders", "show_summary", "image_dir",
                                     "folder_depth", "parent_url", "folder_listing",
                                     "icon_styles", "listed_name_text", "readme",
                                     "tree_files", "tree_folders", "tree_size", "tree_size_bytes", "digest_kind", "show_digests",
+                                    "site_search", "page_number", "page_count", "page_first_row", "page_last_row",
+                                    "folder_rows", "page_first_url", "page_previous_url", "page_next_url",
+                                    "page_last_url",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -186,7 +191,8 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     const bool per_folder = !p.folder_trail.empty();
     single(s_folder_depth) = kkval(static_cast<std::int64_t>(trail_.size()));
     single(s_parent_url) = trail_.empty() ? kkval("") : trail_.back().url;
-    single(s_folder_listing) = per_folder ? listing_link : kkval("");
+    // a site links its pages whole: folder_listing has nothing to add
+    single(s_folder_listing) = per_folder && !p.site ? listing_link : kkval("");
     single(s_icon_styles) = icon_styles();
     single(s_listed_name_text) = "";
     append_text_escaped(single(s_listed_name).view(), single(s_listed_name_text));
@@ -207,6 +213,24 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
         kind.resize(kind.size() - 4);  // SHA256SUMS: SHA256
         single(s_digest_kind).concat(kind.c_str());
     }
+    set_site_singles();
+}
+
+// The search box and the paging of a site's page; outside a site a single
+// page without a box (page_count 0, so that a style shows no paging).
+void listing_rows::set_site_singles() {
+    auto single = [this](int v) -> kkval& { return singles_[v - first_single]; };
+    const site_page* site = p_.site;
+    single(s_site_search) = site ? site->search_markup : kkval("");
+    single(s_page_number) = kkval(site ? site->page_number : std::int64_t{0});
+    single(s_page_count) = kkval(site ? site->page_count : std::int64_t{0});
+    single(s_page_first_row) = kkval(site ? site->first_row : std::int64_t{0});
+    single(s_page_last_row) = kkval(site ? site->last_row : std::int64_t{0});
+    single(s_folder_rows) = kkval(site ? site->folder_rows : std::int64_t{0});
+    single(s_page_first_url) = site ? site->first_url : kkval("");
+    single(s_page_previous_url) = site ? site->previous_url : kkval("");
+    single(s_page_next_url) = site ? site->next_url : kkval("");
+    single(s_page_last_url) = site ? site->last_url : kkval("");
 }
 
 // The totals of every folder row's subtree and of the whole listing, from
@@ -325,8 +349,12 @@ kkval listing_rows::make_trail() {
     for (std::size_t k = 0; k + 1 < names.size(); ++k) {
         trail_step step{names[k], kkval(""), kkval("")};
         append_html_escaped(step.name, step.name_html);
-        for (std::size_t up = k + 1; up < names.size(); ++up) step.url.concat("../");
-        step.url.concat(link);
+        if (p_.site && k < p_.site->trail_urls.size()) {
+            step.url = p_.site->trail_urls[k];
+        } else {
+            for (std::size_t up = k + 1; up < names.size(); ++up) step.url.concat("../");
+            step.url.concat(link);
+        }
         trail_.push_back(std::move(step));
     }
     return link;
@@ -559,6 +587,14 @@ void listing_rows::relative_path(const kkfile_node& n) const {
 // HTML-escaped or percent-encoded with the separators kept; both work byte by byte (a
 // path's parts end in ASCII), so the parts are encoded one by one.
 void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
+    if (p_.site && n.is_folder) {
+        // a site's folder leads to its page, when it has one
+        const auto page = p_.site->subfolder_pages.find(&n);
+        if (page != p_.site->subfolder_pages.end()) {
+            append(out, page->second);
+            return;
+        }
+    }
     relative_path(n);
     append(out, rel_path_link_);
     if (p_.links == link_encoding::html) {

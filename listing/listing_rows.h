@@ -71,6 +71,7 @@ private:
     void link_of(const kkfile_node& n, kkchar& out) const;
     const row_lookups::file_kind& kind_of(const row& r) const;
     void add_totals();
+    void set_site_singles();
     void append_tree_size(int member, const subtree_totals& t, kkchar& out) const;
 
     const listing_parameters& p_;

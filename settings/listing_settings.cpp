@@ -37,6 +37,8 @@ const field_key field_keys[] = {
     {"checksum", &p::checksum, true},
     {"hide_hidden", &p::hide_hidden, true},
     {"hide_junk", &p::hide_junk, true},
+    {"site_folder", &p::site_folder, true},
+    {"page_rows", &p::page_rows, true},
 };
 
 }  // namespace
@@ -73,6 +75,8 @@ void listing_settings::reset() {
     // empty reads as 0: a settings file lists every entry unless told
     hide_hidden = "";
     hide_junk = "";
+    site_folder = "";
+    page_rows = "";  // empty: the default (1,000)
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -74,6 +74,8 @@ public:
     kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
     kkval hide_hidden;             // 1 = leave out dot names and hidden or system entries
     kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
+    kkval site_folder;             // the site form: its own output folder, one page per folder; "" for none
+    kkval page_rows;               // the site form: the most rows of one page; "" for 1,000
 };
 
 }  // namespace brevano

@@ -1,0 +1,231 @@
+// The site form: a page per folder in a folder of the site's own, paged,
+// named safely whatever the folders are called, re-run over its own pages
+// only, and refused where site and source lie inside one another.
+
+#include <algorithm>
+#include <set>
+
+#include "listing_test_base.h"
+#include "listing/site_page_names.h"
+#include "tests/support/file_names.h"
+
+namespace brevano::test {
+namespace {
+
+// Folder names that must not reach a page's file name as they are: case
+// twins, a name of 255 bytes, link syntax, and where the system takes them
+// "\\" and control characters.
+std::vector<std::string> hostile_folder_names() {
+    std::vector<std::string> names{"Twin", "tWIN", std::string(255, 'l'), "%41 #x?y&amp;", "...x", "index"};
+    if (names_take_any_byte()) {
+        names.push_back("back\\slash");
+        names.push_back("..\\..\\up");
+        names.push_back(std::string("ctl\x01\x1f\t"));
+    }
+    return names;
+}
+
+class BuildSite : public listing_test {
+protected:
+    void SetUp() override {
+        listing_test::SetUp();
+        project.subfolders = 1;
+        project.order_files = 1;
+        project.site_folder = site().c_str();
+    }
+
+    std::string site() const { return tmp / "site"; }
+
+    // The files of the site but its record: "/"-separated paths inside it.
+    std::set<std::string> files() const {
+        std::set<std::string> out;
+        for (const auto& e : fs::recursive_directory_iterator(site()))
+            if (e.is_regular_file() && e.path().filename() != ".brevano-site")
+                out.insert(fs::relative(e.path(), site()).generic_string());
+        return out;
+    }
+
+    // The page of the folder at the names below the source, page k.
+    static std::string page(const std::vector<std::string>& names, std::int64_t k = 1) {
+        site_folder_key key;
+        for (const std::string& name : names) key = site_folder_key(key, name);
+        return key.page_path(k);
+    }
+
+    variables page_vars(const std::vector<std::string>& names, std::int64_t k = 1) const {
+        return vars(tmp / ("site/" + page(names, k)));
+    }
+
+    // The link of the row called name on a page.
+    static std::string url_of(variables& v, const std::string& name) {
+        for (std::size_t i = 0; i < v["name_all"].size(); ++i)
+            if (v["name_all"][i] + v["ext_html_all"][i] == name) return v["url_all"][i];
+        return "(none)";
+    }
+};
+
+TEST_F(BuildSite, WritesAPagePerFolderOutsideTheSource) {
+    make_file(tmp.path() / "src" / "a.txt", 100);
+    make_file(tmp.path() / "src" / "one" / "b b.txt", 200);
+    make_file(tmp.path() / "src" / "one" / "two" / "c.txt", 300);
+    fs::create_directories(tmp.path() / "src" / "empty");
+    ASSERT_EQ(build(), build_ok);
+
+    EXPECT_EQ(files(), (std::set<std::string>{"index.html", page({"one"}), page({"one", "two"}), page({"empty"})}));
+    // nothing went into the source
+    EXPECT_FALSE(fs::exists(tmp.path() / "src" / "index.html"));
+    EXPECT_FALSE(fs::exists(tmp.path() / "src" / ".brevano-listings"));
+
+    variables top = vars(site() + "/index.html");
+    EXPECT_EQ(url_of(top, "a.txt"), "../src/a.txt");
+    EXPECT_EQ(url_of(top, "one"), page({"one"}));
+    EXPECT_EQ(top["folder_listing"], strings{""});
+    EXPECT_EQ(top["folder_depth"], strings{"0"});
+    EXPECT_EQ(top["tree_size_bytes"], strings{"600"});
+    EXPECT_EQ(top["tree_files"], strings{"3"});
+    EXPECT_EQ(top["tree_folders"], strings{"3"});
+
+    variables two = page_vars({"one", "two"});
+    EXPECT_EQ(two["listed_name"], strings{"two"});
+    EXPECT_EQ(two["trail_name"], (strings{"src", "one"}));
+    EXPECT_EQ(two["trail_url"], (strings{"../../index.html", "../../" + page({"one"})}));
+    EXPECT_EQ(two["parent_url"], strings{"../../" + page({"one"})});
+    EXPECT_EQ(url_of(two, "c.txt"), "../../../src/one/two/c.txt");
+    EXPECT_EQ(two["tree_size_bytes"], strings{"300"});
+
+    variables one = page_vars({"one"});
+    EXPECT_EQ(url_of(one, "b b.txt"), "../../../src/one/b%20b.txt");
+    EXPECT_EQ(url_of(one, "two"), "../../" + page({"one", "two"}));
+    EXPECT_EQ(one["tree_size_bytes_folders"], strings{"300"});
+}
+
+TEST_F(BuildSite, FileLinksGoUnderTheBaseUrl) {
+    make_file(tmp.path() / "src" / "one" / "b.txt", 1);
+    project.base_url = "https://example.org/files";
+    ASSERT_EQ(build(), build_ok);
+    variables one = page_vars({"one"});
+    EXPECT_EQ(url_of(one, "b.txt"), "https://example.org/files/one/b.txt");
+    variables top = vars(site() + "/index.html");
+    EXPECT_EQ(url_of(top, "one"), page({"one"}));
+}
+
+TEST_F(BuildSite, PagesSplitAFolderAtThePageSize) {
+    const int size = 3;
+    struct boundary {
+        int rows;
+        int pages;
+    };
+    for (const boundary b : {boundary{0, 1}, boundary{1, 1}, boundary{size, 1}, boundary{size + 1, 2},
+                             boundary{2 * size + 1, 3}}) {
+        SCOPED_TRACE(b.rows);
+        fs::remove_all(tmp.path() / "src");
+        fs::remove_all(site());
+        fs::create_directories(tmp.path() / "src" / "f");
+        std::set<std::string> expected;
+        for (int i = 0; i < b.rows; ++i) {
+            const std::string name = "n" + std::to_string(10 + i) + ".txt";
+            make_file(tmp.path() / "src" / "f" / name, 1);
+            expected.insert(name);
+        }
+        project.page_rows = size;
+        ASSERT_EQ(build(), build_ok);
+
+        std::multiset<std::string> seen;
+        for (int k = 1; k <= b.pages; ++k) {
+            variables v = page_vars({"f"}, k);
+            for (const std::string& n : v["name_all"]) seen.insert(n + ".txt");
+            EXPECT_EQ(v["page_number"], strings{std::to_string(k)});
+            EXPECT_EQ(v["page_count"], strings{std::to_string(b.pages)});
+            EXPECT_EQ(v["folder_rows"], strings{std::to_string(b.rows)});
+            const int first = b.rows == 0 ? 0 : (k - 1) * size + 1;
+            EXPECT_EQ(v["page_first_row"], strings{std::to_string(first)});
+            EXPECT_EQ(v["page_last_row"], strings{std::to_string(std::min(b.rows, k * size))});
+            EXPECT_EQ(v["page_first_url"], strings{"../../" + page({"f"}, 1)});
+            EXPECT_EQ(v["page_last_url"], strings{"../../" + page({"f"}, b.pages)});
+            EXPECT_EQ(v["page_previous_url"], strings{k > 1 ? "../../" + page({"f"}, k - 1) : ""});
+            EXPECT_EQ(v["page_next_url"], strings{k < b.pages ? "../../" + page({"f"}, k + 1) : ""});
+            // the subtree's totals on every page
+            EXPECT_EQ(v["tree_files"], strings{std::to_string(b.rows)});
+        }
+        // every entry on exactly one page, and no page beyond the last
+        EXPECT_EQ(seen, std::multiset<std::string>(expected.begin(), expected.end()));
+        EXPECT_FALSE(fs::exists(site() + "/" + page({"f"}, b.pages + 1)));
+        EXPECT_EQ(files().size(), static_cast<std::size_t>(1 + b.pages));
+    }
+}
+
+TEST_F(BuildSite, AnyFolderNameGetsAPageInsideTheSite) {
+    // what a file system may call a folder: on Windows the case twins are
+    // one folder, and the names with "\" or control characters cannot be
+    const std::vector<std::string> names = hostile_folder_names();
+    for (const std::string& name : names) make_file(tmp.path() / "src" / name / "x.txt", 1);
+    ASSERT_EQ(build(), build_ok);
+    std::set<std::string> expected{"index.html"};
+    std::set<std::string> lower;
+    for (const auto& e : fs::directory_iterator(tmp.path() / "src")) {
+        const std::string name = e.path().filename().string();
+        expected.insert(page({name}));
+        std::string l = page({name});
+        std::transform(l.begin(), l.end(), l.begin(), [](unsigned char c) { return std::tolower(c); });
+        lower.insert(l);
+        variables v = page_vars({name});
+        EXPECT_EQ(v["listed_name"], strings{name});
+        EXPECT_EQ(v["name_all"], strings{"x"});
+    }
+    EXPECT_EQ(files(), expected);
+    // the page names differ even to a file system that ignores case
+    EXPECT_EQ(lower.size(), expected.size() - 1);
+    // nothing written beside the site or into the source
+    std::set<std::string> top;
+    for (const auto& e : fs::directory_iterator(tmp.path())) top.insert(e.path().filename().string());
+    EXPECT_EQ(top, (std::set<std::string>{"kkdata", "site", "src"}));
+    EXPECT_FALSE(fs::exists(tmp.path() / "src" / "index.html"));
+}
+
+TEST_F(BuildSite, RerunRemovesPagesOfFoldersGoneAndKeepsForeignFiles) {
+    make_file(tmp.path() / "src" / "one" / "two" / "c.txt", 1);
+    make_file(tmp.path() / "src" / "three" / "d.txt", 1);
+    ASSERT_EQ(build(), build_ok);
+    const std::string gone = page({"one", "two"});
+    ASSERT_TRUE(fs::exists(site() + "/" + gone));
+    write_text(site() + "/notes.txt", "mine");
+    write_text(site() + "/" + page({"one"}).substr(0, 5) + "/mine.html", "mine too");
+    fs::remove_all(tmp.path() / "src" / "one" / "two");
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_FALSE(fs::exists(site() + "/" + gone));
+    EXPECT_TRUE(fs::exists(site() + "/" + page({"one"})));
+    EXPECT_EQ(read_text(site() + "/notes.txt"), "mine");
+    EXPECT_EQ(read_text(site() + "/" + page({"one"}).substr(0, 5) + "/mine.html"), "mine too");
+    variables one = page_vars({"one"});
+    EXPECT_EQ(one["name_all"], strings{});
+}
+
+TEST_F(BuildSite, AFileInThePlaceOfAPageStaysAndOnlyThatPageFails) {
+    make_file(tmp.path() / "src" / "one" / "b.txt", 1);
+    make_file(tmp.path() / "src" / "two" / "c.txt", 1);
+    fs::create_directories(fs::path(site() + "/" + page({"one"})).parent_path());
+    write_text(site() + "/" + page({"one"}), "not a page of ours");
+    EXPECT_EQ(build(), build_site_pages_failed);
+    EXPECT_EQ(read_text(site() + "/" + page({"one"})), "not a page of ours");
+    EXPECT_TRUE(fs::exists(site() + "/" + page({"two"})));
+    variables top = vars(site() + "/index.html");
+    // the page there stays linked: it is the folder's page, only not ours
+    EXPECT_EQ(url_of(top, "two"), page({"two"}));
+}
+
+TEST_F(BuildSite, RefusesASiteAndASourceInsideOneAnother) {
+    make_file(tmp.path() / "src" / "a.txt", 1);
+    const std::string inside_source = tmp / "src/site";
+    const std::string holding_source = tmp.path().string();
+    for (const std::string& folder : {inside_source, holding_source, source()}) {
+        SCOPED_TRACE(folder);
+        project.site_folder = folder.c_str();
+        EXPECT_EQ(build(), build_site_overlaps);
+        EXPECT_FALSE(fs::exists(tmp.path() / "src" / "site"));
+        EXPECT_FALSE(fs::exists(tmp.path() / "index.html"));
+        EXPECT_FALSE(fs::exists(tmp.path() / "src" / "index.html"));
+    }
+}
+
+}  // namespace
+}  // namespace brevano::test
