@@ -32,16 +32,21 @@ protected:
         project.subfolders = 1;
         project.order_files = 1;
         project.site_folder = site().c_str();
+        // the search box's script and look, which the site's search index carries
+        write_text(tmp.path() / "kkdata" / "site_search.js", "// search\n");
+        write_text(tmp.path() / "kkdata" / "site_search.css", "/* search */\n");
     }
 
     std::string site() const { return tmp / "site"; }
 
-    // The files of the site but its record: "/"-separated paths inside it.
+    // The files of the site but its record and its search index: "/"-separated paths inside it.
     std::set<std::string> files() const {
         std::set<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(site()))
-            if (e.is_regular_file() && e.path().filename() != ".brevano-site")
-                out.insert(fs::relative(e.path(), site()).generic_string());
+        for (const auto& e : fs::recursive_directory_iterator(site())) {
+            const std::string path = fs::relative(e.path(), site()).generic_string();
+            if (e.is_regular_file() && e.path().filename() != ".brevano-site" && path.rfind("search/", 0) != 0)
+                out.insert(path);
+        }
         return out;
     }
 
