@@ -6,13 +6,17 @@ characters, letters beyond ASCII, bytes that are not UTF-8) and of enough plain 
 by site_search_writer into a folder that the web server serves, with pages that carry the search box. On a page
 two folders down: typing each odd name must show it whole, with its size and date, and its link must lead to the
 folder page; a beginning typed in capitals must find exactly the names that start with it, across shards; a text
-no name starts with must say so. With scripts off the page shows no search box.
+no name starts with must say so. With scripts off the page shows no search box. Then the same over a site that
+kbrv20 --site writes of a small tree in the default style: from its top page a search finds a file two folders
+down, the result leads to that folder's page, which lists it; axe-core finds no violation on the page with the
+box in use.
 
 Usage: check_site_search.py DIST_DIR WRITER SERVED_FOLDER SERVER_STATE   (exit 77 when Chromium is missing)
 """
 import os, shutil, subprocess, sys, time, urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import check_styles  # noqa: E402
 from check_styles import Browser  # noqa: E402
 
 SKIP = 77
@@ -150,16 +154,63 @@ def check_site(browser, base, where, screenshot):
         fail("%s: following the result leads to %r" % (where, now))
 
 
-def check_without_script(browser, base, where):
+def check_without_script(browser, base, where, page="deep/down/index.html"):
     browser.call("Emulation.setScriptExecutionDisabled", {"value": True}, session=True)
     try:
-        browser.load(base + "deep/down/index.html")
-        visible = browser.evaluate("[...document.querySelectorAll('input,button,ol,label')]"
+        browser.load(base + page)
+        visible = browser.evaluate("[...document.querySelectorAll('#site-search, #site-search *')]"
                                    ".filter(e => e.offsetParent !== null).length")
     finally:
         browser.call("Emulation.setScriptExecutionDisabled", {"value": False}, session=True)
     if visible:
         fail("%s: with scripts off %d parts of the search box are shown" % (where, visible))
+
+
+# A small tree for the site: a file two folders down, in folders whose names need escaping.
+SITE_FILES = ["top file.txt", "na\u00efve caf\u00e9/sub & more/say \"hi\" <now>.txt", "empty dir/"]
+
+
+def check_real_site(browser, dist, served, port):
+    tree = os.path.join(served, "tree")
+    site = os.path.join(served, "real-site")
+    for path in (tree, site):
+        if os.path.exists(path):
+            shutil.rmtree(path)
+    for name in SITE_FILES:
+        path = os.path.join(tree, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        if not name.endswith("/"):
+            with open(path, "w", encoding="utf-8") as f:
+                f.write("text\n")
+    done = subprocess.run([os.path.join(dist, "kbrv20"), "--site", site, tree], cwd=dist, capture_output=True,
+                          text=True, timeout=120)
+    if done.returncode != 0:
+        fail("kbrv20 --site: exit %d %r %r" % (done.returncode, done.stdout, done.stderr))
+        return
+    deep = SITE_FILES[1]
+    for where, base in (("file://", "file://" + urllib.parse.quote(site) + "/"),
+                        ("http.server", "http://127.0.0.1:%d/real-site/" % port)):
+        for error in browser.load(base + "index.html"):
+            if not error.endswith("/favicon.ico"):  # what a browser asks any server for, beside the site
+                fail("site %s: console error: %s" % (where, error))
+        seen = type_and_wait(browser, "SAY \"h", real_typing=True)
+        hits = [r for r in seen["results"] if r["text"] == deep]
+        if len(hits) != 1:
+            fail("site %s: searching for 'SAY \"h' shows %r (%s)" % (where, seen["results"], seen["status"]))
+            continue
+        if where == "file://":
+            check_styles.check_accessible(browser, "site " + where)
+        browser.evaluate("document.querySelector('#site-search-results a').click()")
+        deadline, now = time.time() + 10, [None, None]
+        while time.time() < deadline:
+            now = browser.evaluate("[location.href, document.readyState === 'complete' && document.body.innerText]")
+            # the style shows its rows by script once loaded: wait for the name
+            if now[0] != base + "index.html" and now[1] and 'say "hi" <now>.txt' in now[1]:
+                break
+            time.sleep(0.05)
+        if now[0] != hits[0]["href"] or 'say "hi" <now>.txt' not in (now[1] or ""):
+            fail("site %s: the result leads to %s, which does not list the file" % (where, now[0]))
+        check_without_script(browser, base, where + " (site page)", "index.html")
 
 
 def main():
@@ -183,8 +234,10 @@ def main():
             shot = os.path.join(served, "search-result.png") if where == "file://" else None
             check_site(browser, base, where, shot)
             check_without_script(browser, base, where)
+        check_real_site(browser, dist, served, port)
     finally:
         browser.close()
+    failures.extend(check_styles.failures)
     print("%d failure(s)" % len(failures))
     return 1 if failures else 0
 
