@@ -7,6 +7,7 @@
 
 #include "listing_test_base.h"
 #include "listing/site_page_names.h"
+#include "tests/listing/site_search_reading.h"
 #include "tests/support/file_names.h"
 
 namespace brevano::test {
@@ -154,6 +155,11 @@ TEST_F(BuildSite, PagesSplitAFolderAtThePageSize) {
         }
         // every entry on exactly one page, and no page beyond the last
         EXPECT_EQ(seen, std::multiset<std::string>(expected.begin(), expected.end()));
+        // and in exactly one shard of the site's search index (with the folder, a row of the top page)
+        std::multiset<std::string> indexed, expected_paths{"f"};
+        for (const auto& shard : read_site_search_index(site()).shard_paths) indexed.insert(shard.begin(), shard.end());
+        for (const std::string& name : expected) expected_paths.insert("f/" + name);
+        EXPECT_EQ(indexed, expected_paths);
         EXPECT_FALSE(fs::exists(site() + "/" + page({"f"}, b.pages + 1)));
         EXPECT_EQ(files().size(), static_cast<std::size_t>(1 + b.pages));
     }

@@ -6,11 +6,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "listing/text_escapes.h"
+#include "tests/listing/site_search_reading.h"
 #include "tests/support/temp_folder.h"
 
 namespace brevano {
@@ -18,96 +18,6 @@ namespace {
 
 using test::temp_folder;
 namespace fs = std::filesystem;
-
-// The text of a script string literal (from just after its opening quote)
-// back as UTF-8, up to its closing quote; at is left after that quote.
-std::string unescape_script_string(const std::string& s, std::size_t& at) {
-    std::string out;
-    const auto put = [&](std::uint32_t c) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < 0x800) {
-            out += static_cast<char>(0xc0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else if (c < 0x10000) {
-            out += static_cast<char>(0xe0 | (c >> 12));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        } else {
-            out += static_cast<char>(0xf0 | (c >> 18));
-            out += static_cast<char>(0x80 | ((c >> 12) & 0x3f));
-            out += static_cast<char>(0x80 | ((c >> 6) & 0x3f));
-            out += static_cast<char>(0x80 | (c & 0x3f));
-        }
-    };
-    while (at < s.size() && s[at] != '"') {
-        const char c = s[at++];
-        EXPECT_GE(static_cast<unsigned char>(c), 0x20) << "a raw control byte in a literal";
-        EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "a byte beyond ASCII in a literal";
-        if (c != '\\') {
-            out += c;
-            continue;
-        }
-        const char e = s[at++];
-        if (e != 'u') {
-            out += e;
-            continue;
-        }
-        std::uint32_t unit = std::stoul(s.substr(at, 4), nullptr, 16);
-        at += 4;
-        if (unit >= 0xd800 && unit < 0xdc00 && s.compare(at, 2, "\\u") == 0) {
-            const std::uint32_t low = std::stoul(s.substr(at + 2, 4), nullptr, 16);
-            unit = 0x10000 + ((unit - 0xd800) << 10) + (low - 0xdc00);
-            at += 6;
-        }
-        put(unit);
-    }
-    ++at;
-    return out;
-}
-
-struct written_index {
-    std::vector<std::string> starts;                    // as bytes
-    std::vector<std::vector<std::string>> shard_paths;  // per shard, the paths in it
-    std::vector<std::uintmax_t> shard_sizes;
-    long long entries = -1;
-};
-
-std::string bytes_of_hex(const std::string& hex) {
-    std::string out;
-    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-    return out;
-}
-
-written_index read_index(const temp_folder& out) {
-    written_index w;
-    const std::string manifest = out.read("search/manifest.js");
-    std::smatch m;
-    EXPECT_TRUE(std::regex_search(manifest, m, std::regex("\"entries\":([0-9]+),\"starts\":\\[(.*)\\]")));
-    w.entries = std::stoll(m[1]);
-    const std::string list = m[2];
-    const std::regex quoted("\"([0-9a-f]*)\"");
-    for (std::sregex_iterator i(list.begin(), list.end(), quoted), end; i != end; ++i)
-        w.starts.push_back(bytes_of_hex((*i)[1]));
-    for (std::size_t n = 0; n < w.starts.size(); ++n) {
-        const std::string file = "search/s" + std::to_string(n) + ".js";
-        const std::string text = out.read(file);
-        w.shard_sizes.push_back(text.size());
-        const std::string head = "brevanoSiteSearch.shard(" + std::to_string(n) + ",[\n";
-        EXPECT_EQ(text.compare(0, head.size(), head), 0) << file;
-        std::vector<std::string> paths;
-        for (std::size_t at = head.size(); at < text.size() && text.compare(at, 2, "[\"") == 0;) {
-            at += 2;
-            paths.push_back(unescape_script_string(text, at));
-            at = text.find('\n', at);
-            if (at == std::string::npos) break;
-            ++at;
-        }
-        EXPECT_TRUE(text.size() >= 5 && text.compare(text.size() - 5, 5, "\n]);\n") == 0) << file;
-        w.shard_paths.push_back(paths);
-    }
-    return w;
-}
 
 std::string key_of(const std::string& path) {
     std::string key = path.substr(path.rfind('/') == std::string::npos ? 0 : path.rfind('/') + 1);
@@ -169,7 +79,7 @@ TEST(SiteSearchIndex, EveryEntryInExactlyOneShardWithinItsKeyRange) {
     paths.insert(paths.end(), {"x", "X", "short/x", "a\"b\\c</script>.txt", "line\xe2\x80\xa8sep", "ctl\x01\x1f\x7f"});
     index_folders f;
     write_index(f, paths, 4096);
-    const written_index w = read_index(f.out);
+    const written_index w = read_site_search_index(f.out.path());
     EXPECT_GT(w.starts.size(), 20u);
     expect_whole_and_ordered(w, paths, 4096);
     EXPECT_TRUE(f.out.read("search/search.js").size() > 0 && f.out.read("search/search.css").size() > 0);
@@ -182,7 +92,7 @@ TEST(SiteSearchIndex, ShardsOfManyLongNamesStayWithinOneMegabyte) {
         paths.push_back("a rather long folder name/" + std::string(200, 'n') + " \xe2\x80\x94 " + std::to_string(i));
     index_folders f;
     write_index(f, paths, 1000000);
-    const written_index w = read_index(f.out);
+    const written_index w = read_site_search_index(f.out.path());
     EXPECT_GT(w.starts.size(), 4u);
     expect_whole_and_ordered(w, paths, 1000000);
 }
@@ -206,7 +116,7 @@ TEST(SiteSearchIndex, OddNamesComeBackExactly) {
     }
     index_folders f;
     write_index(f, given, 1000000);
-    expect_whole_and_ordered(read_index(f.out), expected, 1000000);
+    expect_whole_and_ordered(read_site_search_index(f.out.path()), expected, 1000000);
 }
 
 TEST(SiteSearchIndex, AFailedRunLeavesThePreviousIndexWhole) {
@@ -216,7 +126,7 @@ TEST(SiteSearchIndex, AFailedRunLeavesThePreviousIndexWhole) {
         site_search_index dropped(f.out.system_path(), f.data.system_path());
         dropped.add({"second/two.txt", false, 1, 1, "second/index.html"});
     }
-    EXPECT_EQ(read_index(f.out).shard_paths, std::vector<std::vector<std::string>>{{"first/one.txt"}});
+    EXPECT_EQ(read_site_search_index(f.out.path()).shard_paths, std::vector<std::vector<std::string>>{{"first/one.txt"}});
     EXPECT_FALSE(fs::exists(f.out.path() / "search.new"));
 
     // a data folder without the page's script: the build fails, the old index stays
@@ -224,10 +134,10 @@ TEST(SiteSearchIndex, AFailedRunLeavesThePreviousIndexWhole) {
     site_search_index missing(f.out.system_path(), empty_data.system_path());
     missing.add({"third/three.txt", false, 1, 1, "third/index.html"});
     EXPECT_EQ(missing.finish().code, build_output_unwritable);
-    EXPECT_EQ(read_index(f.out).shard_paths, std::vector<std::vector<std::string>>{{"first/one.txt"}});
+    EXPECT_EQ(read_site_search_index(f.out.path()).shard_paths, std::vector<std::vector<std::string>>{{"first/one.txt"}});
 
     write_index(f, {"fourth/four.txt"}, 1000000);
-    EXPECT_EQ(read_index(f.out).shard_paths, std::vector<std::vector<std::string>>{{"fourth/four.txt"}});
+    EXPECT_EQ(read_site_search_index(f.out.path()).shard_paths, std::vector<std::vector<std::string>>{{"fourth/four.txt"}});
     EXPECT_FALSE(fs::exists(f.out.path() / "search.old"));
 }
 
