@@ -1,5 +1,6 @@
 #include "listing/text_escapes.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/kkval.h"
@@ -126,6 +127,65 @@ void append_text_escaped(std::string_view text, kkval& out) {
                 char c = static_cast<char>(b);
                 append(out, &c, 1);
             }
+        }
+    }
+}
+
+namespace {
+
+// The code point of the well-formed sequence of n bytes at text[at].
+std::uint32_t code_point(std::string_view text, std::size_t at, std::size_t n) {
+    const auto byte = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(text[i])); };
+    std::uint32_t c = byte(at) & (0xffu >> (n + 1));
+    for (std::size_t i = 1; i < n; ++i) c = (c << 6) | (byte(at + i) & 0x3f);
+    return c;
+}
+
+void append_unit_escape(std::uint32_t unit, std::string& out) {
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+    out.append(escape, 6);
+}
+
+}  // namespace
+
+void append_script_string(std::string_view text, std::string& out) {
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[at]);
+        if (b >= 0x80) {
+            const std::size_t n = utf8_length(text, at);
+            const std::uint32_t c = n ? code_point(text, at, n) : 0xfffd;
+            if (c > 0xffff) {
+                append_unit_escape(0xd800 + ((c - 0x10000) >> 10), out);
+                append_unit_escape(0xdc00 + ((c - 0x10000) & 0x3ff), out);
+            } else {
+                append_unit_escape(c, out);
+            }
+            at += n ? n : 1;
+            continue;
+        }
+        ++at;
+        if (b == '"' || b == '\\') {
+            out += '\\';
+            out += static_cast<char>(b);
+        } else if (b < 0x20 || b == 0x7f || b == '<') {
+            append_unit_escape(b, out);
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+}
+
+void append_utf8_replacing_invalid(std::string_view text, std::string& out) {
+    for (std::size_t at = 0; at < text.size();) {
+        const unsigned char b = static_cast<unsigned char>(text[at]);
+        const std::size_t n = b < 0x80 ? 1 : utf8_length(text, at);
+        if (n) {
+            out.append(text.data() + at, n);
+            at += n;
+        } else {
+            out += "\xef\xbf\xbd";
+            ++at;
         }
     }
 }

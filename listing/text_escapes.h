@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace brevano {
@@ -26,5 +27,18 @@ void append_csv_field(std::string_view text, kkval& out);
 // characters U+0080 to U+009F become \u0080 to \u009f and a byte that
 // is not part of well-formed UTF-8 becomes \xHH.
 void append_text_escaped(std::string_view text, kkval& out);
+
+// Appends text as the inside of a JavaScript string literal in plain ASCII,
+// safe inside a script element and in a script file read in any encoding:
+// quote, backslash, "<" (so that neither "</script>" nor "<!--" can
+// appear), control characters and every character beyond ASCII (U+2028 and
+// U+2029 among them, which end a line in older engines) as \uXXXX, those
+// beyond U+FFFF as two. A byte that is not part of well-formed UTF-8
+// becomes U+FFFD, as a browser shows it.
+void append_script_string(std::string_view text, std::string& out);
+
+// Appends text as well-formed UTF-8: each byte that is not part of a
+// well-formed sequence becomes U+FFFD (the text a script sees for the name).
+void append_utf8_replacing_invalid(std::string_view text, std::string& out);
 
 }  // namespace brevano

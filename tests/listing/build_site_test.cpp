@@ -8,6 +8,7 @@
 #include "listing_test_base.h"
 #include "listing/site_page_names.h"
 #include "tests/support/archive_writer.h"
+#include "tests/listing/site_search_reading.h"
 #include "tests/support/file_names.h"
 
 namespace brevano::test {
@@ -33,16 +34,21 @@ protected:
         project.subfolders = 1;
         project.order_files = 1;
         project.site_folder = site().c_str();
+        // the search box's script and look, which the site's search index carries
+        write_text(tmp.path() / "kkdata" / "site_search.js", "// search\n");
+        write_text(tmp.path() / "kkdata" / "site_search.css", "/* search */\n");
     }
 
     std::string site() const { return tmp / "site"; }
 
-    // The files of the site but its record: "/"-separated paths inside it.
+    // The files of the site but its record and its search index: "/"-separated paths inside it.
     std::set<std::string> files() const {
         std::set<std::string> out;
-        for (const auto& e : fs::recursive_directory_iterator(site()))
-            if (e.is_regular_file() && e.path().filename() != ".brevano-site")
-                out.insert(fs::relative(e.path(), site()).generic_string());
+        for (const auto& e : fs::recursive_directory_iterator(site())) {
+            const std::string path = fs::relative(e.path(), site()).generic_string();
+            if (e.is_regular_file() && e.path().filename() != ".brevano-site" && path.rfind("search/", 0) != 0)
+                out.insert(path);
+        }
         return out;
     }
 
@@ -150,6 +156,11 @@ TEST_F(BuildSite, PagesSplitAFolderAtThePageSize) {
         }
         // every entry on exactly one page, and no page beyond the last
         EXPECT_EQ(seen, std::multiset<std::string>(expected.begin(), expected.end()));
+        // and in exactly one shard of the site's search index (with the folder, a row of the top page)
+        std::multiset<std::string> indexed, expected_paths{"f"};
+        for (const auto& shard : read_site_search_index(site()).shard_paths) indexed.insert(shard.begin(), shard.end());
+        for (const std::string& name : expected) expected_paths.insert("f/" + name);
+        EXPECT_EQ(indexed, expected_paths);
         EXPECT_FALSE(fs::exists(site() + "/" + page({"f"}, b.pages + 1)));
         EXPECT_EQ(files().size(), static_cast<std::size_t>(1 + b.pages));
     }
