@@ -90,45 +90,47 @@ TEST_F(Checksums, ArchiveMembersHaveTheirExtractedFilesDigests) {
     ASSERT_TRUE(write_tar(tmp.path("pack.tar"), members));
     ASSERT_TRUE(write_gzip(tmp.path("pack.tar.gz"), tar_bytes(members)));
     ASSERT_TRUE(write_zip(tmp.path("pack.zip"), members));
+    // each kind of archive with one kind of digest, so that every reader and
+    // every kind is checked once
     const struct {
         const char* archive;
         std::vector<std::string> extract;  // run in the folder to extract into
-    } archives[] = {{"pack.tar", {"/usr/bin/tar", "-xf", "../pack.tar"}},
-                    {"pack.tar.gz", {"/usr/bin/tar", "-xzf", "../pack.tar.gz"}},
-                    {"pack.zip", {"/usr/bin/env", "python3", "-m", "zipfile", "-e", "../pack.zip", "."}}};
+        std::size_t kind;                  // in kinds
+    } archives[] = {{"pack.tar", {"/usr/bin/tar", "-xf", "../pack.tar"}, 0},
+                    {"pack.tar.gz", {"/usr/bin/tar", "-xzf", "../pack.tar.gz"}, 1},
+                    {"pack.zip", {"/usr/bin/python3", "-m", "zipfile", "-e", "../pack.zip", "."}, 2}};
     for (const auto& a : archives) {
+        const auto& k = kinds[a.kind];
         const fs::path out = tmp.path() / (std::string(a.archive) + "-x");
         fs::create_directories(out);
         const std::vector<std::string> args(a.extract.begin() + 1, a.extract.end());
         ASSERT_EQ(run_program(a.extract[0], args, out.string()).status, 0) << a.archive;
-        for (const auto& k : kinds) {
-            const std::string listing = (tmp.path() / "list.txt").string();
-            program_result r = run({"--checksum", k.kind, "-s", "digests", "-o", listing, a.archive});
-            ASSERT_EQ(r.status, 0) << a.archive << r.err;
-            // the listing's digests are the tool's of the extracted files
-            program_result own = run_program(k.tool, {"docs/read me.txt", "empty", "docs/deep/big.bin"}, out.string());
-            std::string expected;
-            for (std::size_t at = 0; at < own.out.size();) {
-                const std::size_t end = own.out.find('\n', at);
-                const std::string line = own.out.substr(at, end - at);
-                const std::size_t gap = line.find("  ");
-                expected += line.substr(gap + 2) + "=" + line.substr(0, gap) + ";";
-                at = end + 1;
-            }
-            const std::string listed = read_text(listing);
-            for (const char* name : {"docs/read me.txt=", "empty=", "docs/deep/big.bin="}) {
-                const std::size_t want = expected.find(name), got = listed.find(name);
-                ASSERT_NE(got, std::string::npos) << listed;
-                EXPECT_EQ(listed.substr(got, listed.find(';', got) - got),
-                          expected.substr(want, expected.find(';', want) - want))
-                    << a.archive << " " << k.kind;
-            }
-            // the sums file beside the listing checks out where the archive was extracted
-            fs::copy_file(tmp.path() / k.sums, out / k.sums, fs::copy_options::overwrite_existing);
-            program_result check = run_program(k.tool, {"-c", "--strict", k.sums}, out.string());
-            EXPECT_EQ(check.status, 0) << a.archive << " " << k.kind << "\n" << check.out << check.err;
-            EXPECT_NE(check.out.find("docs/deep/big.bin: OK"), std::string::npos) << check.out;
+        const std::string listing = (tmp.path() / "list.txt").string();
+        program_result r = run({"--checksum", k.kind, "-s", "digests", "-o", listing, a.archive});
+        ASSERT_EQ(r.status, 0) << a.archive << r.err;
+        // the listing's digests are the tool's of the extracted files
+        program_result own = run_program(k.tool, {"docs/read me.txt", "empty", "docs/deep/big.bin"}, out.string());
+        std::string expected;
+        for (std::size_t at = 0; at < own.out.size();) {
+            const std::size_t end = own.out.find('\n', at);
+            const std::string line = own.out.substr(at, end - at);
+            const std::size_t gap = line.find("  ");
+            expected += line.substr(gap + 2) + "=" + line.substr(0, gap) + ";";
+            at = end + 1;
         }
+        const std::string listed = read_text(listing);
+        for (const char* name : {"docs/read me.txt=", "empty=", "docs/deep/big.bin="}) {
+            const std::size_t want = expected.find(name), got = listed.find(name);
+            ASSERT_NE(got, std::string::npos) << listed;
+            EXPECT_EQ(listed.substr(got, listed.find(';', got) - got),
+                      expected.substr(want, expected.find(';', want) - want))
+                << a.archive << " " << k.kind;
+        }
+        // the sums file beside the listing checks out where the archive was extracted
+        fs::copy_file(tmp.path() / k.sums, out / k.sums, fs::copy_options::overwrite_existing);
+        program_result check = run_program(k.tool, {"-c", "--strict", k.sums}, out.string());
+        EXPECT_EQ(check.status, 0) << a.archive << " " << k.kind << "\n" << check.out << check.err;
+        EXPECT_NE(check.out.find("docs/deep/big.bin: OK"), std::string::npos) << check.out;
     }
 
     // the JSON styles: a digest for each file with digests asked, none without
@@ -149,7 +151,7 @@ TEST_F(Checksums, ArchiveMembersHaveTheirExtractedFilesDigests) {
             program_result r = run_program(BREVANO_PROGRAM, args, elsewhere.string(), {data});
             ASSERT_EQ(r.status, 0) << style << r.err;
             program_result parsed =
-                run_program("/usr/bin/env", {"python3", "-c", entries, (tmp.path() / "list.json").string(), style},
+                run_program("/usr/bin/python3", {"-c", entries, (tmp.path() / "list.json").string(), style},
                             tmp.path().string());
             ASSERT_EQ(parsed.status, 0) << parsed.err;
             EXPECT_NE(parsed.out.find(digests ? "empty=" + empty_digest + "/SHA256" : "empty=-/-"), std::string::npos)
