@@ -30,6 +30,13 @@ namespace {
 
 bool walked_into(const kkfile_node& n) { return n.is_folder && !n.is_folder_link(); }
 
+// A page's "/"-separated path inside the site in the system's form.
+std::string backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
+
 // Where the walk reads its folders from: a folder on disk, or an archive's
 // tree in memory. Each answers one level at a time, the folder's entries
 // without what lies below them.
@@ -305,12 +312,6 @@ private:
         return path;
     }
 
-    static std::string backslashed(std::string path) {
-        for (char& c : path)
-            if (c == '/') c = '\\';
-        return path;
-    }
-
     // What the folder's file links start with: the way from its page to
     // the source folder (or the base URL), then the folder's names.
     kkval file_link_base(const site_folder& folder, bool top_page) const {
@@ -484,28 +485,32 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
         disk_source source(walk, filter, watch.progress);
         whole = writer.walk(source, top);
     }
-    if (watch.cancelled()) return build_cancelled;
-    if (!whole) {
-        skipped.push_back(native_file_name(p.path.text()) + ": a folder moved away during the walk");
-    }
-    writer.write_pages(top);
-    if (watch.cancelled()) return build_cancelled;
     std::vector<std::string> not_removed;
+    if (!whole) skipped.push_back(native_file_name(p.path.text()) + ": a folder moved away during the walk");
+    if (!watch.cancelled()) writer.write_pages(top);
+    if (watch.cancelled()) {
+        // a stopped run keeps its record too: the pages it wrote stay its own
+        static_cast<void>(record.finish(false, not_removed));
+        return build_cancelled;
+    }
+    bool searched = true;
+#ifdef BREVANO_SITE_SEARCH
+    const build_outcome search = writer.search_->finish();
+    if (!search.ok()) {
+        skipped.push_back(search.path + ": cannot write the site's search index: " +
+                          build_result_text(search.code, source_kind::folder) + " " + search.system_error);
+        searched = false;
+    }
+#endif
     if (!record.finish(whole, not_removed)) {
         skipped.push_back(native_file_name((site_path + "\\" + site_record_name).c_str()) +
                           ": cannot write the site's record");
         return build_site_pages_failed;
     }
     for (const std::string& page : not_removed)
-        skipped.push_back(native_file_name((site_path + "\\" + page).c_str()) + ": page of a folder gone: cannot remove it");
-#ifdef BREVANO_SITE_SEARCH
-    const build_outcome searched = writer.search_->finish();
-    if (!searched.ok()) {
-        skipped.push_back(searched.path + ": cannot write the site's search index: " +
-                          build_result_text(searched.code, source_kind::folder) + " " + searched.system_error);
-        return build_site_pages_failed;
-    }
-#endif
+        skipped.push_back(native_file_name((site_path + "\\" + backslashed(page)).c_str()) +
+                          ": page of a folder gone: cannot remove it");
+    if (!searched) return build_site_pages_failed;
     if (!whole || writer.failures() > 0 || !not_removed.empty()) return build_site_pages_failed;
     return build_ok;
 }
