@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "files/folder_scan.h"
+#include "files/node_copy.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
 #include "listing/build_progress.h"
@@ -28,6 +29,13 @@ namespace brevano {
 namespace {
 
 bool walked_into(const kkfile_node& n) { return n.is_folder && !n.is_folder_link(); }
+
+// A page's "/"-separated path inside the site in the system's form.
+std::string backslashed(std::string path) {
+    for (char& c : path)
+        if (c == '/') c = '\\';
+    return path;
+}
 
 // Where the walk reads its folders from: a folder on disk, or an archive's
 // tree in memory. Each answers one level at a time, the folder's entries
@@ -81,12 +89,7 @@ public:
         copies.clear();
         for (const kkfile_node* n = folder ? folder->first_child() : tree_.first(); n; n = n->next()) {
             if (!n->valid && n->is_folder) continue;
-            kkfile_node* copy = level.make_node(n->name.view());
-            copy->is_folder = n->is_folder;
-            copy->size = n->size;
-            copy->time = n->time;
-            copy->attributes = n->attributes;
-            copy->valid = n->valid;
+            kkfile_node* copy = copy_node(level, *n);
             level.append_top_level(copy);
             copies[copy] = n;
         }
@@ -242,13 +245,7 @@ public:
             std::unordered_set<const kkfile_node*> pageless;
             page.subfolder_pages.clear();
             for (std::int64_t r = 0; next && r < per_page; next = next->next(), ++r) {
-                kkfile_node* copy = page_tree.make_node(next->name.view());
-                copy->extension = next->extension;
-                copy->is_folder = next->is_folder;
-                copy->size = next->size;
-                copy->time = next->time;
-                copy->attributes = next->attributes;
-                copy->valid = next->valid;
+                kkfile_node* copy = copy_node(page_tree, *next);
                 page_tree.append_top_level(copy);
                 if (!next->is_folder) continue;
                 const auto found = folder.pages.find(next);
@@ -270,7 +267,6 @@ public:
                                    ": page of " + native_file_name(folder.path.text()) + ": " +
                                    build_result_text(code, source_kind::folder));
                 ++failures_;
-                ++failed_pages_;
                 os::file_identity kept;
                 if (k == 1 && into != os::invalid_folder &&
                     os::identify_at(into, file, kept) == os::entry_kind::file)
@@ -283,7 +279,6 @@ public:
     }
 
     int failures() const { return failures_; }
-    int failed_pages() const { return failed_pages_; }
 
 private:
     // Splits the files' extensions and orders the level as the listing asks.
@@ -314,12 +309,6 @@ private:
             if (!path.empty()) path += "/";
             path += std::string(trail[k].view());
         }
-        return path;
-    }
-
-    static std::string backslashed(std::string path) {
-        for (char& c : path)
-            if (c == '/') c = '\\';
         return path;
     }
 
@@ -388,7 +377,6 @@ private:
     std::vector<std::string>& skipped_;
     kkval top_base_ = kkval(""), deep_base_ = kkval("");
     int failures_ = 0;
-    int failed_pages_ = 0;
 
 public:
 #ifdef BREVANO_SITE_SEARCH
@@ -497,29 +485,32 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
         disk_source source(walk, filter, watch.progress);
         whole = writer.walk(source, top);
     }
-    if (watch.cancelled()) return build_cancelled;
-    if (!whole) {
-        skipped.push_back(native_file_name(p.path.text()) + ": a folder moved away during the walk");
-    }
-    const bool top_written = writer.write_pages(top);
-    if (watch.cancelled()) return build_cancelled;
     std::vector<std::string> not_removed;
+    if (!whole) skipped.push_back(native_file_name(p.path.text()) + ": a folder moved away during the walk");
+    if (!watch.cancelled()) writer.write_pages(top);
+    if (watch.cancelled()) {
+        // a stopped run keeps its record too: the pages it wrote stay its own
+        static_cast<void>(record.finish(false, not_removed));
+        return build_cancelled;
+    }
+    bool searched = true;
+#ifdef BREVANO_SITE_SEARCH
+    const build_outcome search = writer.search_->finish();
+    if (!search.ok()) {
+        skipped.push_back(search.path + ": cannot write the site's search index: " +
+                          build_result_text(search.code, source_kind::folder) + " " + search.system_error);
+        searched = false;
+    }
+#endif
     if (!record.finish(whole, not_removed)) {
         skipped.push_back(native_file_name((site_path + "\\" + site_record_name).c_str()) +
                           ": cannot write the site's record");
         return build_site_pages_failed;
     }
     for (const std::string& page : not_removed)
-        skipped.push_back(native_file_name((site_path + "\\" + page).c_str()) + ": page of a folder gone: cannot remove it");
-    (void)top_written;
-#ifdef BREVANO_SITE_SEARCH
-    const build_outcome searched = writer.search_->finish();
-    if (!searched.ok()) {
-        skipped.push_back(searched.path + ": cannot write the site's search index: " +
-                          build_result_text(searched.code, source_kind::folder) + " " + searched.system_error);
-        return build_site_pages_failed;
-    }
-#endif
+        skipped.push_back(native_file_name((site_path + "\\" + backslashed(page)).c_str()) +
+                          ": page of a folder gone: cannot remove it");
+    if (!searched) return build_site_pages_failed;
     if (!whole || writer.failures() > 0 || !not_removed.empty()) return build_site_pages_failed;
     return build_ok;
 }

@@ -18,9 +18,9 @@ namespace {
 // twins, a name of 255 bytes, link syntax, and where the system takes them
 // "\\" and control characters.
 std::vector<std::string> hostile_folder_names() {
-    std::vector<std::string> names{"Twin", "tWIN", std::string(255, 'l'), "%41 #x?y&amp;", "...x", "index"};
+    std::vector<std::string> names{"Twin", "tWIN", std::string(255, 'l'), "%41 #x&amp;", "...x", "index"};
     if (names_take_any_byte()) {
-        names.push_back("back\\slash");
+        names.push_back("back\\slash?");
         names.push_back("..\\..\\up");
         names.push_back(std::string("ctl\x01\x1f\t"));
     }
