@@ -263,8 +263,11 @@ private:
     // per-folder output that names a folder (each listing goes into its own
     // folder), a filter on with no bounds named, or bounds that keep nothing.
     run_step check_choices() {
+        if (project_.site_folder.length() > 0 && to_stdout_)
+            return usage_error("a site is a folder of pages: it cannot go to standard output ('-o -')");
         if (!output_word_.empty() && output_word_.find_first_of("/\\") != std::string::npos &&
-            project_.subfolders.as_bool() && !project_.subfolders_in_one_file.as_bool() && !to_stdout_)
+            project_.subfolders.as_bool() && !project_.subfolders_in_one_file.as_bool() && !to_stdout_ &&
+            project_.site_folder.length() == 0)
             return usage_error("with -r every folder gets a listing of its own, under the output's file name; '" +
                                output_word_ + "' names a folder: give a file name (-o " +
                                fs::u8path(output_word_).filename().u8string() +
@@ -327,7 +330,9 @@ private:
         s.source = source_kind_of(project_.source.as_int());
         s.source_path = source_.empty() ? project_.path.text() : source_;
         std::string save = project_.save.text();
-        if (to_stdout_) {
+        if (project_.site_folder.length() > 0) {
+            s.output = project_.site_folder.text();
+        } else if (to_stdout_) {
             s.output = "standard output";
         } else if (save.find_first_of("/\\") != std::string::npos) {
             s.output = save;
@@ -401,7 +406,8 @@ private:
             print_error("the settings name no folder or archive: their path is empty");
         else
             print_error(build_failure_text(outcome, subject()));
-        if (code == build_folders_skipped || code == build_folders_unreadable) return exit_listing_incomplete;
+        if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed)
+            return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;
             for (const auto& place : data_.looked_in) places += "\n  " + place.path;

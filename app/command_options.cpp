@@ -216,6 +216,9 @@ private:
         switch (row.kind) {
         case k::flag: request_.changes.push_back({row.key, row.value, k::text}); break;
         case k::text:
+            // a text whose key takes only some values (a count) is checked
+            set_checked(row.key, argument, bound_form::option, "invalid argument '" + argument + "' for '" + shown + "'");
+            break;
         case k::output:
         case k::style: request_.changes.push_back({row.key, argument, row.kind}); break;
         case k::choice: {

@@ -28,7 +28,7 @@ const option_choice zone_choices[] = {{"local", "0"}, {"utc", "1"}, {nullptr, nu
 const option_choice direction_choices[] = {{"ascending", "0"}, {"descending", "1"}, {nullptr, nullptr}};
 const option_choice link_choices[] = {{"percent", "0"}, {"html", "1"}, {nullptr, nullptr}};
 
-enum class value_type { text, choice, size, moment };
+enum class value_type { text, choice, size, moment, count };
 
 const struct {
     const char* key;
@@ -54,6 +54,7 @@ const struct {
     {"show_readme", value_type::choice, yes_no},
     {"hide_hidden", value_type::choice, yes_no},
     {"hide_junk", value_type::choice, yes_no},
+    {"page_rows", value_type::count, nullptr},
 };
 
 // The moments a settings file and the window's pickers can hold: the years
@@ -75,6 +76,16 @@ bool read_digits(const std::string& text, std::size_t& at, std::int64_t& number,
     while (at < text.size() && is_digit(text[at]) && at - start < 18) number = number * 10 + (text[at++] - '0');
     if (count) *count = at - start;
     return at > start && (at == text.size() || !is_digit(text[at]));
+}
+
+// A count of at least 1 (of rows: at most a billion).
+std::string count_value(const std::string& text, std::string& value) {
+    std::size_t at = 0;
+    std::int64_t number = 0;
+    if (!read_digits(text, at, number) || at != text.size() || number < 1 || number > 1000000000)
+        return "a whole number from 1 to 1000000000";
+    value = std::to_string(number);
+    return "";
 }
 
 std::string size_value(const std::string& text, std::string& value) {
@@ -225,6 +236,7 @@ std::string check_setting(const std::string& key, const std::string& text, std::
             return choose(k.choices, text, value) ? "" : "valid values are " + choice_values(k.choices);
         case value_type::size: return size_value(text, value);
         case value_type::moment: return moment_value(text, now, form, value);
+        case value_type::count: return count_value(text, value);
         case value_type::text: break;
         }
     }

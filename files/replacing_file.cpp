@@ -1,6 +1,18 @@
 #include "files/replacing_file.h"
 
+#include <cctype>
+
 namespace brevano {
+
+bool is_temporary_of(const std::string& name, const std::string& base) {
+    const std::size_t n = base.size();
+    if (name.size() != n + 15 || name[0] != '.' || name.compare(1, n, base) != 0 || name[n + 1] != '.' ||
+        name.back() != '~')
+        return false;
+    for (std::size_t i = n + 2; i < n + 14; ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
+    return true;
+}
 
 bool replacing_file::create() {
     discard();

@@ -12,6 +12,10 @@
 
 namespace brevano {
 
+// Whether name is a temporary file made for base ("." + base + "." + 12 hex
+// digits + "~", see os::create_beside).
+bool is_temporary_of(const std::string& name, const std::string& base);
+
 class replacing_file {
 public:
     // The file will be name inside folder (not owned: it must stay open

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "files/folder_scan.h"
+#include "files/node_copy.h"
 #include "platform/access_failure.h"
 #include "platform/library_file_access.h"
 #include "files/process_folders.h"
+#include "files/replacing_file.h"
 #include "files/value_text.h"
 #include "listing/build_progress.h"
 #include "listing/build_watcher.h"
@@ -83,18 +85,6 @@ struct build_run {
 
     bool cancelled() const { return watch.cancelled(); }
 };
-
-// Whether name is a temporary file made for base ("." + base + "." + 12 hex
-// digits + "~", see os::create_beside).
-bool is_temporary_of(const std::string& name, const std::string& base) {
-    const std::size_t n = base.size();
-    if (name.size() != n + 15 || name[0] != '.' || name.compare(1, n, base) != 0 || name[n + 1] != '.' ||
-        name.back() != '~')
-        return false;
-    for (std::size_t i = n + 2; i < n + 14; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
 
 // The files a build writes itself, which its listings never show: the
 // existing output file of a single listing, the listing records, and in the
@@ -181,13 +171,7 @@ bool walked_into(const kkfile_node& n) { return n.is_folder && !n.is_folder_link
 void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_node* parent) {
     for (const kkfile_node* n = level.first(); n; n = n->next()) {
         if (!walked_into(*n)) continue;
-        kkfile_node* copy = tree.make_node(n->name.view());
-        copy->is_folder = n->is_folder;
-        copy->size = n->size;
-        copy->time = n->time;
-        copy->attributes = n->attributes;
-        copy->valid = n->valid;
-        tree.add_child(copy, parent);
+        tree.add_child(copy_node(tree, *n), parent);
     }
 }
 

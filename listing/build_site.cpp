@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "files/folder_scan.h"
+#include "files/node_copy.h"
 #include "files/process_folders.h"
 #include "files/value_text.h"
 #include "listing/build_progress.h"
@@ -81,12 +82,7 @@ public:
         copies.clear();
         for (const kkfile_node* n = folder ? folder->first_child() : tree_.first(); n; n = n->next()) {
             if (!n->valid && n->is_folder) continue;
-            kkfile_node* copy = level.make_node(n->name.view());
-            copy->is_folder = n->is_folder;
-            copy->size = n->size;
-            copy->time = n->time;
-            copy->attributes = n->attributes;
-            copy->valid = n->valid;
+            kkfile_node* copy = copy_node(level, *n);
             level.append_top_level(copy);
             copies[copy] = n;
         }
@@ -242,13 +238,7 @@ public:
             std::unordered_set<const kkfile_node*> pageless;
             page.subfolder_pages.clear();
             for (std::int64_t r = 0; next && r < per_page; next = next->next(), ++r) {
-                kkfile_node* copy = page_tree.make_node(next->name.view());
-                copy->extension = next->extension;
-                copy->is_folder = next->is_folder;
-                copy->size = next->size;
-                copy->time = next->time;
-                copy->attributes = next->attributes;
-                copy->valid = next->valid;
+                kkfile_node* copy = copy_node(page_tree, *next);
                 page_tree.append_top_level(copy);
                 if (!next->is_folder) continue;
                 const auto found = folder.pages.find(next);
@@ -270,7 +260,6 @@ public:
                                    ": page of " + native_file_name(folder.path.text()) + ": " +
                                    build_result_text(code, source_kind::folder));
                 ++failures_;
-                ++failed_pages_;
                 os::file_identity kept;
                 if (k == 1 && into != os::invalid_folder &&
                     os::identify_at(into, file, kept) == os::entry_kind::file)
@@ -283,7 +272,6 @@ public:
     }
 
     int failures() const { return failures_; }
-    int failed_pages() const { return failed_pages_; }
 
 private:
     // Splits the files' extensions and orders the level as the listing asks.
@@ -388,7 +376,6 @@ private:
     std::vector<std::string>& skipped_;
     kkval top_base_ = kkval(""), deep_base_ = kkval("");
     int failures_ = 0;
-    int failed_pages_ = 0;
 
 public:
 #ifdef BREVANO_SITE_SEARCH
@@ -419,39 +406,42 @@ std::string resolved_site(const std::string& site) {
     return out + trimmed.substr(slash + 1);
 }
 
+// path in the build's form ("\" separated), absolute: as it is, or below
+// the current folder.
+kkval absolute_of(const kkval& path) {
+    kkval whole(path);
+    whole.replace("/", "\\");
+    const char* t = whole.text();
+    if (t[0] == '\\' || (t[0] != '\0' && t[1] == ':')) return whole;
+    kkval absolute("");
+    if (current_directory(absolute) == 0) return whole;
+    absolute.replace("/", "\\");
+    absolute.concat("\\");
+    absolute.concat(whole);
+    return absolute;
+}
+
 }  // namespace
 
 build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const build_watcher& watch,
                         row_lookups& lookups, std::vector<std::string>& skipped, build_outcome& failure) {
-    kkval site_kk(p.site_folder);
-    site_kk.replace("/", "\\");
-    if (site_kk.length() > 0 && site_kk.text()[0] != '\\' && !(site_kk.length() > 1 && site_kk.text()[1] == ':')) {
-        kkval absolute("");
-        if (current_directory(absolute) > 0) {
-            absolute.replace("/", "\\");
-            absolute.concat("\\");
-            absolute.concat(site_kk);
-            site_kk.take(absolute);
-        }
-    }
+    const kkval site_kk = absolute_of(p.site_folder);
+    if (p.source == source_kind::archive) p.path = absolute_of(p.path);
     std::string site_path = path_text(site_kk);
     while (site_path.size() > 1 && site_path.back() == '\\') site_path.pop_back();
     failure.path = native_file_name(site_path);
 
     // the site never goes into the source, nor the source into the site
     std::string source;
-    const kkval source_folder = [&p] {
-        kkval folder(p.path);
-        if (p.source == source_kind::archive) folder.set_length(folder.rfind("\\") + 1);
-        return folder;
-    }();
     std::string resolved = resolved_site(site_path);
     if (resolved.empty()) {
         failure.system_error = file_create_failure(failure.path);
         return failure.code = build_output_failed;
     }
-    if (os::resolved_path(path_text(source_folder), source) &&
-        (within_or_same(source, resolved) || (p.source == source_kind::folder && within_or_same(resolved, source))))
+    // (an archive's members are read from the archive alone: its folder may
+    // hold the site)
+    if (p.source == source_kind::folder && os::resolved_path(path_text(p.path), source) &&
+        (within_or_same(source, resolved) || within_or_same(resolved, source)))
         return failure.code = build_site_overlaps;
 
     os::create_directory(site_path);
@@ -498,7 +488,7 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     if (!whole) {
         skipped.push_back(native_file_name(p.path.text()) + ": a folder moved away during the walk");
     }
-    const bool top_written = writer.write_pages(top);
+    writer.write_pages(top);
     if (watch.cancelled()) return build_cancelled;
     std::vector<std::string> not_removed;
     if (!record.finish(whole, not_removed)) {
@@ -508,7 +498,6 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     }
     for (const std::string& page : not_removed)
         skipped.push_back(native_file_name((site_path + "\\" + page).c_str()) + ": page of a folder gone: cannot remove it");
-    (void)top_written;
 #ifdef BREVANO_SITE_SEARCH
     const build_outcome searched = writer.search_->finish();
     if (!searched.ok()) {

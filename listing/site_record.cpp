@@ -1,7 +1,6 @@
 #include "listing/site_record.h"
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <sstream>
 
@@ -64,19 +63,6 @@ bool read_lines(os::folder_handle site, const std::string& name, const std::func
     return headed;
 }
 
-// Whether name is a temporary file made for the record ("." + name + "." +
-// 12 hex digits + "~", see os::create_beside).
-bool is_record_temporary(const std::string& name) {
-    const std::string base = site_record_name;
-    const std::size_t n = base.size();
-    if (name.size() != n + 15 || name[0] != '.' || name.compare(1, n, base) != 0 || name[n + 1] != '.' ||
-        name.back() != '~')
-        return false;
-    for (std::size_t i = n + 2; i < n + 14; ++i)
-        if (!std::isxdigit(static_cast<unsigned char>(name[i]))) return false;
-    return true;
-}
-
 // The path of a page line and its identity; false for a line of no page.
 bool parse_line(const std::string& line, std::string& path, os::file_identity& id) {
     const std::size_t tab = line.find('\t');
@@ -123,7 +109,7 @@ site_record::site_record(os::folder_handle site) : site_(site) {
     std::vector<os::entry_info> entries;
     if (os::read_folder(site, entries))
         for (const os::entry_info& e : entries)
-            if (is_record_temporary(e.name)) add_lines_of(e.name);
+            if (is_temporary_of(e.name, site_record_name)) add_lines_of(e.name);
     std::sort(fingerprints_.begin(), fingerprints_.end());
     own_ = std::make_unique<replacing_file>(site, site_record_name);
     if (!own_->create()) {

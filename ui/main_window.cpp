@@ -131,6 +131,8 @@ void main_window::EnableSizeFilterControls(bool on) {
 void main_window::on_recursive() {
     subfolders_in_one_file.set_enabled(recursive_check.checked());
     file_per_subfolder.set_enabled(recursive_check.checked());
+    site_of_pages.set_enabled(recursive_check.checked());
+    site_folder_edit.set_enabled(recursive_check.checked());
 }
 
 void main_window::EnableViewOutput(bool on) {

@@ -134,6 +134,9 @@ public:
     forms::group_box recursion_group;
     forms::check_box recursive_check;
     forms::radio_button subfolders_in_one_file, file_per_subfolder;
+    // the third form: a site of pages in a folder of its own
+    forms::radio_button site_of_pages;
+    forms::edit site_folder_edit;
 
     // "Output Format Options"
     forms::group_box output_options_group;

@@ -124,15 +124,19 @@ void main_window::CreateControls() {
     recursion_group.create(order_page, "recursion_group",
                            "Recursive options. This is useful to build tree like listings or to process all inner "
                            "folders. ",
-                           {0, 120, group_width, 96});
+                           {0, 120, group_width, 120});
     recursive_check.create(recursion_group, "recursive_check", "Recursive directory processing", {12, 22, 300, 17});
     subfolders_in_one_file.create(recursion_group, "subfolders_in_one_file", "All output go to a single file",
                                   {30, 46, 300, 17});
     file_per_subfolder.create(recursion_group, "file_per_subfolder", "Each subfolder generates its own file",
                               {30, 68, 300, 17});
+    site_of_pages.create(recursion_group, "site_of_pages", "A site of pages in its own folder:", {30, 90, 230, 17});
+    site_folder_edit.create(recursion_group, "site_folder_edit", "", {262, 88, 282, 21});
     file_per_subfolder.set_checked(true);
     subfolders_in_one_file.set_enabled(false);
     file_per_subfolder.set_enabled(false);
+    site_of_pages.set_enabled(false);
+    site_folder_edit.set_enabled(false);
 
     // "Output Format Options"
     output_options_group.create(format_page, "output_options_group",

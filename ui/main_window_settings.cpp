@@ -43,6 +43,8 @@ void main_window::ControlsToSettings(listing_settings& r) {
     r.folder_skip = text_of(folder_skip_edit);
     r.subfolders = recursive_check.checked() ? 1 : 0;
     r.subfolders_in_one_file = subfolders_in_one_file.checked() ? 1 : 0;
+    // the site's folder counts only with its choice made
+    r.site_folder = recursive_check.checked() && site_of_pages.checked() ? text_of(site_folder_edit) : kkval("");
     r.date_format = text_of(date_format_edit);
     r.is_gmt_date = utc_dates_check.checked() ? 1 : 0;
     // with no order button checked the value stays as it was
@@ -84,8 +86,11 @@ void main_window::SettingsToControls(const listing_settings& r) {
     recursive_check.set_checked(r.subfolders.as_bool());
     on_recursive();
     bool one_file = r.subfolders_in_one_file.as_bool();
-    subfolders_in_one_file.set_checked(one_file);
-    file_per_subfolder.set_checked(!one_file);
+    const bool site = r.site_folder.length() > 0;
+    subfolders_in_one_file.set_checked(one_file && !site);
+    file_per_subfolder.set_checked(!one_file && !site);
+    site_of_pages.set_checked(site);
+    site_folder_edit.set_text(r.site_folder.text());
     date_format_edit.set_text(r.date_format.text());
     utc_dates_check.set_checked(r.is_gmt_date.as_bool());
     // an order outside 0-4 checks none of the five

@@ -76,7 +76,7 @@ TEST(CommandOptions, ParseErrorsAndActions) {
          "unrecognized option '--outptu'; did you mean '--output'?"},
         {{"--frobnicate"}, command_action::usage_error, "unrecognized option '--frobnicate'"},
         {{"--s"}, command_action::usage_error,
-         "option '--s' is ambiguous; possibilities: '--style' '--sort' '--set' '--settings' "
+         "option '--s' is ambiguous; possibilities: '--style' '--site' '--sort' '--set' '--settings' "
          "'--save-settings'"},
         {{"-z"}, command_action::usage_error, "invalid option -- 'z'"},
         {{"-o"}, command_action::usage_error, "option requires an argument -- 'o'"},
@@ -166,6 +166,18 @@ TEST_F(CommandLineOptions, CommandLines) {
          2, ""},
         {{"-s", "list", "--set", "path=", "-o", "out.html"}, "Brevano 2.1\nDirectory is empty.\n",
          "kbrv20: the settings name no folder or archive: their path is empty\n", 1, ""},
+        // the site form: a folder of pages beside the source, never in it
+        {{"-q", "-s", "list", "--site", "site", "src"}, "", "", 0, ""},
+        {{"-s", "list", "--site", "src/site", "src"},
+         "Brevano 2.1\nThe site's folder and the source lie inside one another: a site is written into a folder "
+         "of its own, outside the source.\n",
+         "kbrv20: will not write a site into '{tmp}{/}src{/}site': it and the source lie inside one another; a site "
+         "goes into a folder of its own, outside the source\n",
+         1, ""},
+        {{"--site", "site", "--page-rows", "0", "src"}, "",
+         "kbrv20: invalid argument '0' for '--page-rows': a whole number from 1 to 1000000000\n" + hint, 2, ""},
+        {{"--site", "site", "-o", "-", "src"}, "",
+         "kbrv20: a site is a folder of pages: it cannot go to standard output ('-o -')\n" + hint, 2, ""},
     };
     for (const auto& c : cases) {
         fs::remove(tmp.path() / "out.html");
@@ -178,6 +190,8 @@ TEST_F(CommandLineOptions, CommandLines) {
         EXPECT_EQ(r.status, c.status) << line;
         EXPECT_EQ(read_text(tmp.path() / "out.html"), c.listing) << line;
     }
+    EXPECT_EQ(read_text(tmp.path() / "site" / "index.html"), "a b.txt;c.jpg;");
+    EXPECT_FALSE(fs::exists(tmp.path() / "src" / "site"));
 }
 
 TEST_F(CommandLineOptions, HelpAndVersionAnswerOnStandardOutput) {

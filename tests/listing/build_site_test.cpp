@@ -8,6 +8,7 @@
 #include "listing_test_base.h"
 #include "listing/site_page_names.h"
 #include "tests/listing/site_search_reading.h"
+#include "tests/support/archive_writer.h"
 #include "tests/support/file_names.h"
 
 namespace brevano::test {
@@ -63,7 +64,7 @@ protected:
     }
 
     // The link of the row called name on a page.
-    static std::string url_of(variables& v, const std::string& name) {
+    static std::string url_of(variables v, const std::string& name) {
         for (std::size_t i = 0; i < v["name_all"].size(); ++i)
             if (v["name_all"][i] + v["ext_html_all"][i] == name) return v["url_all"][i];
         return "(none)";
@@ -191,6 +192,38 @@ TEST_F(BuildSite, AnyFolderNameGetsAPageInsideTheSite) {
     for (const auto& e : fs::directory_iterator(tmp.path())) top.insert(e.path().filename().string());
     EXPECT_EQ(top, (std::set<std::string>{"kkdata", "site", "src"}));
     EXPECT_FALSE(fs::exists(tmp.path() / "src" / "index.html"));
+}
+
+TEST_F(BuildSite, AnArchiveGetsAPagePerFolderOfItsMembers) {
+    const std::string archive = tmp / "src/hostile.tar";
+    ASSERT_TRUE(write_tar(archive, {{"../up/x.txt", "1"}, {"a\\b/c.txt", "22"}, {"Twin/1.txt", "3"},
+                                    {"tWIN/2.txt", "4"}, {"deep/er/3.txt", "5"}}));
+    project.source = 1;
+    project.path = archive.c_str();
+    ASSERT_EQ(build(), build_ok);
+    // every folder's page, reached from the top by the folder links, and
+    // no other file
+    std::set<std::string> reached{"index.html"};
+    std::vector<std::string> to_read{"index.html"};
+    while (!to_read.empty()) {
+        variables v = vars(site() + "/" + to_read.back());
+        const std::string root = to_read.back() == "index.html" ? "" : "../../";
+        to_read.pop_back();
+        for (std::size_t i = 0; i < v["name_all"].size(); ++i) {
+            if (v["dir_all"][i] != "1") continue;
+            const std::string url = v["url_all"][i];
+            ASSERT_EQ(url.compare(0, root.size(), root), 0) << url;
+            if (reached.insert(url.substr(root.size())).second) to_read.push_back(url.substr(root.size()));
+        }
+    }
+    EXPECT_EQ(files(), reached);
+    EXPECT_GE(reached.size(), 7u);
+    EXPECT_EQ(page_vars({"deep", "er"})["name_all"], strings{"3"});
+    // the members link to where they lie unpacked, beside the archive
+    EXPECT_EQ(url_of(page_vars({"deep", "er"}), "3.txt"), "../../../src/deep/er/3.txt");
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(tmp.path())) beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"kkdata", "site", "src"}));
 }
 
 TEST_F(BuildSite, RerunRemovesPagesOfFoldersGoneAndKeepsForeignFiles) {

@@ -182,6 +182,8 @@ const std::map<std::string, std::string> control_table = {
     {"recursive_check", "Button | \"Recursive directory processing\" | enabled | unchecked"},
     {"subfolders_in_one_file", "Button | \"All output go to a single file\" | disabled | unchecked"},
     {"file_per_subfolder", "Button | \"Each subfolder generates its own file\" | disabled | checked"},
+    {"site_of_pages", "Button | \"A site of pages in its own folder:\" | disabled | unchecked"},
+    {"site_folder_edit", "Edit | \"\" | disabled"},
     {"output_options_group",
      "Button | \"Output Options.  Specify what things to include or to exclude from output.\" | enabled"},
     {"show_folders_check", "Button | \"Use folders [name or links] in the output\" | enabled | checked"},
