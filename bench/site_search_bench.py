@@ -7,7 +7,8 @@ a whole name present once, the start of such a name, and a start that thousands 
 runs from the input event to the results shown; it includes the box's 120 ms typing pause.
 
 Usage: bench/site_search_bench.py WRITER DATA_FOLDER [N, default 10000000] [work folder, default a temporary one]
-  WRITER is build/tests/site_search_writer, DATA_FOLDER build/dist/kkdata.
+  WRITER is build/tests/site_search_writer, DATA_FOLDER build/dist/kkdata. A work folder given is kept, and an
+  index of N names already in it is searched again without writing it anew.
 Goal: a name present once answers in <= 1 s, its shard's loading included; no shard over 1 MB; the writer's peak
 memory <= 128 MB.
 """
@@ -49,12 +50,17 @@ def main():
     work = sys.argv[4] if len(sys.argv) > 4 else tempfile.mkdtemp(prefix="brevano-search-bench-")
     site = os.path.join(work, "site")
     os.makedirs(site, exist_ok=True)
-    done = subprocess.run(["/usr/bin/time", "-f", "peak %M KB", writer, site, data, "--made-up", str(n)],
-                          capture_output=True, text=True)
-    if done.returncode != 0:
-        print("the writer failed:", done.stdout, done.stderr)
-        return 1
-    print("writer:", done.stdout.strip(), "|", done.stderr.strip().splitlines()[-1])
+    manifest = os.path.join(site, "search", "manifest.js")
+    written = os.path.exists(manifest) and ('"entries":%d,' % n) in open(manifest).read()
+    if written:
+        print("writer: the index of %d names in %s is searched again" % (n, site))
+    else:
+        done = subprocess.run(["/usr/bin/time", "-f", "peak %M KB, %e s wall, %U s user, %S s system", writer, site,
+                               data, "--made-up", str(n)], capture_output=True, text=True)
+        if done.returncode != 0:
+            print("the writer failed:", done.stdout, done.stderr)
+            return 1
+        print("writer:", done.stdout.strip(), "|", done.stderr.strip().splitlines()[-1])
     sizes = [os.path.getsize(os.path.join(site, "search", f)) for f in os.listdir(os.path.join(site, "search"))
              if re.match(r"s\d+\.js$", f)]
     total = sum(sizes)
