@@ -142,7 +142,7 @@ std::uint32_t code_point(std::string_view text, std::size_t at, std::size_t n) {
 }
 
 void append_unit_escape(std::uint32_t unit, std::string& out) {
-    char escape[8];
+    char escape[12];  // room for any 32-bit value, though units are 16 bits
     std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
     out.append(escape, 6);
 }
