@@ -147,9 +147,12 @@ class Browser:
 
 
 def main_thread_summary(events):
-    """The CPU time of the page's main thread (the one that parsed it) until the load event, in ms, and the
+    """The CPU time of the page's main thread (the one that spent most on parsing) until the load event, in ms, and the
     events that took most of it by themselves (their own time less that of the events inside them)."""
-    parsing = collections.Counter((e["pid"], e["tid"]) for e in events if e.get("name") == "ParseHTML")
+    parsing = collections.Counter()
+    for e in events:
+        if e.get("name") == "ParseHTML":
+            parsing[(e["pid"], e["tid"])] += e.get("tdur", 0)
     if not parsing:
         return 0.0, []
     main = parsing.most_common(1)[0][0]

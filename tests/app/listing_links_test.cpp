@@ -88,7 +88,9 @@ page_check check_page(const fs::path& page, const std::string& base = "", const 
             check.faults.push_back("dead link: " + link);
         }
     }
-    static const std::regex icon("(?:class=\"ic |data-i=\")([^\" ]*)\"");
+    // the icon of a row: a class beside "ic" (tree, gallery), the class of the
+    // row's first cell (download) or a data attribute (search)
+    static const std::regex icon("(?:class=\"ic |<i class=\"|data-i=\")([^\" ]*)\"");
     for (std::sregex_iterator m(text.begin(), text.end(), icon), end; m != end; ++m) {
         const std::string css_class = (*m)[1];
         if (css_class.empty()) {
