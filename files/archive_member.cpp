@@ -22,7 +22,7 @@ std::size_t tidy_member_path(char* path, std::size_t length) {
     return out;
 }
 
-void attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& dated) {
+kkfile_node* attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& dated) {
     kkfile_node* node = tree.make_node(m.path);
     node->is_folder = m.is_folder ? 1 : 0;
     node->size = m.is_folder ? 0 : m.size;
@@ -32,6 +32,7 @@ void attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& da
         placed->time = m.time;
         dated.insert(placed);
     }
+    return placed;
 }
 
 }  // namespace brevano

@@ -34,7 +34,8 @@ struct archive_member {
 // Places m under the folders its path names, making those the tree does not
 // hold yet (dated later by what they hold); one node stands for a folder
 // however often it is named. A folder entry dates its folder, one made
-// before for an earlier member too, and notes it in dated.
-void attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& dated);
+// before for an earlier member too, and notes it in dated. Answers the node
+// that stands for m.
+kkfile_node* attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& dated);
 
 }  // namespace brevano

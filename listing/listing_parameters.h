@@ -3,6 +3,7 @@
 #include "core/kkarr.h"
 #include "core/kkval.h"
 #include "files/file_digests.h"
+#include "files/file_list.h"
 #include "files/file_tree.h"
 #include "files/stream_decoder.h"
 #include "listing/folder_totals.h"
@@ -94,6 +95,10 @@ struct listing_parameters {
     std::optional<os::digest_kind> checksum;
     // The digests of this listing's files (none when null).
     const file_digests* digests = nullptr;
+    // A file list source: its form, and whether its bad lines are left out
+    // (counted) rather than failing the build.
+    list_form list_form_read = list_form::automatic;
+    bool skip_bad_lines = false;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -37,6 +37,8 @@ const field_key field_keys[] = {
     {"checksum", &p::checksum, true},
     {"hide_hidden", &p::hide_hidden, true},
     {"hide_junk", &p::hide_junk, true},
+    {"list_form", &p::list_form, true},
+    {"skip_bad_lines", &p::skip_bad_lines, true},
 };
 
 }  // namespace
@@ -73,6 +75,8 @@ void listing_settings::reset() {
     // empty reads as 0: a settings file lists every entry unless told
     hide_hidden = "";
     hide_junk = "";
+    list_form = "";
+    skip_bad_lines = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -44,8 +44,8 @@ public:
     // How many of them every settings file names (those before base_url).
     static std::size_t required_key_count();
 
-    kkval source;                  // 0 folder, 1 archive
-    kkval path;                    // the folder or archive
+    kkval source;                  // 0 folder, 1 archive, 2 file list
+    kkval path;                    // the folder, archive or file list ("-": standard input)
     kkval save;                    // output file; a bare name goes beside the source
     kkval mask;                    // files to include: wildcards separated by ";"
     kkval skip_files;              // files to leave out
@@ -74,6 +74,8 @@ public:
     kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
     kkval hide_hidden;             // 1 = leave out dot names and hidden or system entries
     kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
+    kkval list_form;               // a file list's form: "" (from its content), rclone-json, json-lines, find, s3-inventory
+    kkval skip_bad_lines;          // 1 = a file list's bad lines are left out and counted
 };
 
 }  // namespace brevano
