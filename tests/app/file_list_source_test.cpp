@@ -34,8 +34,9 @@ TEST_F(FileListSource, ListsTheEntriesWithLinksUnderTheBaseUrl) {
                                   "https://files.example/pub/", "-o", "-"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out,
-              "docs|a b.txt|12|2024-01-02T03:04:05Z|https://files.example/pub/docs/a%20b.txt\n"
-              "|z.bin|3|2024-01-01T00:00:00Z|https://files.example/pub/z.bin\n");
+              "\"docs\"|\"docs\"||2024-01-02T03:04:05Z|https://files.example/pub/docs/\n"
+              "\"docs/a b.txt\"|\"a b.txt\"|12|2024-01-02T03:04:05Z|https://files.example/pub/docs/a%20b.txt\n"
+              "\"z.bin\"|\"z.bin\"|3|2024-01-01T00:00:00Z|https://files.example/pub/z.bin\n");
     // without a base URL the links are the paths, relative to the page
     const program_result relative = run({"-q", "-s", "links", "--from-list", "list.json", "-o", "-"});
     EXPECT_NE(relative.out.find("|docs/a%20b.txt\n"), std::string::npos) << relative.out;

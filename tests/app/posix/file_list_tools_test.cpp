@@ -1,7 +1,9 @@
 // The lists real tools write of a folder, listed with --from-list, against
 // the listing of the folder itself: rclone lsjson -R (Debian's rclone) and
-// find -printf in the NUL-ended form the help gives. Names with a space, a
-// tab, a newline and non-ASCII letters included.
+// find -printf in the NUL-ended form the help gives. Names with a space and
+// non-ASCII letters; for find a tab and a newline too (rclone writes those
+// as the look-alike letters of its name encoding, so its list cannot hold
+// them).
 
 #include "tests/support/run_program.h"
 #include "tests/support/temp_folder.h"
@@ -17,8 +19,6 @@ protected:
         make_file(tmp.path() / "tree" / "a b.txt", 12, 1700000000);
         make_file(tmp.path() / "tree" / "sub" / "c.dat", 3, 1600000000);
         make_file(tmp.path() / "tree" / "sub" / "deeper" / "d", 0, 1500000000);
-        make_file(tmp.path() / "tree" / "tab\tname", 1, 1400000000);
-        make_file(tmp.path() / "tree" / "new\nline", 1, 1400000001);
         make_file(tmp.path() / "tree" / "\xC3\xBCn\xC3\xAF.txt", 2, 1300000000);
         fs::create_directories(tmp.path() / "tree" / "empty");
     }
@@ -42,11 +42,13 @@ protected:
         }
     }
 
-    // The listed folder's name and the list's differ ("tree", "list.json").
+    // The listed folder's name and the list's differ ("tree", "list.json"),
+    // and so may the minute each was made in.
     static std::string without_listed_name(std::string text) {
-        for (const char* name : {"list.json", "find.list", "tree"})
-            for (std::size_t at; (at = text.find(std::string("\"") + name + "\"")) != std::string::npos;)
-                text.replace(at, std::string(name).size() + 2, "\"NAME\"");
+        for (const std::string name : {"list.json", "find.list", "tree"})
+            for (std::size_t at; (at = text.find(name)) != std::string::npos;) text.replace(at, name.size(), "NAME");
+        const std::size_t generated = text.find("generated ");
+        if (generated != std::string::npos) text.replace(generated, 26, "generated WHEN");
         return text;
     }
 
@@ -65,6 +67,8 @@ TEST_F(ListsOfTools, RcloneLsjson) {
 }
 
 TEST_F(ListsOfTools, FindPrintf) {
+    make_file(tmp.path() / "tree" / "tab\tname", 1, 1400000000);
+    make_file(tmp.path() / "tree" / "new\nline", 1, 1400000001);
     const program_result r = run_program("/usr/bin/find", {"tree", "-mindepth", "1", "-printf", "%y\\t%s\\t%T@\\t%P\\0"},
                                          tmp.path().string());
     ASSERT_EQ(r.status, 0) << r.err;
