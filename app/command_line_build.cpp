@@ -156,7 +156,8 @@ public:
         }
         if (!source_.empty()) {
             project_.source = source_kind_;
-            project_.path = absolute(source_).c_str();
+            // standard input stays "-"
+            project_.path = source_kind_ == 2 && source_ == "-" ? "-" : absolute(source_).c_str();
         }
         for (const setting_change& c : changes_) *project_.field(c.key) = c.value.c_str();
         if (options_form_)
@@ -203,6 +204,13 @@ private:
                 return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
             source_ = w;
             source_kind_ = kind == word_kind::folder ? 0 : 1;
+        }
+        if (!request_.list_source.empty()) {
+            if (!source_.empty())
+                return usage_error("more than one source: '" + source_ + "' and the list '" + request_.list_source +
+                                   "'");
+            source_ = request_.list_source;
+            source_kind_ = 2;
         }
         const std::vector<std::string>& settings = request_.settings_files;
         if (settings.size() > 1)
@@ -394,6 +402,9 @@ private:
         if (text.empty()) text = settings_file_.empty() ? subject().source_path : settings_file_;
         report(text);
         for (const std::string& folder : skipped) print_error("skipped " + folder);
+        if (outcome.lines_skipped > 0)
+            print_error("skipped " + std::to_string(outcome.lines_skipped) + " bad line" +
+                        (outcome.lines_skipped == 1 ? "" : "s") + " of the file list '" + subject().source_path + "'");
         watch_stop_requests(nullptr);
         if (stop_requested()) end_as_requested();
         if (!copied) {

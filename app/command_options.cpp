@@ -83,6 +83,17 @@ const std::vector<option_row> rows = {
     {"memory-limit", 0, "MIB", nullptr, k::memory_limit, nullptr, nullptr,
      "let the decoder of a compressed archive take up to MIB mebibytes of memory (default: 128); "
      "an archive that asks for more is refused"},
+    {"from-list", 0, "FILE", nullptr, k::list_source, nullptr, nullptr,
+     "list the entries that the file list FILE names ('-': standard input), in one listing: the JSON of "
+     "rclone lsjson -R, one such JSON object a line, the records of find DIR -mindepth 1 -printf "
+     "'%y\\t%s\\t%T@\\t%P\\0' (ended by NUL, so any name fits; '\\n' in place of '\\0' takes names "
+     "without a newline), or an S3 Inventory's manifest.json (its CSV parts found below the manifest's "
+     "folder or one above it); links are the entries' paths, under --base-url"},
+    {"list-form", 0, "FORM", "list_form", k::choice, nullptr, list_form_choices,
+     "read the file list as FORM: auto (default: from its content), rclone-json, json-lines, find or "
+     "s3-inventory"},
+    {"skip-bad-lines", 0, nullptr, "skip_bad_lines", k::flag, "1", nullptr,
+     "leave out the bad lines of a file list and count them, rather than failing on the first"},
     {"quiet", 'q', nullptr, nullptr, k::quiet, nullptr, nullptr,
      "print no report on standard output"},
     {"force", 0, nullptr, nullptr, k::force, nullptr, nullptr,
@@ -259,6 +270,7 @@ private:
         case k::settings_file: request_.settings_files.push_back(argument); break;
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
+        case k::list_source: request_.list_source = argument; break;
         case k::force: request_.force = true; break;
         case k::memory_limit: {
             // whole mebibytes, up to what a 64-bit count of bytes holds

@@ -29,6 +29,7 @@ enum class option_kind {
     quiet,          // no report on standard output
     force,          // replace a file under the output name that no listing wrote
     memory_limit,   // the most memory (MiB) a decoder of a compressed archive may take
+    list_source,    // a file list to list ("-": standard input)
     help,
     version,
 };
@@ -68,6 +69,7 @@ struct command_request {
     bool quiet = false;
     bool force = false;
     std::uint64_t decoder_memory_limit = default_decoder_memory_limit;
+    std::string list_source;  // named with --from-list
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 

@@ -19,11 +19,18 @@ const option_choice unit_choices[] = {
     {"bytes", "0"}, {"kilobytes", "1"}, {"megabytes", "2"}, {"auto", "3"}, {nullptr, nullptr}};
 const option_choice checksum_choices[] = {
     {"none", ""}, {"sha256", "sha256"}, {"sha1", "sha1"}, {"md5", "md5"}, {nullptr, nullptr}};
+const option_choice list_form_choices[] = {{"auto", ""},
+                                           {"rclone-json", "rclone-json"},
+                                           {"json-lines", "json-lines"},
+                                           {"find", "find"},
+                                           {"s3-inventory", "s3-inventory"},
+                                           {nullptr, nullptr}};
 
 namespace {
 
 const option_choice yes_no[] = {{"no", "0"}, {"yes", "1"}, {nullptr, nullptr}};
-const option_choice source_choices[] = {{"folder", "0"}, {"archive", "1"}, {nullptr, nullptr}};
+const option_choice source_choices[] = {{"folder", "0"}, {"archive", "1"}, {"list", "2"}, {nullptr, nullptr}};
+
 const option_choice zone_choices[] = {{"local", "0"}, {"utc", "1"}, {nullptr, nullptr}};
 const option_choice direction_choices[] = {{"ascending", "0"}, {"descending", "1"}, {nullptr, nullptr}};
 const option_choice link_choices[] = {{"percent", "0"}, {"html", "1"}, {nullptr, nullptr}};
@@ -56,6 +63,8 @@ const struct {
     {"hide_junk", value_type::choice, yes_no},
     {"use_gitignore", value_type::choice, yes_no},
     {"page_rows", value_type::count, nullptr},
+    {"list_form", value_type::choice, list_form_choices},
+    {"skip_bad_lines", value_type::choice, yes_no},
 };
 
 // The moments a settings file and the window's pickers can hold: the years

@@ -20,6 +20,7 @@ extern const option_choice order_choices[];  // order_files
 extern const option_choice sort_choices[];   // order_files through --sort
 extern const option_choice unit_choices[];   // size_units
 extern const option_choice checksum_choices[];  // checksum
+extern const option_choice list_form_choices[];  // list_form
 
 // The number a choice stores for word: a word of the list (any case), a
 // unique abbreviation of one, or the number itself.

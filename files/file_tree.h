@@ -29,6 +29,9 @@ class tree_ignore;
 class kkfile_node : public kknode<kkfile_node> {
 public:
     std::uint32_t attributes = 0;  // file_attribute_* as found
+    // The line of a file list that named the entry (0 for other sources),
+    // so that a conflict found once the tree is whole can name it.
+    std::uint32_t source_line = 0;
     // A scanned entry's bare name; an archive member's path below its parent
     // node while it is placed ("/" separators), then its bare name too; for
     // stat the whole path looked up.

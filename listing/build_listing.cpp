@@ -25,6 +25,7 @@
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
 #include "listing/read_archive.h"
+#include "listing/read_file_list.h"
 #include "listing/sums_file.h"
 #include "listing/row_lookups.h"
 #include "listing/write_listing.h"
@@ -386,7 +387,7 @@ void insert_end_markers(kkfile_tree& tree) {
 void place_output(listing_parameters& p) {
     if (p.save.find("\\", 0) >= 0) return;
     kkval placed("");
-    if (p.source == source_kind::archive) {
+    if (p.source != source_kind::folder) {
         int slash = p.path.rfind("\\");
         if (slash >= 0) placed.left(p.path, slash + 1);
     } else {
@@ -522,6 +523,28 @@ build_result exclude_file_unreadable(const kkval& path, build_outcome& read) {
     return read.code;
 }
 
+// A file list: listed whole in one output file (it has no folders to write
+// per-folder listings into), its links relative to the listed top or under
+// the base URL.
+build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const build_run& run, bool per_folder,
+                            build_outcome& read) {
+    if (per_folder) {
+        read.code = build_list_per_folder;
+        read.path = native_file_name(p.path.text());
+        return read.code;
+    }
+    p.subfolders = 1;
+    read = read_list_source(tree, p);
+    if (!read.ok()) return read.code;
+    count_read(run.watch.progress, tree, 0);
+    prune(tree, *p.filters);
+    if (run.cancelled()) return build_cancelled;
+    place_output(p);
+    p.link_base = p.base_url.length() > 0 ? link_base_at_url(p.base_url, {}, p.links) : kkval("");
+    listing_template tpl(p, false);
+    return finish_single_listing(tree, p, run, tpl);
+}
+
 // The build itself, p made the build's own (paths in one form, the output
 // placed); a failure to read the source leaves its cause in read.
 build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
@@ -553,6 +576,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     const build_run run{watch, skipped, lookups};
 
     kkfile_tree tree;
+    if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read);
     if (p.source == source_kind::archive) {
         // the members' digests are taken as the archive is read
         std::optional<member_digests> digests;
@@ -700,7 +724,10 @@ build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
     const build_result code = make_listing(p, watch, skipped, read);
     if (watch.folder_skipped)
         for (const std::string& folder : skipped) watch.folder_skipped(folder);
-    return outcome_of(code, p, std::move(read));
+    const std::uint64_t lines_skipped = read.lines_skipped;
+    build_outcome outcome = outcome_of(code, p, std::move(read));
+    outcome.lines_skipped = lines_skipped;
+    return outcome;
 }
 
 }  // namespace brevano

@@ -56,6 +56,8 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_archive_too_deep:
         return "Archive nests folders more than " + std::to_string(archive_depth_limit) +
                " deep: nothing was listed.";
+    case build_list_failed: message = "Can't read file list: nothing was listed."; break;
+    case build_list_per_folder: message = "A file list is listed in one output file, not one per folder."; break;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_template_unreadable: message = "Can't read template file."; break;

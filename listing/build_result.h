@@ -29,6 +29,8 @@ enum build_result : int {
     build_archive_damaged = 330,    // compressed data damaged or cut short after a part of the tar
     build_decoder_memory = 340,     // compressed data asks for more memory than the limit allows
     build_archive_too_deep = 350,   // an archive member lies below more folders than a listing takes
+    build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
+    build_list_per_folder = 370,    // a file list asked to be listed one file per folder
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
@@ -51,6 +53,7 @@ struct build_outcome {
     std::string system_error;
     std::uint64_t damaged_at = 0;     // build_archive_damaged: the byte of the archive where that showed
     std::uint64_t memory_needed = 0;  // build_decoder_memory: what the data asked for; 0 when not told
+    std::uint64_t lines_skipped = 0;  // a file list's bad lines left out (with skipping asked for)
 
     bool ok() const { return code == build_ok; }
 };

@@ -7,7 +7,9 @@
 namespace brevano {
 
 // What is listed.
-enum class source_kind { folder, archive };
+// What is listed: a file list is a file that names the entries of a tree
+// (see files/file_list.h).
+enum class source_kind { folder, archive, file_list };
 
 // The key the entries of each folder are sorted by; as_read keeps the order
 // the source gave. A number of the settings file outside the known ones is
@@ -31,7 +33,7 @@ enum class date_zone { local, utc };
 
 // The choices from the numbers the settings file stores.
 inline source_kind source_kind_of(long long setting) {
-    return setting == 0 ? source_kind::folder : source_kind::archive;
+    return setting == 0 ? source_kind::folder : setting == 2 ? source_kind::file_list : source_kind::archive;
 }
 inline entry_order entry_order_of(long long setting) {
     switch (setting) {

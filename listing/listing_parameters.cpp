@@ -54,6 +54,8 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.base_url.set_text(project.base_url);
     p.checksum = digest_kind_named(text_of(project.checksum));
     p.exclude_from.set_text(project.exclude_from);
+    if (!list_form_named(text_of(project.list_form), p.list_form_read)) p.list_form_read = list_form::automatic;
+    p.skip_bad_lines = int_of(project.skip_bad_lines) == 1;
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

@@ -3,6 +3,7 @@
 #include "core/kkarr.h"
 #include "core/kkval.h"
 #include "files/file_digests.h"
+#include "files/file_list.h"
 #include "files/file_tree.h"
 #include "files/stream_decoder.h"
 #include "listing/folder_totals.h"
@@ -125,6 +126,10 @@ struct listing_parameters {
     std::int64_t page_rows = default_page_rows;
     // The page of a site being written (null outside the site form).
     const site_page* site = nullptr;
+    // A file list source: its form, and whether its bad lines are left out
+    // (counted) rather than failing the build.
+    list_form list_form_read = list_form::automatic;
+    bool skip_bad_lines = false;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -44,8 +44,10 @@ build_outcome read_packed_tar(const kkval& path, kkfile_tree& tree, std::unique_
     return outcome_of(read_compressed_tar(path, tree, std::move(decoder), digests), not_packed);
 }
 
-// Whether a node of the tree lies below more than levels folders, followed
-// in preorder without a stack: down to a first child, up to an ancestor.
+}  // namespace
+
+// Followed in preorder without a stack: down to a first child, up to an
+// ancestor.
 bool nested_deeper_than(const kkfile_tree& tree, int levels) {
     int depth = 0;
     for (const kkfile_node* n = tree.first(); n;) {
@@ -62,8 +64,6 @@ bool nested_deeper_than(const kkfile_tree& tree, int levels) {
     }
     return false;
 }
-
-}  // namespace
 
 // The file itself is opened under its own name, which a case-sensitive file
 // system needs.

@@ -15,6 +15,9 @@ namespace brevano {
 // deep within its path length limit (4,096 bytes on Linux).
 constexpr int archive_depth_limit = 512;
 
+// Whether a node of the tree lies below more than levels folders.
+bool nested_deeper_than(const kkfile_tree& tree, int levels);
+
 // Reads an archive source into tree, as the build does: the kind comes from
 // the last extension of the path, or from the file's first bytes when the
 // name tells none; a compressed tar is decoded with the memory limit of p.

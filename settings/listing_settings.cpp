@@ -41,6 +41,8 @@ const field_key field_keys[] = {
     {"exclude_from", &p::exclude_from, true},
     {"site_folder", &p::site_folder, true},
     {"page_rows", &p::page_rows, true},
+    {"list_form", &p::list_form, true},
+    {"skip_bad_lines", &p::skip_bad_lines, true},
 };
 
 }  // namespace
@@ -81,6 +83,8 @@ void listing_settings::reset() {
     exclude_from = "";
     site_folder = "";
     page_rows = "";  // empty: the default (1,000)
+    list_form = "";
+    skip_bad_lines = "";
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -44,8 +44,8 @@ public:
     // How many of them every settings file names (those before base_url).
     static std::size_t required_key_count();
 
-    kkval source;                  // 0 folder, 1 archive
-    kkval path;                    // the folder or archive
+    kkval source;                  // 0 folder, 1 archive, 2 file list
+    kkval path;                    // the folder, archive or file list ("-": standard input)
     kkval save;                    // output file; a bare name goes beside the source
     kkval mask;                    // files to include: wildcards separated by ";"
     kkval skip_files;              // files to leave out
@@ -78,6 +78,8 @@ public:
     kkval exclude_from;            // a file of ignore patterns applied from the top; as the user named it
     kkval site_folder;             // the site form: its own output folder, one page per folder; "" for none
     kkval page_rows;               // the site form: the most rows of one page; "" for 1,000
+    kkval list_form;               // a file list's form: "" (from its content), rclone-json, json-lines, find, s3-inventory
+    kkval skip_bad_lines;          // 1 = a file list's bad lines are left out and counted
 };
 
 }  // namespace brevano

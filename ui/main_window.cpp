@@ -84,6 +84,8 @@ main_window::main_window(forms::application& app, shell_opener opener)
     archive_file_filters = {
         {"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)", "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"}};
     settings_file_filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}};
+    list_file_filters = {{"File lists (*.json; *.jsonl; *.ndjson; *.list; *.txt)", "*.json;*.jsonl;*.ndjson;*.list;*.txt"},
+                         {"All Files (*.*)", "*.*"}};
 
     kkval filters("");
     if (masks.length() > 0 && read_file(masks, filters)) {
@@ -202,8 +204,8 @@ void main_window::on_exit() {
 
 void main_window::on_select_source() {
     kkval source(source_path_edit.text().c_str());
-    if (source_kind_archive.checked()) {
-        file_dialog.filters = archive_file_filters;
+    if (source_kind_archive.checked() || source_kind_list.checked()) {
+        file_dialog.filters = source_kind_list.checked() ? list_file_filters : archive_file_filters;
         file_dialog.initial_dir = folder_part(source, true);
         if (file_dialog.ShowOpen()) source_path_edit.set_text(file_dialog.path.text());
         return;
@@ -290,7 +292,8 @@ kkval main_window::BuildCheckMessage() {
     bool archive = project.source.as_int() != 0;
     kkfile_node entry;
     if (stat(entry, project.path)) {
-        if (archive && entry.is_folder) message = "Source must be an archive file.";
+        if (archive && entry.is_folder)
+            message = project.source.as_int() == 2 ? "Source must be a file list." : "Source must be an archive file.";
         if (!archive && !entry.is_folder) message = "Source must be a directory.";
     } else if (archive) {
         message = "Source file doesn't exist.";

@@ -77,6 +77,7 @@ public:
     win_dir_open_dialog folder_dialog;
     std::vector<forms::file_filter> output_file_filters;
     std::vector<forms::file_filter> archive_file_filters;
+    std::vector<forms::file_filter> list_file_filters;
     std::vector<forms::file_filter> settings_file_filters;
     int progress_ticks = 0;
 
@@ -92,6 +93,7 @@ public:
     // "Source and Output"
     forms::group_box source_group;
     forms::radio_button source_kind_folder, source_kind_archive;
+    forms::radio_button source_kind_list;  // a file list: rclone's JSON, find's records, an S3 Inventory
     forms::edit source_path_edit;
     forms::push_button select_source_button;
     forms::group_box template_group;

@@ -53,9 +53,10 @@ void main_window::CreateControls() {
     // "Source and Output"
     source_group.create(source_page, "source_group", "Source.  Select directory or archive file to make listing from.",
                         {0, 0, group_width, 84});
-    source_kind_folder.create(source_group, "source_kind_folder", "Directory listing", {12, 22, 170, 17});
+    source_kind_folder.create(source_group, "source_kind_folder", "Directory listing", {12, 22, 124, 17});
     source_kind_archive.create(source_group, "source_kind_archive",
-                               "Archive file listing (tar, tar.gz, bz2, xz, zst, zip)", {190, 22, 350, 17});
+                               "Archive file listing (tar, tar.gz, bz2, xz, zst, zip)", {140, 22, 318, 17});
+    source_kind_list.create(source_group, "source_kind_list", "File list", {462, 22, 86, 17});
     source_kind_folder.set_checked(true);
     source_path_edit.create(source_group, "source_path_edit", "", {12, 48, 420, 21});
     select_source_button.create(source_group, "select_source_button", "Path select...", {440, 46, 100, 25});

@@ -2,6 +2,7 @@
 
 #include "ui/main_window.h"
 #include "listing/auto_size.h"
+#include "listing/listing_choices.h"
 #include "ui/picker_time.h"
 
 namespace brevano {
@@ -44,7 +45,7 @@ kkval main_window::SelectedTemplateFile() {
 }
 
 void main_window::ControlsToSettings(listing_settings& r) {
-    r.source = source_kind_archive.checked() ? 1 : 0;
+    r.source = source_kind_archive.checked() ? 1 : source_kind_list.checked() ? 2 : 0;
     r.path = text_of(source_path_edit);
     r.save = text_of(output_file_edit);
     r.mask = text_of(file_include_combo);
@@ -92,9 +93,10 @@ void main_window::ControlsToSettings(listing_settings& r) {
 
 void main_window::SettingsToControls(const listing_settings& r) {
     date_example_label.set_text("");
-    bool archive = r.source.as_bool();
-    source_kind_archive.set_checked(archive);
-    source_kind_folder.set_checked(!archive);
+    const source_kind kind = source_kind_of(r.source.as_int());
+    source_kind_archive.set_checked(kind == source_kind::archive);
+    source_kind_list.set_checked(kind == source_kind::file_list);
+    source_kind_folder.set_checked(kind == source_kind::folder);
     source_path_edit.set_text(r.path.text());
     output_file_edit.set_text(r.save.text());
     file_include_combo.set_text(r.mask.text());

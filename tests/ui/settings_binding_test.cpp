@@ -30,6 +30,8 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
         {"source", &p::source, 1, "source_kind_archive", "[x]"},
         {"source", &p::source, 1, "source_kind_folder", "[ ]"},
         {"source", &p::source, "0", "source_kind_folder", "[x]"},
+        {"source", &p::source, 2, "source_kind_list", "[x]"},
+        {"source", &p::source, 2, "source_kind_archive", "[ ]"},
         {"path", &p::path, "C:\\Data", "source_path_edit", "C:\\Data"},
         {"save", &p::save, "out.html", "output_file_edit", "out.html"},
         {"mask", &p::mask, "*.jpg", "file_include_combo", "*.jpg"},
@@ -143,6 +145,7 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
     const stored_case cases[] = {
         {"source", &p::source, "click:source_kind_archive", "1"},
         {"source", &p::source, "click:source_kind_folder", "0"},
+        {"source", &p::source, "click:source_kind_list", "2"},
         {"path", &p::path, "type:source_path_edit=/srv/files", "/srv/files"},
         {"path", &p::path, "type:source_path_edit=", ""},
         {"save", &p::save, "type:output_file_edit=list.html", "list.html"},

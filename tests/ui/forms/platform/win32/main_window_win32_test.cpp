@@ -131,6 +131,7 @@ const std::map<std::string, std::string> control_table = {
     {"source_group", "Button | \"Source.  Select directory or archive file to make listing from.\" | enabled"},
     {"source_kind_folder", "Button | \"Directory listing\" | enabled | checked"},
     {"source_kind_archive", "Button | \"Archive file listing (tar, tar.gz, bz2, xz, zst, zip)\" | enabled | unchecked"},
+    {"source_kind_list", "Button | \"File list\" | enabled | unchecked"},
     {"source_path_edit", "Edit | \"\" | enabled"},
     {"select_source_button", "Button | \"Path select...\" | enabled"},
     {"template_group", "Button | \"Output template.  Make output file using selected template.\" | enabled"},
