@@ -63,6 +63,13 @@ const std::vector<option_row> rows = {
     {"junk", 0, nullptr, "hide_junk", k::flag, "0", nullptr,
      "list system and NAS junk too (Thumbs.db, .DS_Store, desktop.ini, $RECYCLE.BIN, "
      "System Volume Information, @eaDir, lost+found)"},
+    {"endpoint", 0, "URL", "s3_endpoint", k::text, nullptr, nullptr,
+     "list an s3:// source from the store at URL (MinIO, Ceph, R2, ...; default: AWS_ENDPOINT_URL, the "
+     "profile's endpoint_url, or AWS for the region)"},
+    {"path-style", 0, nullptr, "s3_path_style", k::flag, "1", nullptr,
+     "put an s3:// source's bucket in the path of the store's address (endpoint/BUCKET/), not in its host name"},
+    {"connections", 0, "N", "remote_connections", k::text, nullptr, nullptr,
+     "list an s3:// source's folders on up to N connections at once (default: 8)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

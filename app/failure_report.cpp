@@ -57,6 +57,8 @@ const failure_row rows[] = {
      "it needs more memory than allowed"},
     {build_archive_too_deep, for_kind::either, "will not list archive", subject_part::source,
      "a member lies below more folders than a listing takes"},
+    {build_remote_failed, for_kind::either, "cannot list", subject_part::source,
+     "the listing could not be read whole"},
     {build_kind_unavailable, for_kind::either, "cannot read archive", subject_part::source,
      "this build has no library for its compression"},
     {build_zip_failed, for_kind::either, "cannot read zip archive", subject_part::source,

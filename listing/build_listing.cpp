@@ -20,6 +20,7 @@
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
 #include "listing/read_archive.h"
+#include "listing/read_remote.h"
 #include "listing/sums_file.h"
 #include "listing/row_lookups.h"
 #include "listing/write_listing.h"
@@ -511,6 +512,36 @@ build_result folder_unreadable(const kkval& path, build_outcome& read) {
     return read.code;
 }
 
+// A source on no local disk: listed whole into one output file, which a
+// relative output path puts in the current folder.
+build_result make_remote_listing(listing_parameters& p, const build_watcher& watch,
+                                 std::vector<std::string>& skipped, build_outcome& read) {
+    p.subfolders = 1;
+    p.one_file = 1;
+    p.save.replace("/", "\\");
+    static const filter_set no_filters;
+    const filter_set& filters = p.filters ? *p.filters : no_filters;
+    p.filters = &filters;
+    row_lookups lookups(p);
+    const build_run run{watch, skipped, lookups};
+    kkfile_tree tree;
+    read = read_remote(p, tree);
+    if (!read.ok()) return read.code;
+    count_read(watch.progress, tree, 0);
+    prune(tree, filters);
+    if (run.cancelled()) return build_cancelled;
+    const kkval current = current_folder();
+    if (p.save.find("\\", 0) < 0) {
+        kkval placed(current);
+        if (!ends_with_backslash(placed)) placed.concat("\\");
+        placed.concat(p.save);
+        p.save.take(placed);
+    }
+    set_link_base(p, current, current);
+    listing_template tpl(p, false);
+    return finish_single_listing(tree, p, run, tpl);
+}
+
 // The build itself, p made the build's own (paths in one form, the output
 // placed); a failure to read the source leaves its cause in read.
 build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
@@ -520,6 +551,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         p.subfolders = 1;
         p.one_file = 1;
     }
+    if (is_remote_source(p.path)) return make_remote_listing(p, watch, skipped, read);
     p.path.replace("/", "\\");
     p.save.replace("/", "\\");
     const bool per_folder = p.subfolders == 1 && p.one_file == 0;

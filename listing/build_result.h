@@ -26,6 +26,7 @@ enum build_result : int {
     build_archive_damaged = 330,    // compressed data damaged or cut short after a part of the tar
     build_decoder_memory = 340,     // compressed data asks for more memory than the limit allows
     build_archive_too_deep = 350,   // an archive member lies below more folders than a listing takes
+    build_remote_failed = 360,      // a remote source (s3://, http(s)://) could not be listed whole
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry

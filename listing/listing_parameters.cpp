@@ -52,6 +52,9 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.image_dir.set_text(project.image_dir);
     p.base_url.set_text(project.base_url);
     p.checksum = digest_kind_named(text_of(project.checksum));
+    p.s3_endpoint = text_of(project.s3_endpoint);
+    p.s3_path_style = int_of(project.s3_path_style) != 0;
+    p.remote_connections = int_of(project.remote_connections);
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

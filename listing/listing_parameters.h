@@ -94,6 +94,12 @@ struct listing_parameters {
     std::optional<os::digest_kind> checksum;
     // The digests of this listing's files (none when null).
     const file_digests* digests = nullptr;
+    // A remote source (s3://, http://, https://): the object store's
+    // endpoint (empty: from the environment), whether the bucket goes in the
+    // address's path, and the most requests at once.
+    std::string s3_endpoint;
+    bool s3_path_style = false;
+    int remote_connections = 8;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

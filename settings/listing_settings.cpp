@@ -37,6 +37,9 @@ const field_key field_keys[] = {
     {"checksum", &p::checksum, true},
     {"hide_hidden", &p::hide_hidden, true},
     {"hide_junk", &p::hide_junk, true},
+    {"s3_endpoint", &p::s3_endpoint, true},
+    {"s3_path_style", &p::s3_path_style, true},
+    {"remote_connections", &p::remote_connections, true},
 };
 
 }  // namespace
@@ -73,6 +76,9 @@ void listing_settings::reset() {
     // empty reads as 0: a settings file lists every entry unless told
     hide_hidden = "";
     hide_junk = "";
+    s3_endpoint = "";
+    s3_path_style = 0;
+    remote_connections = 8;
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -74,6 +74,9 @@ public:
     kkval checksum;                // digests of the files: "" (none), sha256, sha1 or md5
     kkval hide_hidden;             // 1 = leave out dot names and hidden or system entries
     kkval hide_junk;               // 1 = leave out the names of system and NAS junk (Thumbs.db, @eaDir, ...)
+    kkval s3_endpoint;             // an s3:// source's store; empty: AWS_ENDPOINT_URL, the profile's, or AWS
+    kkval s3_path_style;           // 1 = the bucket in the path of the store's address, not in its host name
+    kkval remote_connections;      // the most requests at once to a remote source
 };
 
 }  // namespace brevano

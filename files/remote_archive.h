@@ -1,0 +1,24 @@
+#pragma once
+
+// An archive on a web server, listed without downloading it whole: a zip by
+// its end records and directory, fetched by range.
+
+#include <cstdint>
+#include <string>
+
+namespace brevano {
+
+class kkfile_tree;
+
+// Empties tree and fills it with the entries of the zip at url (http or
+// https), as read_zip does for a file. Answers the empty text, or the cause
+// (a server that does not take Range requests is refused, not read whole).
+// bytes_fetched counts the archive's bytes that came.
+std::string read_remote_zip(const std::string& url, kkfile_tree& tree, std::uint64_t& bytes_fetched);
+
+// The end of a zip that holds its end records whatever its comment: the
+// 22-byte end record, a comment of up to 65,535 bytes, and the 20-byte
+// zip64 locator and 56-byte zip64 end record before it.
+constexpr std::uint64_t zip_tail_size = 22 + 65535 + 20 + 56;
+
+}  // namespace brevano
