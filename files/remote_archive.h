@@ -1,10 +1,13 @@
 #pragma once
 
 // An archive on a web server, listed without downloading it whole: a zip by
-// its end records and directory, fetched by range.
+// its end records and directory, fetched by range; a tar as a stream.
 
 #include <cstdint>
+#include <memory>
 #include <string>
+
+#include "files/stream_decoder.h"
 
 namespace brevano {
 
@@ -15,6 +18,12 @@ class kkfile_tree;
 // (a server that does not take Range requests is refused, not read whole).
 // bytes_fetched counts the archive's bytes that came.
 std::string read_remote_zip(const std::string& url, kkfile_tree& tree, std::uint64_t& bytes_fetched);
+
+// Empties tree and fills it with the members of the tar at url, compressed
+// (decoded by decoder, null when this build has none) or not, read once as
+// it comes. Answers the empty text, or the cause.
+std::string read_remote_tar(const std::string& url, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
+                            bool compressed);
 
 // The end of a zip that holds its end records whatever its comment: the
 // 22-byte end record, a comment of up to 65,535 bytes, and the 20-byte

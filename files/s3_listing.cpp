@@ -137,6 +137,7 @@ private:
     os::http_request page_request(const std::string& url) const {
         os::http_request request;
         request.url = url;
+        request.compressed_transfer = true;
         request.headers.push_back(std::string("x-amz-content-sha256: ") + empty_body_digest);
         const aws_credentials& c = options_.config.credentials;
         if (!c.key.empty()) {

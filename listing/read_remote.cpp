@@ -4,6 +4,9 @@
 #include "files/archive_member.h"
 #include "files/remote_archive.h"
 #include "files/s3_listing.h"
+#include "files/stream_decoder.h"
+
+#include <memory>
 
 namespace brevano {
 
@@ -46,11 +49,28 @@ build_outcome read_web_archive(listing_parameters& p, const std::string& source,
     // the name is what the path ends in, before a query
     const std::string path = source.substr(0, source.find_first_of("?#"));
     std::string cause;
-    if (archive_kind_by_name(path) == archive_kind::zip) {
+    std::unique_ptr<stream_decoder> decoder;
+    switch (archive_kind_by_name(path)) {
+    case archive_kind::zip: {
         std::uint64_t fetched = 0;
         cause = read_remote_zip(source, tree, fetched);
-    } else {
-        cause = "only a zip archive is listed from a web server";
+        break;
+    }
+    case archive_kind::tar: cause = read_remote_tar(source, tree, nullptr, false); break;
+    case archive_kind::tar_gz: decoder = make_gzip_decoder(); break;
+    case archive_kind::tar_bzip2: decoder = make_bzip2_decoder(); break;
+    case archive_kind::tar_xz: decoder = make_xz_decoder(); break;
+    case archive_kind::tar_zstd: decoder = make_zstd_decoder(); break;
+    case archive_kind::unknown:
+        cause = "the address names no archive by its extension (" + std::string(known_archive_kinds) + ")";
+        break;
+    }
+    if (decoder) {
+        decoder->limit_memory(p.decoder_memory_limit);
+        cause = read_remote_tar(source, tree, std::move(decoder), true);
+    } else if (cause.empty() && archive_kind_by_name(path) != archive_kind::zip &&
+               archive_kind_by_name(path) != archive_kind::tar) {
+        cause = "this build has no library for its compression";
     }
     if (!cause.empty()) {
         tree.clear();

@@ -28,6 +28,9 @@ struct http_request {
     // A byte range [range_first, range_first + range_length) when length > 0.
     std::uint64_t range_first = 0;
     std::uint64_t range_length = 0;
+    // The server may compress the body on the way (never for bytes counted
+    // by their place in a file).
+    bool compressed_transfer = false;
 };
 
 struct http_reply {

@@ -85,7 +85,7 @@ http_reply http_connection::get(const http_request& request, const http_body_sin
     // a server that stops sending is given up on, not waited for forever
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
+    if (request.compressed_transfer) curl_easy_setopt(c, CURLOPT_ACCEPT_ENCODING, "");
     curl_slist* headers = nullptr;
     for (const std::string& h : request.headers) headers = curl_slist_append(headers, h.c_str());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers);

@@ -201,6 +201,20 @@ def check_zip():
     check(listing is None and "Range" in printed and url in printed, "no Range: a clear refusal: " + printed)
     listing, status, printed = run_listing("http://127.0.0.1:%d/none.zip" % PORTS["ranged"], env)
     check(listing is None and "HTTP 404" in printed, "a missing archive: " + printed)
+    # a tar is read as it comes, from a server with or without Range
+    import tarfile
+    tgz = os.path.join(www, "pack.tar.gz")
+    with tarfile.open(tgz, "w:gz") as t:
+        for n in names[:3]:
+            t.add(path, arcname=n)
+    with open(tgz, "rb") as f:
+        whole = f.read()
+    with open(os.path.join(www, "cut.tar.gz"), "wb") as f:
+        f.write(whole[: len(whole) // 2])
+    listing, status, printed = run_listing("http://127.0.0.1:%d/pack.tar.gz" % PORTS["whole"], env)
+    check(listing is not None and set(files_of(listing)) == set(names[:3]), "a tar.gz on a web server: " + printed)
+    listing, status, printed = run_listing("http://127.0.0.1:%d/cut.tar.gz" % PORTS["whole"], env)
+    check(listing is None and "cut short" in printed, "a tar.gz cut short: " + printed)
 
 
 {"s3": check_s3, "faults": check_faults, "zip": check_zip}[PART]()
