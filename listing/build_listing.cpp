@@ -512,47 +512,28 @@ build_result folder_unreadable(const kkval& path, build_outcome& read) {
     return read.code;
 }
 
-// A source on no local disk: listed whole into one output file, which a
-// relative output path puts in the current folder.
-build_result make_remote_listing(listing_parameters& p, const build_watcher& watch,
-                                 std::vector<std::string>& skipped, build_outcome& read) {
-    p.subfolders = 1;
-    p.one_file = 1;
-    p.save.replace("/", "\\");
-    static const filter_set no_filters;
-    const filter_set& filters = p.filters ? *p.filters : no_filters;
-    p.filters = &filters;
-    row_lookups lookups(p);
-    const build_run run{watch, skipped, lookups};
-    kkfile_tree tree;
-    read = read_remote(p, tree);
-    if (!read.ok()) return read.code;
-    count_read(watch.progress, tree, 0);
-    prune(tree, filters);
-    if (run.cancelled()) return build_cancelled;
-    const kkval current = current_folder();
-    if (p.save.find("\\", 0) < 0) {
-        kkval placed(current);
-        if (!ends_with_backslash(placed)) placed.concat("\\");
-        placed.concat(p.save);
-        p.save.take(placed);
-    }
-    set_link_base(p, current, current);
-    listing_template tpl(p, false);
-    return finish_single_listing(tree, p, run, tpl);
+// A source on no local disk has no folder to write into: a relative output
+// path is taken from the current folder.
+void place_remote_output(listing_parameters& p, const kkval& current) {
+    if (p.save.find("\\", 0) >= 0) return;
+    kkval placed(current);
+    if (!ends_with_backslash(placed)) placed.concat("\\");
+    placed.concat(p.save);
+    p.save.take(placed);
 }
 
 // The build itself, p made the build's own (paths in one form, the output
 // placed); a failure to read the source leaves its cause in read.
 build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
                           build_outcome& read) {
-    if (p.source == source_kind::archive) {
+    // an object store's prefix or an archive's address, never a local path
+    const bool remote = is_remote_source(p.path);
+    if (p.source == source_kind::archive || remote) {
         // an archive is always listed whole, in one output file
         p.subfolders = 1;
         p.one_file = 1;
     }
-    if (is_remote_source(p.path)) return make_remote_listing(p, watch, skipped, read);
-    p.path.replace("/", "\\");
+    if (!remote) p.path.replace("/", "\\");
     p.save.replace("/", "\\");
     const bool per_folder = p.subfolders == 1 && p.one_file == 0;
     if (per_folder) {
@@ -568,17 +549,23 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     const build_run run{watch, skipped, lookups};
 
     kkfile_tree tree;
-    if (p.source == source_kind::archive) {
-        read = read_archive(p.path, tree, p);
+    if (p.source == source_kind::archive || remote) {
+        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p);
         if (!read.ok()) return read.code;
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
         if (run.cancelled()) return build_cancelled;
-        place_output(p);
         const kkval current = current_folder();
-        kkval archive_folder = absolute_below(p.path, current);
-        archive_folder.set_length(archive_folder.rfind("\\") + 1);
-        set_link_base(p, archive_folder, current);
+        if (remote) {
+            // links lead to the source's own address (read_remote set it)
+            place_remote_output(p, current);
+            set_link_base(p, current, current);
+        } else {
+            place_output(p);
+            kkval archive_folder = absolute_below(p.path, current);
+            archive_folder.set_length(archive_folder.rfind("\\") + 1);
+            set_link_base(p, archive_folder, current);
+        }
         listing_template tpl(p, false);
         return finish_single_listing(tree, p, run, tpl);
     }

@@ -367,6 +367,8 @@ void main_window::FinishBuild(const build_outcome& outcome) {
         std::string text = build_result_text(code, source_kind_of(project.source.as_int()));
         // the build has no text of its own for a template it cannot open
         if (code == build_template_missing) text = "Can't open template file";
+        // a remote source's failure has many causes: the build names its own
+        if (code == build_remote_failed) text += "\n" + outcome.system_error;
         ShowWarning(kkval(text.c_str()));
     }
     EnableViewOutput(true);
