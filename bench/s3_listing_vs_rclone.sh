@@ -5,7 +5,9 @@
 # (maximum resident set) of each, median of ROUNDS interleaved rounds (3).
 # The bucket is filled by parallel uploads (the store's own layout is not
 # documented); that takes minutes and is not timed. rclone lists its folders
-# in parallel too (--checkers CONNECTIONS, no --fast-list).
+# in parallel too (--checkers CONNECTIONS, no --fast-list) and takes the
+# store's dates as we do (--use-server-modtime: without it, one HEAD request
+# per object for its own date field).
 #
 #   bench/s3_listing_vs_rclone.sh BUILD_DIR [CONNECTIONS]
 set -euo pipefail
@@ -52,7 +54,7 @@ measure() {
 ours=() theirs=()
 for ((r = 0; r < rounds; r++)); do
   ours+=("$(measure "$program" "s3://bench" --endpoint "$endpoint" --connections "$connections" -s json -o -)")
-  theirs+=("$(measure env "${rclone_env[@]}" rclone lsjson -R --checkers "$connections" loop:bench)")
+  theirs+=("$(measure env "${rclone_env[@]}" rclone lsjson -R --use-server-modtime --checkers "$connections" loop:bench)")
 done
 python3 - "$connections" "${ours[@]}" -- "${theirs[@]}" <<'PY'
 import statistics, sys
