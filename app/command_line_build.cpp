@@ -18,6 +18,7 @@
 #include "files/process_folders.h"
 #include "listing/build_listing.h"
 #include "listing/build_progress.h"
+#include "listing/read_remote.h"
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
 #include "platform/access_failure.h"
@@ -61,6 +62,8 @@ std::string lower(std::string s) {
 enum class word_kind { folder, archive, missing, other };
 
 word_kind kind_of_word(const std::string& word) {
+    // an object store's prefix or an archive on a web server: no local path
+    if (is_remote_source(kkval(word.c_str()))) return word_kind::archive;
     std::error_code error;
     const fs::file_status status = fs::status(fs::u8path(word), error);
     if (fs::is_directory(status)) return word_kind::folder;
@@ -73,6 +76,7 @@ word_kind kind_of_word(const std::string& word) {
 }
 
 std::string absolute(const std::string& path) {
+    if (is_remote_source(kkval(path.c_str()))) return path;
     std::error_code error;
     fs::path made = fs::absolute(fs::u8path(path), error);
     return error ? path : made.lexically_normal().u8string();

@@ -74,6 +74,13 @@ const std::vector<option_row> rows = {
      "as git does; an ignored folder is not read"},
     {"exclude-from", 0, "FILE", "exclude_from", k::text, nullptr, nullptr,
      "leave out what the patterns in FILE match (one a line, as in .gitignore), from the top of the source"},
+    {"endpoint", 0, "URL", "s3_endpoint", k::text, nullptr, nullptr,
+     "list an s3:// source from the store at URL (MinIO, Ceph, R2, ...; default: AWS_ENDPOINT_URL, the "
+     "profile's endpoint_url, or AWS for the region)"},
+    {"path-style", 0, nullptr, "s3_path_style", k::flag, "1", nullptr,
+     "put an s3:// source's bucket in the path of the store's address (endpoint/BUCKET/), not in its host name"},
+    {"connections", 0, "N", "remote_connections", k::text, nullptr, nullptr,
+     "list an s3:// source's folders on up to N connections at once (default: 8)"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

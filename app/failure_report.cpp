@@ -67,6 +67,8 @@ const failure_row rows[] = {
      "it cannot be read"},
     {build_list_per_folder, for_kind::either, "will not list file list", subject_part::source,
      "a list has no folders to write a listing into each; list it in one file (--one-file)"},
+    {build_remote_failed, for_kind::either, "cannot list", subject_part::source,
+     "the listing could not be read whole"},
     {build_kind_unavailable, for_kind::either, "cannot read archive", subject_part::source,
      "this build has no library for its compression"},
     {build_zip_failed, for_kind::either, "cannot read zip archive", subject_part::source,

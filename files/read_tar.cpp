@@ -169,6 +169,15 @@ source_status read_tar(const kkval& path, kkfile_tree& tree, member_digests* dig
     return status;
 }
 
+source_code read_tar_from(const tar_byte_source& read, kkfile_tree& tree) {
+    tree.clear();
+    bool read_error;
+    dated_folders dated;
+    outcome state = read_tar_stream(read, nullptr, tree, dated, nullptr, read_error);
+    date_folders_by_contents(tree, dated);
+    return read_error ? source_code::unreadable : state != outcome::done ? source_code::not_tar : source_code::read;
+}
+
 source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
                                   member_digests* digests) {
     tree.clear();
@@ -180,6 +189,30 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
     }
     file_handle h = open_file(path, "r");
     if (h == invalid_file_handle) return file_source_failure(path, source_code::not_packed);
+    std::string read_cause;  // the system's words, taken on the thread that read
+    status = read_compressed_tar_from(
+        [&](char* buffer, int n) {
+            const int got = read_bytes(h, buffer, n);
+            if (got == read_failed) read_cause = file_read_failure(status.path);
+            return got;
+        },
+        tree, std::move(decoder), digests);
+    close_file(h);
+    status.path = native_file_name(path.text());
+    if (status.code == source_code::unreadable) status.system_error = read_cause;
+    if (status.code == source_code::not_packed || status.code == source_code::not_tar)
+        return file_source_failure(path, status.code);
+    return status;
+}
+
+source_status read_compressed_tar_from(const tar_byte_source& read_input, kkfile_tree& tree,
+                                       std::unique_ptr<stream_decoder> decoder, member_digests* digests) {
+    tree.clear();
+    source_status status;
+    if (!decoder) {
+        status.code = source_code::unavailable;
+        return status;
+    }
     std::string input(1 << 16, '\0');
     std::size_t in_at = 0, in_end = 0;
     std::uint64_t decoded_from = 0;  // bytes of the file the decoder took
@@ -187,17 +220,15 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
     // Set on the second thread before its final result, read here after
     // the read ahead handed that result over.
     packed_failure failure = packed_failure::none;
-    std::string read_cause;  // the system's words, taken on the thread that read
     // Decodes on the second thread: what it finds out travels in its
     // results, so that only what the tar reader took counts.
     auto decode = [&](char* buffer, int n) {
         std::size_t given = 0;
         while (given == 0 && !data_ended) {
             if (in_at == in_end && !file_ended) {
-                const int got = read_bytes(h, &input[0], static_cast<int>(input.size()));
+                const int got = read_input(&input[0], static_cast<int>(input.size()));
                 if (got == read_failed) {
                     failure = packed_failure::read_error;
-                    read_cause = file_read_failure(status.path);
                     return read_failed;
                 }
                 file_ended = got == 0;
@@ -243,14 +274,14 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
             while (read(&rest[0], read_size) > 0) {
             }
     }
-    close_file(h);
     date_folders_by_contents(tree, dated);
     switch (failure) {
     case packed_failure::read_error:
         status.code = source_code::unreadable;
-        status.system_error = read_cause;
         return status;
-    case packed_failure::not_packed: return file_source_failure(path, source_code::not_packed);
+    case packed_failure::not_packed:
+        status.code = source_code::not_packed;
+        return status;
     case packed_failure::memory_limit:
         status.code = source_code::memory_limit;
         status.memory_needed = decoder->memory_needed();
@@ -261,7 +292,7 @@ source_status read_compressed_tar(const kkval& path, kkfile_tree& tree, std::uni
         return status;
     case packed_failure::none: break;
     }
-    if (state != outcome::done) return file_source_failure(path, source_code::not_tar);
+    if (state != outcome::done) status.code = source_code::not_tar;
     return status;
 }
 

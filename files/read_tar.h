@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "files/source_status.h"
@@ -36,5 +37,17 @@ class stream_decoder;
 [[nodiscard]] source_status read_compressed_tar(const kkval& path, kkfile_tree& tree,
                                                 std::unique_ptr<stream_decoder> decoder,
                                                 member_digests* digests = nullptr);
+
+// Reads up to n bytes of an archive into buffer: the count, 0 at its end,
+// read_failed when a read failed.
+using tar_byte_source = std::function<int(char* buffer, int n)>;
+
+// As read_tar and read_compressed_tar for an archive that comes as a stream
+// (from a web server): read once, front to back. The answers name no path;
+// an unreadable one leaves the cause to the source.
+[[nodiscard]] source_code read_tar_from(const tar_byte_source& read, kkfile_tree& tree);
+[[nodiscard]] source_status read_compressed_tar_from(const tar_byte_source& read, kkfile_tree& tree,
+                                                     std::unique_ptr<stream_decoder> decoder,
+                                                     member_digests* digests = nullptr);
 
 }  // namespace brevano

@@ -1,5 +1,7 @@
 #include "files/read_zip.h"
 
+#include "files/ranged_zip_io.h"
+
 #include "core/kkval.h"
 #include "files/archive_member.h"
 #include "files/cached_zip_io.h"
@@ -466,6 +468,14 @@ source_status read_zip_bytes(std::string_view bytes, kkfile_tree& tree) {
     source_status status;
     status.code = !zip ? (is_entryless_archive(bytes) ? source_code::read : source_code::not_zip)
                        : read_opened(zip, *io.functions(), io.opened(), tree, nullptr);
+    return status;
+}
+
+source_status read_zip_ranged(ranged_zip_io& io, kkfile_tree& tree) {
+    tree.clear();
+    unzFile zip = unzOpen2_64("", io.functions());
+    source_status status;
+    status.code = !zip ? source_code::not_zip : read_opened(zip, *io.functions(), io.opened(), tree);
     return status;
 }
 

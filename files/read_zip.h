@@ -27,4 +27,10 @@ class member_digests;
 // The same for an archive whose bytes are in memory, read in place.
 [[nodiscard]] source_status read_zip_bytes(std::string_view bytes, kkfile_tree& tree);
 
+class ranged_zip_io;
+
+// The same for an archive whose bytes are fetched by range as they are
+// read (a zip on a web server): only its end records and directory.
+[[nodiscard]] source_status read_zip_ranged(ranged_zip_io& io, kkfile_tree& tree);
+
 }  // namespace brevano

@@ -26,6 +26,7 @@
 #include "listing/listing_record.h"
 #include "listing/read_archive.h"
 #include "listing/read_file_list.h"
+#include "listing/read_remote.h"
 #include "listing/sums_file.h"
 #include "listing/row_lookups.h"
 #include "listing/write_listing.h"
@@ -545,16 +546,28 @@ build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const buil
     return finish_single_listing(tree, p, run, tpl);
 }
 
+// A source on no local disk has no folder to write into: a relative output
+// path is taken from the current folder.
+void place_remote_output(listing_parameters& p, const kkval& current) {
+    if (p.save.find("\\", 0) >= 0) return;
+    kkval placed(current);
+    if (!ends_with_backslash(placed)) placed.concat("\\");
+    placed.concat(p.save);
+    p.save.take(placed);
+}
+
 // The build itself, p made the build's own (paths in one form, the output
 // placed); a failure to read the source leaves its cause in read.
 build_result make_listing(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
                           build_outcome& read) {
-    if (p.source == source_kind::archive) {
+    // an object store's prefix or an archive's address, never a local path
+    const bool remote = is_remote_source(p.path);
+    if (p.source == source_kind::archive || remote) {
         // an archive is always listed whole, in one output file
         p.subfolders = 1;
         p.one_file = 1;
     }
-    p.path.replace("/", "\\");
+    if (!remote) p.path.replace("/", "\\");
     p.save.replace("/", "\\");
     const bool per_folder = p.subfolders == 1 && p.one_file == 0;
     if (per_folder) {
@@ -577,21 +590,27 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
 
     kkfile_tree tree;
     if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read);
-    if (p.source == source_kind::archive) {
-        // the members' digests are taken as the archive is read
+    if (p.source == source_kind::archive || remote) {
+        // the members' digests are taken as a local archive is read
         std::optional<member_digests> digests;
-        if (p.checksum) digests.emplace(*p.checksum);
-        read = read_archive(p.path, tree, p, digests ? &*digests : nullptr);
+        if (p.checksum && !remote) digests.emplace(*p.checksum);
+        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, digests ? &*digests : nullptr);
         if (!read.ok()) return read.code;
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
         if (run.cancelled()) return build_cancelled;
         if (p.site_folder.length() > 0) return build_site(p, tree, watch, lookups, skipped, read);
-        place_output(p);
         const kkval current = current_folder();
-        kkval archive_folder = absolute_below(p.path, current);
-        archive_folder.set_length(archive_folder.rfind("\\") + 1);
-        set_link_base(p, archive_folder, current);
+        if (remote) {
+            // links lead to the source's own address (read_remote set it)
+            place_remote_output(p, current);
+            set_link_base(p, current, current);
+        } else {
+            place_output(p);
+            kkval archive_folder = absolute_below(p.path, current);
+            archive_folder.set_length(archive_folder.rfind("\\") + 1);
+            set_link_base(p, archive_folder, current);
+        }
         listing_template tpl(p, false);
         if (!digests) return finish_single_listing(tree, p, run, tpl);
         int failures = 0;

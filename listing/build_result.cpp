@@ -60,6 +60,7 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_list_per_folder: message = "A file list is listed in one output file, not one per folder."; break;
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
+    case build_remote_failed: message = "Can't list the remote source: nothing was listed."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

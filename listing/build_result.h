@@ -31,6 +31,7 @@ enum build_result : int {
     build_archive_too_deep = 350,   // an archive member lies below more folders than a listing takes
     build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
     build_list_per_folder = 370,    // a file list asked to be listed one file per folder
+    build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry

@@ -56,6 +56,9 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.exclude_from.set_text(project.exclude_from);
     if (!list_form_named(text_of(project.list_form), p.list_form_read)) p.list_form_read = list_form::automatic;
     p.skip_bad_lines = int_of(project.skip_bad_lines) == 1;
+    p.s3_endpoint = text_of(project.s3_endpoint);
+    p.s3_path_style = int_of(project.s3_path_style) != 0;
+    p.remote_connections = int_of(project.remote_connections);
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

@@ -130,6 +130,12 @@ struct listing_parameters {
     // (counted) rather than failing the build.
     list_form list_form_read = list_form::automatic;
     bool skip_bad_lines = false;
+    // A remote source (s3://, http://, https://): the object store's
+    // endpoint (empty: from the environment), whether the bucket goes in the
+    // address's path, and the most requests at once.
+    std::string s3_endpoint;
+    bool s3_path_style = false;
+    int remote_connections = 8;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -43,6 +43,9 @@ const field_key field_keys[] = {
     {"page_rows", &p::page_rows, true},
     {"list_form", &p::list_form, true},
     {"skip_bad_lines", &p::skip_bad_lines, true},
+    {"s3_endpoint", &p::s3_endpoint, true},
+    {"s3_path_style", &p::s3_path_style, true},
+    {"remote_connections", &p::remote_connections, true},
 };
 
 }  // namespace
@@ -85,6 +88,9 @@ void listing_settings::reset() {
     page_rows = "";  // empty: the default (1,000)
     list_form = "";
     skip_bad_lines = "";
+    s3_endpoint = "";
+    s3_path_style = 0;
+    remote_connections = 8;
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -80,6 +80,9 @@ public:
     kkval page_rows;               // the site form: the most rows of one page; "" for 1,000
     kkval list_form;               // a file list's form: "" (from its content), rclone-json, json-lines, find, s3-inventory
     kkval skip_bad_lines;          // 1 = a file list's bad lines are left out and counted
+    kkval s3_endpoint;             // an s3:// source's store; empty: AWS_ENDPOINT_URL, the profile's, or AWS
+    kkval s3_path_style;           // 1 = the bucket in the path of the store's address, not in its host name
+    kkval remote_connections;      // the most requests at once to a remote source
 };
 
 }  // namespace brevano

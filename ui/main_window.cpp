@@ -6,6 +6,7 @@
 #include "files/file_utils.h"
 #include "listing/build_result.h"
 #include "listing/data_folder.h"
+#include "listing/read_remote.h"
 #include "markup/regex_services.h"
 #include "platform/text_encoding.h"
 #include "ui/about_box.h"
@@ -291,7 +292,10 @@ kkval main_window::BuildCheckMessage() {
     kkval message("");
     bool archive = project.source.as_int() != 0;
     kkfile_node entry;
-    if (stat(entry, project.path)) {
+    if (is_remote_source(project.path)) {
+        // an object store's prefix or an archive's address, typed as text:
+        // whether it can be read shows when the build reads it
+    } else if (stat(entry, project.path)) {
         if (archive && entry.is_folder)
             message = project.source.as_int() == 2 ? "Source must be a file list." : "Source must be an archive file.";
         if (!archive && !entry.is_folder) message = "Source must be a directory.";
@@ -375,6 +379,8 @@ void main_window::FinishBuild(const build_outcome& outcome) {
         if (code == build_template_missing) text = "Can't open template file";
         if (code == build_exclude_unreadable)
             text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);
+        // a remote source's failure has many causes: the build names its own
+        if (code == build_remote_failed) text += "\n" + outcome.system_error;
         ShowWarning(kkval(text.c_str()));
     }
     EnableViewOutput(true);

@@ -1,9 +1,11 @@
 // The main window's commands, checks and captions.
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/product.h"
 #include "files/time_utils.h"
+#include "platform/http_client.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/ui/window_fixture.h"
 
@@ -132,6 +134,26 @@ TEST_F(WindowTest, RefusesABuildThatCannotWork) {
     type("output_file_edit", "out.html");
     click("make_listing_tool");
     EXPECT_STREQ(window->project.path.text(), "Q:\\");
+}
+
+TEST_F(WindowTest, TakesARemoteSourceAsTypedText) {
+    // no file of that name is looked for: the build reads the address and
+    // says why it cannot (nothing listens on port 1 of the loopback)
+    for (const char* kind : {"source_kind_archive", "source_kind_folder"}) {
+        kit.boxes.clear();
+        click(kind);
+        type("source_path_edit", "http://127.0.0.1:1/none.zip");
+        type("output_file_edit", (scratch.path() / "remote.html").string());
+        click("make_listing_tool");
+        finish_build();
+        ASSERT_EQ(kit.boxes.size(), 1u) << kind;
+        EXPECT_EQ(kit.boxes[0].text.rfind("Can't list the remote source: nothing was listed.\n", 0), 0u)
+            << kit.boxes[0].text;
+        EXPECT_NE(kit.boxes[0].text.find(os::http_available() ? "connection failed" : "cannot read"),
+                  std::string::npos)
+            << kit.boxes[0].text;
+        EXPECT_FALSE(std::filesystem::exists(scratch.path() / "remote.html"));
+    }
 }
 
 TEST_F(WindowTest, ChoosesTheSource) {
