@@ -475,7 +475,7 @@ source_status read_zip_ranged(ranged_zip_io& io, kkfile_tree& tree) {
     tree.clear();
     unzFile zip = unzOpen2_64("", io.functions());
     source_status status;
-    status.code = !zip ? source_code::not_zip : read_opened(zip, *io.functions(), io.opened(), tree);
+    status.code = !zip ? source_code::not_zip : read_opened(zip, *io.functions(), io.opened(), tree, nullptr);
     return status;
 }
 
