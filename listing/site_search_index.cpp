@@ -5,6 +5,7 @@
 
 #include "listing/text_escapes.h"
 #include "platform/folder_access.h"
+#include "platform/library_file_access.h"
 #include "platform/text_encoding.h"
 
 namespace brevano {
@@ -112,7 +113,8 @@ build_outcome site_search_index::finish() {
     ok = ok && close_shard() && write_manifest() && copy_page_files() && put_in_place();
     if (!ok) {
         outcome.code = build_output_unwritable;
-        outcome.path = failed_path_.empty() ? path_inside(outdir_, folder_name()) : failed_path_;
+        // the path as the system writes it, for the message
+        outcome.path = native_file_name(failed_path_.empty() ? path_inside(outdir_, folder_name()) : failed_path_);
         return outcome;
     }
     finished_ = true;

@@ -77,7 +77,7 @@ TEST(CommandOptions, ParseErrorsAndActions) {
         {{"--frobnicate"}, command_action::usage_error, "unrecognized option '--frobnicate'"},
         {{"--s"}, command_action::usage_error,
          "option '--s' is ambiguous; possibilities: '--style' '--site' '--sort' '--set' '--settings' "
-         "'--save-settings'"},
+         "'--save-settings' '--skip-bad-lines'"},
         {{"-z"}, command_action::usage_error, "invalid option -- 'z'"},
         {{"-o"}, command_action::usage_error, "option requires an argument -- 'o'"},
         {{"dir", "--style"}, command_action::usage_error, "option '--style' requires an argument"},
@@ -118,6 +118,9 @@ protected:
         write_text(tmp.path() / "kkdata" / "list.txt",
                    "<!--#for var=\"files\"--><!--#echo var=\"name_files\"--><!--#echo "
                    "var=\"ext_files\"-->;<!--#endfor-->");
+        // a site copies its search page's script and look from the data folder
+        write_text(tmp.path() / "kkdata" / "site_search.js", "");
+        write_text(tmp.path() / "kkdata" / "site_search.css", "");
         make_file(tmp.path() / "src" / "a b.txt", 3);
         make_file(tmp.path() / "src" / "c.jpg", 3);
         fs::create_directories(tmp.path() / "elsewhere");
