@@ -38,6 +38,7 @@ enum single : int {
     s_tree_files, s_tree_folders, s_tree_size, s_tree_size_bytes, s_digest_kind, s_show_digests,
     s_site_search, s_page_number, s_page_count, s_page_first_row, s_page_last_row, s_folder_rows,
     s_page_first_url, s_page_previous_url, s_page_next_url, s_page_last_url, s_paged,
+    s_page_previous_number, s_page_next_number,
     trail_base, t_name, t_name_html, t_url, variable_count
 };
 constexpr int first_single = s_show_folders;
@@ -56,7 +57,7 @@ const char* const single_names[] = {"show_folders", "show_summary", "image_dir",
                                     "tree_files", "tree_folders", "tree_size", "tree_size_bytes", "digest_kind", "show_digests",
                                     "site_search", "page_number", "page_count", "page_first_row", "page_last_row",
                                     "folder_rows", "page_first_url", "page_previous_url", "page_next_url",
-                                    "page_last_url", "paged",
+                                    "page_last_url", "paged", "page_previous_number", "page_next_number",
                                     "trail", "trail_name", "trail_name_html", "trail_url"};
 
 bool is_single(int v) { return v >= first_single && v < trail_base; }
@@ -232,6 +233,11 @@ void listing_rows::set_site_singles() {
     single(s_page_next_url) = site ? site->next_url : kkval("");
     single(s_page_last_url) = site ? site->last_url : kkval("");
     single(s_paged) = kkval(static_cast<std::int64_t>(site && site->page_count > 1 ? 1 : 0));
+    // numbers, not links, tell a style whether there is a page before or
+    // after: a template's test takes text for true only when it is a number
+    const std::int64_t number = site ? site->page_number : 0, count = site ? site->page_count : 0;
+    single(s_page_previous_number) = kkval(number > 1 ? number - 1 : std::int64_t{0});
+    single(s_page_next_number) = kkval(number >= 1 && number < count ? number + 1 : std::int64_t{0});
 }
 
 // The totals of every folder row's subtree and of the whole listing, from

@@ -151,6 +151,9 @@ TEST_F(BuildSite, PagesSplitAFolderAtThePageSize) {
             EXPECT_EQ(v["page_last_url"], strings{"../../" + page({"f"}, b.pages)});
             EXPECT_EQ(v["page_previous_url"], strings{k > 1 ? "../../" + page({"f"}, k - 1) : ""});
             EXPECT_EQ(v["page_next_url"], strings{k < b.pages ? "../../" + page({"f"}, k + 1) : ""});
+            // the numbers a style tests before it shows those links
+            EXPECT_EQ(v["page_previous_number"], strings{std::to_string(k > 1 ? k - 1 : 0)});
+            EXPECT_EQ(v["page_next_number"], strings{std::to_string(k < b.pages ? k + 1 : 0)});
             // the subtree's totals on every page
             EXPECT_EQ(v["tree_files"], strings{std::to_string(b.rows)});
         }

@@ -53,7 +53,8 @@ inline const std::vector<std::string>& added_variable_names() {
                               "trail_name_html", "trail_url", "tree_files", "tree_folders", "tree_size",
                               "tree_size_bytes", "site_search", "page_number", "page_count", "page_first_row",
                               "page_last_row", "folder_rows", "page_first_url", "page_previous_url",
-                              "page_next_url", "page_last_url", "paged"})
+                              "page_next_url", "page_last_url", "paged", "page_previous_number",
+                              "page_next_number"})
             v.push_back(s);
         return v;
     }();
