@@ -89,8 +89,8 @@ void listing_settings::reset() {
     list_form = "";
     skip_bad_lines = "";
     s3_endpoint = "";
-    s3_path_style = 0;
-    remote_connections = 8;
+    s3_path_style = "";       // empty: the bucket in the host name
+    remote_connections = "";  // empty: the default (8)
 }
 
 bool listing_settings::load_file(const kkval& file) {

@@ -136,6 +136,25 @@ TEST(ListingSettings, IgnoreSwitchesAreOptional) {
     EXPECT_EQ(text_of(q.exclude_from), "../my ignores.txt");
 }
 
+// So are the remote source's keys: a file saved with their defaults does not
+// carry them, so a later default still reaches it.
+TEST(ListingSettings, RemoteKeysAreWrittenOnlyWhenSet) {
+    temp_folder tmp;
+    const std::string file = tmp / "settings.txt";
+    listing_settings p;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    for (const char* key : {"s3_endpoint", "s3_path_style", "remote_connections"})
+        EXPECT_EQ(read_text(file).find(key), std::string::npos) << key;
+
+    p.s3_path_style = 1;
+    p.remote_connections = 3;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    listing_settings q;
+    ASSERT_TRUE(q.load_file(kkval(file.c_str())));
+    EXPECT_EQ(q.s3_path_style.as_int(), 1);
+    EXPECT_EQ(q.remote_connections.as_int(), 3);
+}
+
 TEST(ListingSettings, UnreadableFileLeavesTheDefaults) {
     temp_folder tmp;
     std::string broken = tmp / "broken.txt";
