@@ -100,7 +100,6 @@ std::string tar_failure(const source_status& status, const std::string& transfer
 std::string read_remote_tar(const std::string& url, kkfile_tree& tree, std::unique_ptr<stream_decoder> decoder,
                             bool compressed) {
     tree.clear();
-    if (!os::http_available()) return "this build cannot read s3:// or http(s) sources";
     byte_pipe pipe;
     std::string transfer_failure;
     std::thread receiving([&] {
@@ -134,7 +133,6 @@ std::string read_remote_tar(const std::string& url, kkfile_tree& tree, std::uniq
 std::string read_remote_zip(const std::string& url, kkfile_tree& tree, std::uint64_t& bytes_fetched) {
     tree.clear();
     bytes_fetched = 0;
-    if (!os::http_available()) return "this build cannot read s3:// or http(s) sources";
     os::http_connection connection;
     std::string tail;
     std::uint64_t tail_cap = zip_tail_size;

@@ -296,7 +296,6 @@ std::string s3_bucket_url(const s3_location& location, const s3_listing_options&
 }
 
 std::string list_s3(const s3_location& location, const s3_listing_options& options, const remote_entry_sink& sink) {
-    if (!os::http_available()) return "this build cannot read s3:// or http(s) sources";
     listing_run run(location, options, sink);
     return run.run();
 }

@@ -12,10 +12,6 @@
 
 namespace brevano::os {
 
-// Whether this build can make HTTP requests at all; the build without a
-// client answers every request with the reason it cannot.
-bool http_available();
-
 struct http_request {
     std::string url;
     std::vector<std::string> headers;  // "Name: value"

@@ -3,7 +3,10 @@
 servers.py started: an s3:// listing cross-checked with rclone, the store's
 failures, and a zip on a web server read by range.
 
-Usage: check_remote_sources.py PROGRAM STATE (s3|faults|zip)"""
+Usage: check_remote_sources.py PROGRAM STATE (s3|faults|zip) [RUNNER...]
+
+RUNNER, when given, starts the program (Wine's script and its prefix for
+the Windows build, which sees this machine's paths on its drive Z:)."""
 import json
 import os
 import shutil
@@ -15,7 +18,7 @@ import urllib.parse
 import urllib.request
 import zipfile
 
-PROGRAM, STATE, PART = sys.argv[1], sys.argv[2], sys.argv[3]
+PROGRAM, STATE, PART, RUNNER = sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:]
 try:
     with open(os.path.join(STATE, "ports.json")) as f:
         PORTS = json.load(f)["ports"]
@@ -33,6 +36,11 @@ def check(ok, what):
         print("FAIL: " + what)
 
 
+def program_path(path):
+    """A path of this machine as the program sees it."""
+    return "Z:" + path if RUNNER else path
+
+
 def clean_env(**more):
     env = {k: v for k, v in os.environ.items() if not k.startswith("AWS_")}
     env.update(HOME=tempfile.mkdtemp(prefix="home-", dir=STATE), AWS_ACCESS_KEY_ID="S3RVER",
@@ -46,7 +54,7 @@ def run_listing(source, env, *options):
     what the program printed."""
     out_dir = tempfile.mkdtemp(prefix="out-", dir=STATE)
     out = os.path.join(out_dir, "listing.json")
-    r = subprocess.run([PROGRAM, source, "-s", "json", "-o", out, "--utc", *options], env=env,
+    r = subprocess.run([*RUNNER, PROGRAM, source, "-s", "json", "-o", program_path(out), "--utc", *options], env=env,
                        capture_output=True, text=True, errors="replace", timeout=120)
     printed = r.stdout + r.stderr
     check(SECRET not in printed, "no secret in what the program printed for " + source)
@@ -125,8 +133,11 @@ def check_s3():
         f.write("[profile other]\nregion = eu-central-1\n")
     env = {k: v for k, v in os.environ.items() if not k.startswith("AWS_")}
     env.update(HOME=home, AWS_PROFILE="other", AWS_ENDPOINT_URL=endpoint)
+    if RUNNER:  # Wine's script gives the program a HOME of its own
+        env.update(AWS_SHARED_CREDENTIALS_FILE=program_path(os.path.join(home, ".aws", "credentials")),
+                   AWS_CONFIG_FILE=program_path(os.path.join(home, ".aws", "config")))
     settings = os.path.join(STATE, "saved-settings.txt")
-    listing, status, printed = run_listing("s3://listed/pre", env, "--save-settings", settings)
+    listing, status, printed = run_listing("s3://listed/pre", env, "--save-settings", program_path(settings))
     check(listing is not None and set(files_of(listing)) == {"inside.txt"}, "a profile's credentials: " + printed)
     with open(settings, encoding="utf-8", errors="replace") as f:
         check(SECRET not in f.read(), "no secret in a saved settings file")

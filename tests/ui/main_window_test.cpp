@@ -5,7 +5,6 @@
 
 #include "core/product.h"
 #include "files/time_utils.h"
-#include "platform/http_client.h"
 #include "tests/support/scoped_environment.h"
 #include "tests/ui/window_fixture.h"
 
@@ -149,7 +148,7 @@ TEST_F(WindowTest, TakesARemoteSourceAsTypedText) {
         ASSERT_EQ(kit.boxes.size(), 1u) << kind;
         EXPECT_EQ(kit.boxes[0].text.rfind("Can't list the remote source: nothing was listed.\n", 0), 0u)
             << kit.boxes[0].text;
-        EXPECT_NE(kit.boxes[0].text.find(os::http_available() ? "connection failed" : "cannot read"),
+        EXPECT_NE(kit.boxes[0].text.find("connection failed"),
                   std::string::npos)
             << kit.boxes[0].text;
         EXPECT_FALSE(std::filesystem::exists(scratch.path() / "remote.html"));

@@ -52,8 +52,6 @@ struct http_connection::state {
     CURL* curl = nullptr;
 };
 
-bool http_available() { return true; }
-
 http_connection::http_connection() : state_(new state) {
     start_curl_once();
     state_->curl = curl_easy_init();
