@@ -12,9 +12,10 @@ set(kk_zlib_exports
 set(kk_qv_regex_exports regcomp regerror regexec regfree)
 # (upper case: Windows ignores the case of a DLL's name, and linkers write it
 # as their import library spells it; BCRYPT.DLL, which computes file digests,
-# comes with every Windows since Vista)
+# comes with every Windows since Vista; WS2_32.DLL and CRYPT32.DLL, the
+# sockets and the certificates of the HTTP client, with every Windows)
 set(system_dlls ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL GDI32.DLL SHELL32.DLL OLE32.DLL
-    OLEAUT32.DLL COMCTL32.DLL COMDLG32.DLL UXTHEME.DLL VERSION.DLL BCRYPT.DLL)
+    OLEAUT32.DLL COMCTL32.DLL COMDLG32.DLL UXTHEME.DLL VERSION.DLL BCRYPT.DLL WS2_32.DLL CRYPT32.DLL)
 
 set(faults)
 function(read_dump file out)
