@@ -467,6 +467,16 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     site_record record(site);
     if (!record.usable()) return failure.code = build_site_record_foreign;
     if (record.earlier_run()) remove_leftover_pages(site);
+#ifdef BREVANO_SITE_SEARCH
+    // the index's folders are replaced whole, so only where a run of ours put them
+    if (!record.earlier_run() && !p.force) {
+        const std::string foreign = site_search_index::folder_in_place(site_path);
+        if (!foreign.empty()) {
+            failure.path = native_file_name(foreign);
+            return failure.code = build_output_foreign;
+        }
+    }
+#endif
 
     site_writer writer(p, watch, lookups, tpl, site, site_path, record, skipped);
 #ifdef BREVANO_SITE_SEARCH

@@ -339,6 +339,19 @@ TEST_F(BuildSite, ARunRemovesTheTemporaryPagesAKilledRunLeft) {
     }
 }
 
+// The search index replaces its folders whole: a folder of that name that
+// no run of ours wrote is refused, not emptied.
+TEST_F(BuildSite, AForeignFolderInThePlaceOfTheSearchIndexStays) {
+    make_file(tmp.path() / "src" / "a.txt", 1);
+    for (const char* name : {"search", "search.new", "search.old"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(site());
+        write_text(site() + "/" + name + "/notes.txt", "mine");
+        EXPECT_EQ(build(), build_output_foreign);
+        EXPECT_EQ(read_text(site() + "/" + name + "/notes.txt"), "mine");
+    }
+}
+
 TEST_F(BuildSite, AFileInThePlaceOfAPageStaysAndOnlyThatPageFails) {
     make_file(tmp.path() / "src" / "one" / "b.txt", 1);
     make_file(tmp.path() / "src" / "two" / "c.txt", 1);
