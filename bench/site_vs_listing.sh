@@ -67,7 +67,9 @@ for form in one site; do
     peak=$(awk '{print $3}' "$work/$form.runs" | sort -n | tail -1)
     printf "%-10s %8.2f %8.2f %8d %10.3f\n" "$([ $form = one ] && echo one-file || echo site)" "$wall" "$cpu" "$peak" \
         "$(awk "BEGIN{ print $wall * 1e6 / $entries }")"
-    eval "${form}_wall=$wall"
+    eval "${form}_wall=$wall ${form}_cpu=$cpu"
 done
-echo "site time per entry / one-file time per entry: $(awk "BEGIN{ printf \"%.2f\", $site_wall / $one_wall }")"
+# the CPU ratio holds on a busy machine, where wall times are mostly waiting
+echo "site time per entry / one-file time per entry: $(awk "BEGIN{ printf \"%.2f\", $site_wall / $one_wall }") (wall)," \
+    "$(awk "BEGIN{ printf \"%.2f\", $site_cpu / $one_cpu }") (CPU)"
 echo "site: $site_files files; largest: ${largest% *} bytes (${largest#* })"

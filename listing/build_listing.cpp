@@ -526,10 +526,11 @@ build_result exclude_file_unreadable(const kkval& path, build_outcome& read) {
 
 // A file list: listed whole in one output file (it has no folders to write
 // per-folder listings into), its links relative to the listed top or under
-// the base URL.
+// the base URL; or a site of its folders.
 build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const build_run& run, bool per_folder,
                             build_outcome& read) {
-    if (per_folder) {
+    const bool site = p.site_folder.length() > 0;
+    if (per_folder && !site) {
         read.code = build_list_per_folder;
         read.path = native_file_name(p.path.text());
         return read.code;
@@ -540,6 +541,7 @@ build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const buil
     count_read(run.watch.progress, tree, 0);
     prune(tree, *p.filters);
     if (run.cancelled()) return build_cancelled;
+    if (site) return build_site(p, tree, run.watch, run.lookups, run.skipped, read);
     place_output(p);
     p.link_base = p.base_url.length() > 0 ? link_base_at_url(p.base_url, {}, p.links) : kkval("");
     listing_template tpl(p, false);

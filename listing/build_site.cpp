@@ -11,7 +11,9 @@
 #include "listing/build_progress.h"
 #include "listing/folder_totals.h"
 #include "listing/link_base.h"
+#include "listing/read_remote.h"
 #include "listing/row_lookups.h"
+#include "listing/site_leftovers.h"
 #include "listing/site_page_names.h"
 #include "listing/site_record.h"
 #include "listing/write_listing.h"
@@ -141,6 +143,10 @@ public:
         if (p.base_url.length() == 0 && p.source == source_kind::folder) {
             top_base_ = link_base_from(top_page, p.path, p.links);
             deep_base_ = link_base_from(deep_page, p.path, p.links);
+        } else if (p.base_url.length() == 0 && p.source == source_kind::file_list) {
+            // a list's paths start at its top, which the site's top stands
+            // for (as a single listing's own folder does for it)
+            deep_base_ = kkval("../../");
         } else if (p.base_url.length() == 0) {
             // an archive's members are not files to link to: the archive's
             // folder is where a server would unpack them
@@ -427,7 +433,7 @@ kkval absolute_of(const kkval& path) {
 build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const build_watcher& watch,
                         row_lookups& lookups, std::vector<std::string>& skipped, build_outcome& failure) {
     const kkval site_kk = absolute_of(p.site_folder);
-    if (p.source == source_kind::archive) p.path = absolute_of(p.path);
+    if (p.source == source_kind::archive && !is_remote_source(p.path)) p.path = absolute_of(p.path);
     std::string site_path = path_text(site_kk);
     while (site_path.size() > 1 && site_path.back() == '\\') site_path.pop_back();
     failure.path = native_file_name(site_path);
@@ -460,6 +466,17 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     if (tpl.status() != build_ok) return tpl.status();
     site_record record(site);
     if (!record.usable()) return failure.code = build_site_record_foreign;
+    if (record.earlier_run()) remove_leftover_pages(site);
+#ifdef BREVANO_SITE_SEARCH
+    // the index's folders are replaced whole, so only where a run of ours put them
+    if (!record.earlier_run() && !p.force) {
+        const std::string foreign = site_search_index::folder_in_place(site_path);
+        if (!foreign.empty()) {
+            failure.path = native_file_name(foreign);
+            return failure.code = build_output_foreign;
+        }
+    }
+#endif
 
     site_writer writer(p, watch, lookups, tpl, site, site_path, record, skipped);
 #ifdef BREVANO_SITE_SEARCH
@@ -470,7 +487,7 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     top.path = p.path;
     if (top.path.length() == 0 || top.path.text()[top.path.length() - 1] != '\\') top.path.concat("\\");
     bool whole;
-    if (p.source == source_kind::archive) {
+    if (p.source != source_kind::folder) {
         tree_source source(archive_tree);
         whole = writer.walk(source, top);
     } else {

@@ -26,8 +26,8 @@ namespace brevano {
 class row_lookups;
 
 // Writes the site of the folder p.path (absolute, in the build's form) or
-// of the archive read into tree (empty for a folder source) into
-// p.site_folder. The pages that could not be written, and the folders that
+// of the archive, file list or remote source read into tree (empty for a
+// folder source) into p.site_folder. The pages that could not be written, and the folders that
 // could not be read, go to skipped, each with its reason; a failure of the
 // whole site leaves its cause in failure.
 [[nodiscard]] build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const build_watcher& watch,

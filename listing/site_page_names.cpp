@@ -52,6 +52,34 @@ std::string site_folder_key::page_path(std::int64_t page) const {
     return folder.empty() ? page_file(page) : folder + "/" + page_file(page);
 }
 
+namespace {
+
+bool lower_hex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
+
+// "", or "-N" with N a page number past the first (no leading zero).
+bool page_number_part(std::string_view part) {
+    if (part.empty()) return true;
+    if (part.size() < 2 || part[0] != '-' || part[1] < '1' || part[1] > '9' || part == "-1") return false;
+    for (char c : part.substr(1))
+        if (c < '0' || c > '9') return false;
+    return true;
+}
+
+}  // namespace
+
+bool is_page_file_name(const std::string& folder, const std::string& file) {
+    const std::string_view html = ".html";
+    if (file.size() <= html.size() || file.compare(file.size() - html.size(), html.size(), html) != 0) return false;
+    const std::string_view stem(file.data(), file.size() - html.size());
+    if (folder.empty()) return stem.substr(0, 5) == "index" && page_number_part(stem.substr(5));
+    if (folder.size() != 4 || folder.compare(0, 2, "d/") != 0 || stem.size() < name_digits ||
+        stem.compare(0, 2, folder, 2, 2) != 0)
+        return false;
+    for (std::size_t i = 0; i < name_digits; ++i)
+        if (!lower_hex(stem[i])) return false;
+    return page_number_part(stem.substr(name_digits));
+}
+
 std::string site_root_of(const std::string& page_folder) {
     if (page_folder.empty()) return std::string();
     std::string up = "../";

@@ -43,6 +43,10 @@ private:
     std::string names_;
 };
 
+// Whether file could be a page's file name in the site's folder folder ("" at
+// the top, else "d/xx"): one that a run of the site writes there.
+bool is_page_file_name(const std::string& folder, const std::string& file);
+
 // The way up from a page in folder (a page_folder()) to the site's top.
 std::string site_root_of(const std::string& page_folder);
 

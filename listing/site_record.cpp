@@ -144,6 +144,11 @@ void site_record::write(const std::string& text) {
 
 void site_record::note_written(const std::string& path, const os::file_identity& written) {
     write(record_line(path, written));
+    // handed to the system at once: a run killed now leaves the line in its
+    // temporary record, so that the next run knows the page is its own
+    const int n = static_cast<int>(pending_.size());
+    if (n > 0 && own_ && os::write_file(own_->handle(), pending_.data(), n) != n) write_failed_ = true;
+    pending_.clear();
 }
 
 void site_record::note_failed(const std::string& path) { failed_.insert(path); }

@@ -40,6 +40,9 @@ public:
     // Whether the run can keep a record: there is none yet or the file of
     // its name is one, and the run's own could be started.
     bool usable() const { return usable_; }
+    // Whether an earlier run left a record here (put in place, or the
+    // temporary one of a run that ended before it could).
+    bool earlier_run() const { return old_is_record_ || !leftovers_.empty(); }
     // Whether an earlier run wrote found as the page at path.
     bool wrote(const std::string& path, const os::file_identity& found) const;
     // Notes the page written at path (a "/"-separated path inside the site).

@@ -62,6 +62,14 @@ site_search_index::~site_search_index() {
     if (!work_.empty()) remove_index_folder(work_);
 }
 
+std::string site_search_index::folder_in_place(const std::string& outdir) {
+    for (const char* name : {folder_name(), work_name, old_name}) {
+        std::string path = path_inside(outdir, name);
+        if (exists(path)) return path;
+    }
+    return std::string();
+}
+
 void site_search_index::prepare() {
     work_ = path_inside(outdir_, work_name);
     // a run that ended before it could finish left its work behind

@@ -64,6 +64,9 @@ public:
     std::uint64_t largest_shard() const { return largest_shard_; }
 
     static const char* folder_name() { return "search"; }
+    // The first of the folders an index replaces whole that is there in
+    // outdir, "" for none: where no run of ours wrote, it is someone else's.
+    static std::string folder_in_place(const std::string& outdir);
 
 private:
     struct node {

@@ -61,6 +61,12 @@ TEST_F(FileListSource, PerFolderListingsAreRefused) {
     EXPECT_NE(r.err.find("--one-file"), std::string::npos) << r.err;
     EXPECT_FALSE(fs::exists(tmp.path() / "out.html"));
     EXPECT_EQ(run({"-q", "-s", "links", "-r", "--one-file", "--from-list", "list.json", "-o", "out.html"}).status, 0);
+    // a site has a page for each of the list's folders
+    write_text(tmp.path() / "kkdata" / "site_search.js", "");
+    write_text(tmp.path() / "kkdata" / "site_search.css", "");
+    const program_result site = run({"-q", "-s", "links", "--site", "site", "--from-list", "list.json"});
+    EXPECT_EQ(site.status, 0) << site.err;
+    EXPECT_NE(read_text(tmp.path() / "site" / "index.html").find("z.bin"), std::string::npos);
 }
 
 TEST_F(FileListSource, SettingsFileKeepsTheListAndItsForm) {

@@ -3,6 +3,7 @@
 // only, and refused where site and source lie inside one another.
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 
 #include "listing_test_base.h"
@@ -229,6 +230,42 @@ TEST_F(BuildSite, AnArchiveGetsAPagePerFolderOfItsMembers) {
     EXPECT_EQ(beside, (std::set<std::string>{"kkdata", "site", "src"}));
 }
 
+// A file list has no folder on disk: its folders are read from the list,
+// and its paths link from the site's top (which stands for the list's top,
+// as a single listing's folder does) or under the base URL.
+TEST_F(BuildSite, AFileListGetsAPagePerFolderOfItsPaths) {
+    write_text(tmp.path() / "list.json",
+               "[\n"
+               "{\"Path\":\"docs\",\"Size\":-1,\"ModTime\":\"2024-01-02T03:04:05Z\",\"IsDir\":true},\n"
+               "{\"Path\":\"docs/a b.txt\",\"Size\":12,\"ModTime\":\"2024-01-02T03:04:05Z\",\"IsDir\":false},\n"
+               "{\"Path\":\"docs/deep/c.txt\",\"Size\":5,\"ModTime\":\"2024-01-02T03:04:05Z\",\"IsDir\":false},\n"
+               "{\"Path\":\"z.bin\",\"Size\":3,\"ModTime\":\"2024-01-01T00:00:00Z\",\"IsDir\":false}\n"
+               "]\n");
+    project.source = 2;
+    project.path = (tmp / "list.json").c_str();
+    project.page_rows = "1";
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(files(), (std::set<std::string>{"index.html", "index-2.html", page({"docs"}), page({"docs"}, 2),
+                                              page({"docs", "deep"})}));
+    EXPECT_EQ(url_of(vars(site() + "/index-2.html"), "z.bin"), "z.bin");
+    EXPECT_EQ(url_of(page_vars({"docs"}), "deep"), "../../" + page({"docs", "deep"}));
+    EXPECT_EQ(url_of(page_vars({"docs"}, 2), "a b.txt"), "../../docs/a%20b.txt");
+    EXPECT_EQ(url_of(page_vars({"docs", "deep"}), "c.txt"), "../../docs/deep/c.txt");
+    EXPECT_EQ(page_vars({"docs"})["tree_size_bytes"], strings{"17"});
+    // each entry in the site's search index once
+    std::multiset<std::string> indexed;
+    for (const auto& shard : read_site_search_index(site()).shard_paths) indexed.insert(shard.begin(), shard.end());
+    EXPECT_EQ(indexed, (std::multiset<std::string>{"docs", "docs/a b.txt", "docs/deep", "docs/deep/c.txt", "z.bin"}));
+    // and nothing beside the list but the site
+    std::set<std::string> beside;
+    for (const auto& e : fs::directory_iterator(tmp.path())) beside.insert(e.path().filename().string());
+    EXPECT_EQ(beside, (std::set<std::string>{"kkdata", "list.json", "site", "src"}));
+
+    project.base_url = "https://files.example/top";
+    ASSERT_EQ(build(), build_ok);
+    EXPECT_EQ(url_of(page_vars({"docs", "deep"}), "c.txt"), "https://files.example/top/docs/deep/c.txt");
+}
+
 TEST_F(BuildSite, RerunRemovesPagesOfFoldersGoneAndKeepsForeignFiles) {
     make_file(tmp.path() / "src" / "one" / "two" / "c.txt", 1);
     make_file(tmp.path() / "src" / "three" / "d.txt", 1);
@@ -245,6 +282,74 @@ TEST_F(BuildSite, RerunRemovesPagesOfFoldersGoneAndKeepsForeignFiles) {
     EXPECT_EQ(read_text(site() + "/" + page({"one"}).substr(0, 5) + "/mine.html"), "mine too");
     variables one = page_vars({"one"});
     EXPECT_EQ(one["name_all"], strings{});
+}
+
+// A killed run leaves its pages' temporary files: the next run over the
+// site removes those of its own page names, and only in a folder its
+// record (or a killed run's temporary record) says a run wrote into.
+TEST_F(BuildSite, ARunRemovesTheTemporaryPagesAKilledRunLeft) {
+    make_file(tmp.path() / "src" / "one" / "b.txt", 1);
+    const std::string deep = page({"one"});
+    const std::string deep_folder = deep.substr(0, 4);
+    const std::string deep_file = deep.substr(5);
+    const std::string other_hex = deep_folder.substr(2) == "00" ? "11" : "00";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(5);
+    struct leftover {
+        std::string path;
+        bool old;
+        bool ours;
+    };
+    const std::vector<leftover> leftovers{
+        {".index.html.0123456789ab~", true, true},
+        {".index-7.html.0123456789ab~", true, true},
+        {deep_folder + "/." + deep_file + ".a1b2c3d4e5f6~", true, true},
+        {deep_folder + "/." + deep_file.substr(0, 32) + "-2.html.a1b2c3d4e5f6~", true, true},
+        // a run may still be writing it
+        {".index.html.00000000000f~", false, false},
+        // no page's name, or not where such a page lies
+        {".notes.txt.0123456789ab~", true, false},
+        {".index.html.0123456789ab", true, false},
+        {".index-01.html.0123456789ab~", true, false},
+        {deep_folder + "/.index.html.0123456789ab~", true, false},
+        {"d/" + other_hex + "/." + deep_file + ".a1b2c3d4e5f6~", true, false},
+        {"d/zz/." + deep_file + ".a1b2c3d4e5f6~", true, false},
+    };
+    auto place = [&] {
+        for (const leftover& l : leftovers) {
+            const std::string path = site() + "/" + l.path;
+            fs::create_directories(fs::path(path).parent_path());
+            write_text(path, "part of a page");
+            if (l.old) fs::last_write_time(path, old);
+        }
+    };
+    // no record: a folder of someone else's, whatever its files are called
+    place();
+    ASSERT_EQ(build(), build_ok);
+    for (const leftover& l : leftovers) EXPECT_TRUE(fs::exists(site() + "/" + l.path)) << l.path;
+    // the site's record, or the temporary record of a killed run, says it is ours
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "a killed run's record" : "the record in place");
+        place();
+        if (killed) fs::rename(site() + "/.brevano-site", site() + "/..brevano-site.00000000abcd~");
+        ASSERT_EQ(build(), build_ok);
+        for (const leftover& l : leftovers) EXPECT_EQ(fs::exists(site() + "/" + l.path), !l.ours) << l.path;
+        EXPECT_TRUE(fs::exists(site() + "/" + deep));
+        EXPECT_TRUE(fs::exists(site() + "/.brevano-site"));
+        EXPECT_FALSE(fs::exists(site() + "/..brevano-site.00000000abcd~"));
+    }
+}
+
+// The search index replaces its folders whole: a folder of that name that
+// no run of ours wrote is refused, not emptied.
+TEST_F(BuildSite, AForeignFolderInThePlaceOfTheSearchIndexStays) {
+    make_file(tmp.path() / "src" / "a.txt", 1);
+    for (const char* name : {"search", "search.new", "search.old"}) {
+        SCOPED_TRACE(name);
+        fs::remove_all(site());
+        write_text(site() + "/" + name + "/notes.txt", "mine");
+        EXPECT_EQ(build(), build_output_foreign);
+        EXPECT_EQ(read_text(site() + "/" + name + "/notes.txt"), "mine");
+    }
 }
 
 TEST_F(BuildSite, AFileInThePlaceOfAPageStaysAndOnlyThatPageFails) {

@@ -224,6 +224,15 @@ def check_zip():
         f.write(whole[: len(whole) // 2])
     listing, status, printed = run_listing("http://127.0.0.1:%d/pack.tar.gz" % PORTS["whole"], env)
     check(listing is not None and set(files_of(listing)) == set(names[:3]), "a tar.gz on a web server: " + printed)
+    # a site of the remote archive's folders, its file links under the archive's own folder
+    site = tempfile.mkdtemp(prefix="site-", dir=STATE)
+    url = "http://127.0.0.1:%d/pack.tar.gz" % PORTS["whole"]
+    r = subprocess.run([PROGRAM, "-q", "--site", site, url], env=env, capture_output=True, text=True, timeout=120)
+    top = os.path.join(site, "index.html")
+    pages = [os.path.join(d, f) for d, _, fs in os.walk(os.path.join(site, "d")) for f in fs]
+    check(r.returncode == 0 and os.path.exists(top) and len(pages) == 2, "a site of a remote tar.gz: " + r.stderr)
+    linked = "".join(open(p, encoding="utf-8").read() for p in pages)
+    check('href="http://127.0.0.1:%d/src/main.c"' % PORTS["whole"] in linked, "its file links under the address")
     listing, status, printed = run_listing("http://127.0.0.1:%d/cut.tar.gz" % PORTS["whole"], env)
     check(listing is None and "cut short" in printed, "a tar.gz cut short: " + printed)
 
