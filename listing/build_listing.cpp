@@ -547,8 +547,8 @@ build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const buil
     return finish_single_listing(tree, p, run, tpl);
 }
 
-// A source on no local disk has no folder to write into: a relative output
-// path is taken from the current folder.
+// A source on no local disk (or several sources) has no folder to write
+// into: a bare output name is taken from the current folder.
 void place_remote_output(listing_parameters& p, const kkval& current) {
     if (p.save.find("\\", 0) >= 0) return;
     kkval placed(current);
@@ -595,7 +595,11 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         read.system_error = p.sources_refused;
         return read.code;
     }
-    if (p.sources.size() > 1) return build_merged(p, watch, lookups, skipped, read);
+    if (p.sources.size() > 1) {
+        // several sources have no one folder to put a bare output name beside
+        place_remote_output(p, current_folder());
+        return build_merged(p, watch, lookups, skipped, read);
+    }
 
     kkfile_tree tree;
     if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read);

@@ -5,30 +5,11 @@
 #include "listing/link_base.h"
 #include "listing/row_lookups.h"
 #include "listing/source_tree.h"
-#include "files/process_folders.h"
 #include "platform/library_file_access.h"
 
 namespace brevano {
 
 namespace {
-
-kkval current_folder_text() {
-    kkval folder("");
-    if (current_directory(folder) > 0) folder.replace("/", "\\");
-    return folder;
-}
-
-// A bare output name, or a relative path, is taken from the current folder:
-// several sources have no one folder to put it beside.
-void place_output_here(kkval& save) {
-    save.replace("/", "\\");
-    const char* t = save.text();
-    if (t[0] == '\\' || (t[0] != '\0' && t[1] == ':')) return;
-    kkval placed = current_folder_text();
-    if (placed.length() == 0 || placed.text()[placed.length() - 1] != '\\') placed.concat("\\");
-    placed.concat(save);
-    save.take(placed);
-}
 
 // The newest time in tree, for the folder a source becomes.
 std::int64_t newest_in(const kkfile_tree& tree) {
@@ -50,7 +31,6 @@ build_result build_merged(listing_parameters& p, const build_watcher& watch, row
     const bool site = p.site_folder.length() > 0;
     if (p.checksum) return read.code = build_sources_checksum;
     if (!site && p.subfolders == 1 && p.one_file == 0) return read.code = build_sources_per_folder;
-    place_output_here(p.save);
 
     const std::vector<std::string> labels = unique_labels(p.sources);
     kkfile_tree merged;

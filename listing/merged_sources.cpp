@@ -2,7 +2,9 @@
 
 #include <set>
 
+#include "files/archive_kind.h"
 #include "files/value_text.h"
+#include "platform/folder_access.h"
 #include "listing/link_base.h"
 #include "listing/listing_parameters.h"
 #include "listing/read_remote.h"
@@ -83,6 +85,49 @@ std::string more_sources_text(const std::vector<source_spec>& sources) {
         text += std::string(kind_word(sources[k].kind)) + "\t" + sources[k].label + "\t" + sources[k].path + "\n";
     if (!text.empty()) text.pop_back();
     return text;
+}
+
+std::string source_lines_of(const std::vector<source_spec>& sources) {
+    std::string lines;
+    for (std::size_t k = 1; k < sources.size(); ++k)
+        lines += (sources[k].label.empty() ? "" : sources[k].label + "=") + sources[k].path + "\n";
+    return lines;
+}
+
+std::vector<source_spec> sources_of_lines(const std::string& lines) {
+    std::vector<source_spec> out;
+    std::size_t from = 0;
+    while (from < lines.size()) {
+        std::size_t end = lines.find('\n', from);
+        if (end == std::string::npos) end = lines.size();
+        std::string line = lines.substr(from, end - from);
+        from = end + 1;
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty()) continue;
+        source_spec s;
+        const std::size_t equals = line.find('=');
+        if (equals != std::string::npos && label_refusal(line.substr(0, equals)).empty() &&
+            line.find(':') > equals) {
+            s.label = line.substr(0, equals);
+            line.erase(0, equals + 1);
+        }
+        s.path = line;
+        const kkval path(line.c_str());
+        const os::folder_handle folder = is_remote_source(path) ? os::invalid_folder : os::open_folder(line);
+        if (folder != os::invalid_folder) {
+            os::close_folder(folder);
+            s.kind = source_kind::folder;
+        } else if (is_remote_source(path) || archive_kind_by_name(line) != archive_kind::unknown ||
+                   archive_kind_of(path) != archive_kind::unknown) {
+            s.kind = source_kind::archive;
+        } else {
+            // a file that is no archive is a list; a name that is nothing yet a folder, which the build names
+            os::file_identity id;
+            s.kind = os::identify(line, id) ? source_kind::file_list : source_kind::folder;
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
 }
 
 std::string source_name(const source_spec& source) {

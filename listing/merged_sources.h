@@ -45,6 +45,16 @@ std::string more_sources_text(const std::vector<source_spec>& sources);
 // "..", a "/" or "\\", a tab, a line end or another control character.
 std::string label_refusal(const std::string& label);
 
+// The sources after the first as the window shows them, one a line: the
+// source, or LABEL=SOURCE.
+std::string source_lines_of(const std::vector<source_spec>& sources);
+// Those lines back as sources (blank lines passed over): a line is
+// LABEL=SOURCE when what comes before its first "=" could be a label and
+// holds no ":" (an absolute path or an address has "/", "\\" or ":" there);
+// its kind from what it names: a remote address or an archive by its name or
+// first bytes is an archive, a folder a folder, any other file a list.
+std::vector<source_spec> sources_of_lines(const std::string& lines);
+
 // The name a source gets without a label: its last path part.
 std::string source_name(const source_spec& source);
 
