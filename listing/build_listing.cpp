@@ -444,6 +444,17 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
+// A single output at save: the file there now and the folder it goes into,
+// which the walk leaves out and knows.
+void note_single_output(own_files& own, const kkval& save) {
+    own.output_exists = os::identify(path_text(save), own.output);
+    os::folder_handle output_folder;
+    if (open_output_folder(save, output_folder, own.output_name)) {
+        own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
+        os::close_folder(output_folder);
+    }
+}
+
 // The tree's sort key of an order: 0 name, 1 extension, 2 size, 3 date,
 // 4 natural name; -1 ties every entry.
 int sort_key_of(entry_order order) {
@@ -655,14 +666,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
-    if (!per_folder) {
-        own.output_exists = os::identify(path_text(p.save), own.output);
-        os::folder_handle output_folder;
-        if (open_output_folder(p.save, output_folder, own.output_name)) {
-            own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
-            os::close_folder(output_folder);
-        }
-    }
+    if (!per_folder) note_single_output(own, p.save);
 
     const tree_filter filter(filters);
     if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
@@ -785,12 +789,7 @@ build_result read_source_tree(listing_parameters& p, const build_watcher& watch,
     os::folder_walk walk;
     if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
     own_files own;
-    own.output_exists = os::identify(path_text(p.save), own.output);
-    os::folder_handle output_folder;
-    if (open_output_folder(p.save, output_folder, own.output_name)) {
-        own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
-        os::close_folder(output_folder);
-    }
+    note_single_output(own, p.save);
     const tree_filter filter(filters);
     if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
         return folder_unreadable(p.path, read);

@@ -30,6 +30,22 @@ bool kind_named(const std::string& word, source_kind& kind) {
     return true;
 }
 
+// The lines of text that hold something, each without its line end (LF or
+// CR LF).
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos) end = text.size();
+        std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
 }  // namespace
 
 std::string label_refusal(const std::string& label) {
@@ -45,14 +61,7 @@ std::string label_refusal(const std::string& label) {
 bool parse_more_sources(const std::string& text, const source_spec& first, std::vector<source_spec>& sources,
                         std::string& why) {
     sources.assign(1, first);
-    std::size_t from = 0;
-    while (from < text.size()) {
-        std::size_t end = text.find('\n', from);
-        if (end == std::string::npos) end = text.size();
-        std::string line = text.substr(from, end - from);
-        from = end + 1;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.empty()) continue;
+    for (const std::string& line : lines_of(text)) {
         const std::size_t tab = line.find('\t');
         const std::size_t second = tab == std::string::npos ? tab : line.find('\t', tab + 1);
         const std::string word = line.substr(0, tab);
@@ -96,13 +105,9 @@ std::string source_lines_of(const std::vector<source_spec>& sources) {
 
 std::vector<source_spec> sources_of_lines(const std::string& lines) {
     std::vector<source_spec> out;
-    std::size_t from = 0;
-    while (from < lines.size()) {
-        std::size_t end = lines.find('\n', from);
-        if (end == std::string::npos) end = lines.size();
-        std::string line = lines.substr(from, end - from);
-        from = end + 1;
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    for (std::string line : lines_of(lines)) {
+        // a blank typed after a path in the window is not part of it
+        while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) continue;
         source_spec s;
         const std::size_t equals = line.find('=');
