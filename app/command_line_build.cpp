@@ -18,6 +18,7 @@
 #include "files/process_folders.h"
 #include "listing/build_listing.h"
 #include "listing/build_progress.h"
+#include "listing/merged_sources.h"
 #include "listing/read_remote.h"
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
@@ -162,6 +163,8 @@ public:
             project_.source = source_kind_;
             // standard input stays "-"
             project_.path = source_kind_ == 2 && source_ == "-" ? "-" : absolute(source_).c_str();
+            // the sources named here replace those of a settings file
+            project_.more_sources = more_sources_text(sources_).c_str();
         }
         for (const setting_change& c : changes_) *project_.field(c.key) = c.value.c_str();
         if (options_form_)
@@ -195,26 +198,30 @@ private:
             }
             options_form_ = true;
         }
-        for (const std::string& w : words) {
-            const word_kind kind = kind_of_word(w);
-            if (kind == word_kind::missing) {
-                print_error("cannot find '" + w + "': " + file_read_failure(w));
-                return exit_build_failed;
+        // every source in the order given; several make one listing of them all
+        for (const command_request::source_word& w : request_.sources) {
+            source_spec spec;
+            spec.label = w.label;
+            if (w.list) {
+                spec.kind = source_kind::file_list;
+                spec.path = w.text == "-" ? w.text : absolute(w.text);
+            } else {
+                const word_kind kind = kind_of_word(w.text);
+                if (kind == word_kind::missing) {
+                    print_error("cannot find '" + w.text + "': " + file_read_failure(w.text));
+                    return exit_build_failed;
+                }
+                if (kind == word_kind::other)
+                    return usage_error("'" + w.text + "' is no folder and no archive (" + known_archive_kinds +
+                                       "); a settings file comes with -f (--settings)");
+                spec.kind = kind == word_kind::folder ? source_kind::folder : source_kind::archive;
+                spec.path = absolute(w.text);
             }
-            if (kind == word_kind::other)
-                return usage_error("'" + w + "' is no folder and no archive (" + known_archive_kinds +
-                                   "); a settings file comes with -f (--settings)");
-            if (!source_.empty())
-                return usage_error("more than one source: '" + source_ + "' and '" + w + "'");
-            source_ = w;
-            source_kind_ = kind == word_kind::folder ? 0 : 1;
-        }
-        if (!request_.list_source.empty()) {
-            if (!source_.empty())
-                return usage_error("more than one source: '" + source_ + "' and the list '" + request_.list_source +
-                                   "'");
-            source_ = request_.list_source;
-            source_kind_ = 2;
+            if (sources_.empty()) {
+                source_ = w.text;
+                source_kind_ = static_cast<int>(spec.kind);
+            }
+            sources_.push_back(std::move(spec));
         }
         const std::vector<std::string>& settings = request_.settings_files;
         if (settings.size() > 1)
@@ -348,6 +355,10 @@ private:
             s.output = "standard output";
         } else if (save.find_first_of("/\\") != std::string::npos) {
             s.output = save;
+        } else if (sources_.size() > 1) {
+            // several sources: a bare name goes into the current folder
+            std::error_code error;
+            s.output = (fs::current_path(error) / fs::u8path(save)).u8string();
         } else {
             // a bare name goes beside the source
             fs::path beside = s.source == source_kind::folder ? fs::u8path(s.source_path)
@@ -420,6 +431,8 @@ private:
         if (code == build_ok) return exit_listing_written;
         if (project_.path.length() == 0)
             print_error("the settings name no folder or archive: their path is empty");
+        else if (!outcome.failed_source.empty())
+            print_error(failed_source_text(outcome));
         else
             print_error(build_failure_text(outcome, subject()));
         if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed)
@@ -430,6 +443,16 @@ private:
             print_error("no data folder holds styles.txt; looked in:" + places);
         }
         return exit_build_failed;
+    }
+
+    // A listing of several sources that one of them stopped: that source's
+    // failure, and that nothing was written.
+    std::string failed_source_text(const build_outcome& outcome) const {
+        build_subject s = subject();
+        s.source = outcome.failed_source_kind;
+        s.source_path = outcome.failed_source;
+        return build_failure_text(outcome, s) + "; nothing was written: every source of a listing of several is "
+                                                "read whole first";
     }
 
     // No temporary file for the listing on standard output: the system's
@@ -456,7 +479,8 @@ private:
 
     const command_request& request_;
     std::string settings_file_;
-    std::string source_;  // as the user named it
+    std::string source_;  // as the user named it (the first)
+    std::vector<source_spec> sources_;  // every source named, the first one too
     bool options_form_ = false;
     std::string output_word_;  // the output as the command line names it
     int source_kind_ = 0;

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "files/time_utils.h"
+#include "listing/merged_sources.h"
 #include "settings/listing_settings.h"
 
 namespace brevano {
@@ -96,6 +97,9 @@ const std::vector<option_row> rows = {
      "'%y\\t%s\\t%T@\\t%P\\0' (ended by NUL, so any name fits; '\\n' in place of '\\0' takes names "
      "without a newline), or an S3 Inventory's manifest.json (its CSV parts found below the manifest's "
      "folder or one above it); links are the entries' paths, under --base-url"},
+    {"label", 0, "NAME", nullptr, k::label, nullptr, nullptr,
+     "name the source that follows NAME in a listing of several sources (default: its folder's, archive's or "
+     "list's own name; a repeated name gets \" (2)\", \" (3)\"...); each source becomes a top-level folder"},
     {"list-form", 0, "FORM", "list_form", k::choice, nullptr, list_form_choices,
      "read the file list as FORM: auto (default: from its content), rclone-json, json-lines, find or "
      "s3-inventory"},
@@ -156,6 +160,7 @@ public:
             const std::string& w = words_[at_];
             if (options_end || w.size() < 2 || w[0] != '-') {
                 request_.operands.push_back(w);
+                take_source(w, false);
             } else if (w == "--") {
                 options_end = true;
                 request_.options_given = true;
@@ -165,6 +170,8 @@ public:
                 short_options(w);
             }
         }
+        if (!pending_label_.empty() && ok() && !answered())
+            fail("'--label " + pending_label_ + "' names no source: give it before the source it names");
         if (!ok()) request_.action = command_action::usage_error;
         open_other_bounds();
         return request_;
@@ -277,7 +284,20 @@ private:
         case k::settings_file: request_.settings_files.push_back(argument); break;
         case k::save_settings: request_.save_settings = argument; break;
         case k::quiet: request_.quiet = true; break;
-        case k::list_source: request_.list_source = argument; break;
+        case k::list_source:
+            if (request_.list_source.empty()) request_.list_source = argument;
+            take_source(argument, true);
+            break;
+        case k::label: {
+            const std::string why = label_refusal(argument);
+            if (!why.empty())
+                fail("invalid argument '" + argument + "' for '" + shown + "': " + why);
+            else if (!pending_label_.empty())
+                fail("'--label " + pending_label_ + "' names no source: give it before the source it names");
+            else
+                pending_label_ = argument;
+            break;
+        }
         case k::force: request_.force = true; break;
         case k::memory_limit: {
             // whole mebibytes, up to what a 64-bit count of bytes holds
@@ -294,6 +314,12 @@ private:
         case k::help: request_.action = command_action::help; break;
         case k::version: request_.action = command_action::version; break;
         }
+    }
+
+    // A source, with the label given before it.
+    void take_source(const std::string& text, bool list) {
+        request_.sources.push_back({text, pending_label_, list});
+        pending_label_.clear();
     }
 
     bool set_checked(const std::string& key, const std::string& text, bound_form form, const std::string& error) {
@@ -322,6 +348,7 @@ private:
     const std::vector<std::string>& words_;
     std::int64_t now_;
     std::vector<std::string> bounds_given_;
+    std::string pending_label_;
     std::size_t at_ = 0;
     command_request request_;
 };

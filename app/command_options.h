@@ -30,6 +30,7 @@ enum class option_kind {
     force,          // replace a file under the output name that no listing wrote
     memory_limit,   // the most memory (MiB) a decoder of a compressed archive may take
     list_source,    // a file list to list ("-": standard input)
+    label,          // the label of the source that follows
     help,
     version,
 };
@@ -69,7 +70,15 @@ struct command_request {
     bool quiet = false;
     bool force = false;
     std::uint64_t decoder_memory_limit = default_decoder_memory_limit;
-    std::string list_source;  // named with --from-list
+    std::string list_source;  // named with --from-list (the first)
+    // Every source named, operands and lists, in the order given, each with
+    // the --label given before it.
+    struct source_word {
+        std::string text;
+        std::string label;
+        bool list = false;
+    };
+    std::vector<source_word> sources;
     std::string error;  // for usage_error: what was wrong, without the program's name
 };
 

@@ -29,6 +29,7 @@
 #include "listing/read_remote.h"
 #include "listing/sums_file.h"
 #include "listing/row_lookups.h"
+#include "listing/source_tree.h"
 #include "listing/write_listing.h"
 
 namespace brevano {
@@ -443,6 +444,17 @@ bool open_output_folder(const kkval& save, os::folder_handle& folder, std::strin
     return folder != os::invalid_folder;
 }
 
+// A single output at save: the file there now and the folder it goes into,
+// which the walk leaves out and knows.
+void note_single_output(own_files& own, const kkval& save) {
+    own.output_exists = os::identify(path_text(save), own.output);
+    os::folder_handle output_folder;
+    if (open_output_folder(save, output_folder, own.output_name)) {
+        own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
+        os::close_folder(output_folder);
+    }
+}
+
 // The tree's sort key of an order: 0 name, 1 extension, 2 size, 3 date,
 // 4 natural name; -1 ties every entry.
 int sort_key_of(entry_order order) {
@@ -548,8 +560,8 @@ build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const buil
     return finish_single_listing(tree, p, run, tpl);
 }
 
-// A source on no local disk has no folder to write into: a relative output
-// path is taken from the current folder.
+// A source on no local disk (or several sources) has no folder to write
+// into: a bare output name is taken from the current folder.
 void place_remote_output(listing_parameters& p, const kkval& current) {
     if (p.save.find("\\", 0) >= 0) return;
     kkval placed(current);
@@ -589,6 +601,18 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     p.filters = &filters;
     row_lookups lookups(p);
     const build_run run{watch, skipped, lookups};
+
+    if (!p.sources_refused.empty()) {
+        read.code = build_sources_refused;
+        read.path = text_of(p.path);
+        read.system_error = p.sources_refused;
+        return read.code;
+    }
+    if (p.sources.size() > 1) {
+        // several sources have no one folder to put a bare output name beside
+        place_remote_output(p, current_folder());
+        return build_merged(p, watch, lookups, skipped, read);
+    }
 
     kkfile_tree tree;
     if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read);
@@ -644,14 +668,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
-    if (!per_folder) {
-        own.output_exists = os::identify(path_text(p.save), own.output);
-        os::folder_handle output_folder;
-        if (open_output_folder(p.save, output_folder, own.output_name)) {
-            own.output_folder_known = os::identify_folder(output_folder, own.output_folder);
-            os::close_folder(output_folder);
-        }
-    }
+    if (!per_folder) note_single_output(own, p.save);
 
     const tree_filter filter(filters);
     if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
@@ -738,6 +755,64 @@ build_outcome outcome_of(build_result code, const listing_parameters& p, build_o
 }
 
 }  // namespace
+
+build_result read_source_tree(listing_parameters& p, const build_watcher& watch, std::vector<std::string>& skipped,
+                              kkfile_tree& tree, source_place& place, build_outcome& read, int& failures) {
+    row_lookups lookups(p);
+    const build_run run{watch, skipped, lookups};
+    static const filter_set no_filters;
+    const filter_set& filters = p.filters ? *p.filters : no_filters;
+    const bool remote = is_remote_source(p.path);
+    if (p.source == source_kind::file_list || p.source == source_kind::archive || remote) {
+        if (!remote) p.path.replace("/", "\\");
+        if (p.source == source_kind::file_list)
+            read = read_list_source(tree, p);
+        else
+            read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, nullptr);
+        if (!read.ok()) return read.code;
+        count_read(watch.progress, tree, 0);
+        prune(tree, filters);
+        if (remote) {
+            // the source's own address (read_remote set it)
+            place.fixed = p.link_base;
+        } else if (p.source == source_kind::archive) {
+            // members are linked below the archive's folder, the archive by its name
+            kkval archive = absolute_below(p.path, current_folder());
+            const int slash = archive.rfind("\\");
+            place.file_name = archive;
+            place.file_name.erase_prefix(slash + 1);
+            archive.set_length(slash + 1);
+            place.folder = archive;
+        }
+        return build_ok;
+    }
+    p.path.replace("/", "\\");
+    normalise_folder(p.path);
+    os::folder_walk walk;
+    if (!walk.start(path_text(p.path))) return folder_unreadable(p.path, read);
+    own_files own;
+    note_single_output(own, p.save);
+    const tree_filter filter(filters);
+    if (!read_folder_level(walk.current(), "", tree, filter, own, watch.progress))
+        return folder_unreadable(p.path, read);
+    unread_folders unread;
+    const bool whole = read_whole_tree(tree, p, run, walk, filter, own, unread);
+    skipped.insert(skipped.end(), unread.begin(), unread.end());
+    failures += static_cast<int>(unread.size());
+    if (!whole) {
+        ++failures;
+        report_skipped(run, p.path, build_source_unreadable);
+    }
+    place.folder = p.path;
+    return run.cancelled() ? build_cancelled : build_ok;
+}
+
+build_result write_single_listing(kkfile_tree& tree, const listing_parameters& p, const build_watcher& watch,
+                                  row_lookups& lookups, std::vector<std::string>& skipped) {
+    const build_run run{watch, skipped, lookups};
+    listing_template tpl(p, false);
+    return finish_single_listing(tree, p, run, tpl);
+}
 
 build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
     build_outcome read;

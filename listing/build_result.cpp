@@ -61,6 +61,11 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_remote_failed: message = "Can't list the remote source: nothing was listed."; break;
+    case build_sources_per_folder:
+        message = "Several sources are listed in one output file or a site, not one listing per folder.";
+        break;
+    case build_sources_refused: message = "The sources cannot be listed together: nothing was listed."; break;
+    case build_sources_checksum: message = "Digests are taken of one source at a time."; break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

@@ -32,6 +32,10 @@ enum build_result : int {
     build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
     build_list_per_folder = 370,    // a file list asked to be listed one file per folder
     build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
+    // several sources in one listing
+    build_sources_per_folder = 470,  // asked for a listing in every folder: a merged tree has no folder of its own
+    build_sources_refused = 480,     // the sources or labels given cannot make the top-level folders
+    build_sources_checksum = 490,    // digests asked of several sources at once
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
@@ -55,6 +59,10 @@ struct build_outcome {
     std::uint64_t damaged_at = 0;     // build_archive_damaged: the byte of the archive where that showed
     std::uint64_t memory_needed = 0;  // build_decoder_memory: what the data asked for; 0 when not told
     std::uint64_t lines_skipped = 0;  // a file list's bad lines left out (with skipping asked for)
+    // A listing of several sources that one of them stopped: that source as
+    // given and its kind (path and the code say what went wrong with it).
+    std::string failed_source;
+    source_kind failed_source_kind = source_kind::folder;
 
     bool ok() const { return code == build_ok; }
 };

@@ -140,7 +140,11 @@ public:
         const kkval top_page(site_path.c_str());
         kkval deep_page(site_path.c_str());
         deep_page.concat("\\d\\00\\");
-        if (p.base_url.length() == 0 && p.source == source_kind::folder) {
+        if (p.sources.size() > 1) {
+            // several sources: each linked from its own place (file_link_base)
+            top_page_ = top_page;
+            deep_page_ = deep_page;
+        } else if (p.base_url.length() == 0 && p.source == source_kind::folder) {
             top_base_ = link_base_from(top_page, p.path, p.links);
             deep_base_ = link_base_from(deep_page, p.path, p.links);
         } else if (p.base_url.length() == 0 && p.source == source_kind::file_list) {
@@ -324,7 +328,15 @@ private:
         const std::vector<kkval> below(folder.trail.begin() + 1, folder.trail.end());
         if (p_.base_url.length() > 0) return link_base_at_url(p_.base_url, below, p_.links);
         kkval base(top_page ? top_base_ : deep_base_);
-        for (const kkval& name : below) {
+        auto from = below.begin();
+        if (p_.sources.size() > 1 && from != below.end()) {
+            // a merged site: the first name is a source's label
+            const auto place = p_.source_places.find(std::string(from->view()));
+            if (place != p_.source_places.end())
+                base = links_on_page(place->second, top_page ? top_page_ : deep_page_, p_.links).entries;
+            ++from;
+        }
+        for (const kkval& name : std::vector<kkval>(from, below.end())) {
             append_link_name(base, name.view(), p_.links);
             base.concat("/");
         }
@@ -382,6 +394,7 @@ private:
     site_record& record_;
     std::vector<std::string>& skipped_;
     kkval top_base_ = kkval(""), deep_base_ = kkval("");
+    kkval top_page_ = kkval(""), deep_page_ = kkval("");
     int failures_ = 0;
 
 public:
@@ -433,7 +446,8 @@ kkval absolute_of(const kkval& path) {
 build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const build_watcher& watch,
                         row_lookups& lookups, std::vector<std::string>& skipped, build_outcome& failure) {
     const kkval site_kk = absolute_of(p.site_folder);
-    if (p.source == source_kind::archive && !is_remote_source(p.path)) p.path = absolute_of(p.path);
+    const bool merged = p.sources.size() > 1;
+    if (p.source == source_kind::archive && !merged && !is_remote_source(p.path)) p.path = absolute_of(p.path);
     std::string site_path = path_text(site_kk);
     while (site_path.size() > 1 && site_path.back() == '\\') site_path.pop_back();
     failure.path = native_file_name(site_path);
@@ -447,9 +461,18 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     }
     // (an archive's members are read from the archive alone: its folder may
     // hold the site)
-    if (p.source == source_kind::folder && os::resolved_path(path_text(p.path), source) &&
+    if (!merged && p.source == source_kind::folder && os::resolved_path(path_text(p.path), source) &&
         (within_or_same(source, resolved) || within_or_same(resolved, source)))
         return failure.code = build_site_overlaps;
+    for (const auto& place : p.source_places) {
+        // every folder among several sources, each as the one source would be
+        if (place.second.folder.length() == 0 || place.second.file_name.length() > 0) continue;
+        if (os::resolved_path(path_text(place.second.folder), source) &&
+            (within_or_same(source, resolved) || within_or_same(resolved, source))) {
+            failure.failed_source = native_file_name(place.second.folder.text());
+            return failure.code = build_site_overlaps;
+        }
+    }
 
     os::create_directory(site_path);
     const os::folder_handle site = os::open_folder(site_path);
@@ -483,11 +506,12 @@ build_result build_site(listing_parameters& p, kkfile_tree& archive_tree, const 
     writer.search_ = std::make_unique<site_search_index>(site_path, text_of(p.data_folder));
 #endif
     site_folder top;
-    top.trail.push_back(listed_name_of(p.path));
+    // several sources: the site's top is named by its own folder
+    top.trail.push_back(listed_name_of(merged ? site_kk : p.path));
     top.path = p.path;
     if (top.path.length() == 0 || top.path.text()[top.path.length() - 1] != '\\') top.path.concat("\\");
     bool whole;
-    if (p.source != source_kind::folder) {
+    if (p.source != source_kind::folder || merged) {
         tree_source source(archive_tree);
         whole = writer.walk(source, top);
     } else {

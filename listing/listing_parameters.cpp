@@ -59,6 +59,11 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.s3_endpoint = text_of(project.s3_endpoint);
     p.s3_path_style = int_of(project.s3_path_style) != 0;
     p.remote_connections = int_of(project.remote_connections);
+    if (project.more_sources.length() > 0) {
+        const source_spec first{p.source, "", text_of(project.path)};
+        if (!parse_more_sources(text_of(project.more_sources), first, p.sources, p.sources_refused))
+            p.sources.clear();
+    }
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

@@ -8,6 +8,7 @@
 #include "files/stream_decoder.h"
 #include "listing/folder_totals.h"
 #include "listing/listing_choices.h"
+#include "listing/merged_sources.h"
 
 #include <cstdint>
 
@@ -136,6 +137,21 @@ struct listing_parameters {
     std::string s3_endpoint;
     bool s3_path_style = false;
     int remote_connections = 8;
+    // Several sources in one listing (merged_sources.h): every source, the
+    // first being source and path, each a top-level folder of the tree;
+    // empty for one source. A more_sources text that could not be read
+    // leaves why in sources_refused, and the build refuses it.
+    std::vector<source_spec> sources;
+    std::string sources_refused;
+    // A merged listing: for each top-level folder (one per source), what
+    // its entries' links start with and the folder's own link, encoded as
+    // links are; and its name and path as the page shows them (the labels,
+    // the sources' paths). Null, empty: one source.
+    const std::unordered_map<const kkfile_node*, source_links>* source_links_of = nullptr;
+    kkval merged_name = kkval("");
+    kkval merged_path = kkval("");
+    // A merged site: by label, where each source's entries are linked.
+    std::unordered_map<std::string, source_place> source_places;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

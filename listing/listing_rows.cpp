@@ -329,6 +329,12 @@ kkval listing_rows::icon_styles() const {
 // folder's own name on a per-folder page) and its path as the system
 // writes it.
 void listing_rows::describe_listed(kkval& name, kkval& path) const {
+    if (p_.merged_name.length() > 0) {
+        // several sources: their labels, and their paths
+        name = p_.merged_name;
+        path = p_.merged_path;
+        return;
+    }
     kkval whole(p_.path);
     whole.replace("/", "\\");
     int n = whole.length();
@@ -575,6 +581,13 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     path_parent_ = parent;
     std::vector<const kkfile_node*> chain;
     for (const kkfile_node* a = parent; a; a = a->parent()) chain.push_back(a);
+    // a merged listing's source links its entries from its own place: the
+    // path below its top-level folder
+    const source_links* source = nullptr;
+    if (p_.source_links_of && !chain.empty()) {
+        const auto found = p_.source_links_of->find(chain.back());
+        if (found != p_.source_links_of->end()) source = &found->second;
+    }
     rel_path_ = "";
     for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
         append(rel_path_.bytes(), (*it)->name);
@@ -582,11 +595,19 @@ void listing_rows::relative_path(const kkfile_node& n) const {
     }
     rel_path_html_ = "";
     append_html_escaped(rel_path_, rel_path_html_);
-    rel_path_link_.set_text(p_.link_base);
+    rel_path_link_.set_text(source ? source->entries : p_.link_base);
+    kkval below("");
+    if (source) {
+        for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it) {
+            append(below.bytes(), (*it)->name);
+            below.concat("/");
+        }
+    }
+    const kkval& linked = source ? below : rel_path_;
     if (p_.links == link_encoding::html) {
-        append_html_escaped(rel_path_, rel_path_link_);
+        append_html_escaped(linked, rel_path_link_);
     } else {
-        append_link_encoded(rel_path_, rel_path_link_);
+        append_link_encoded(linked, rel_path_link_);
     }
 }
 
@@ -599,6 +620,13 @@ void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
         const auto page = p_.site->subfolder_pages.find(&n);
         if (page != p_.site->subfolder_pages.end()) {
             append(out, page->second);
+            return;
+        }
+    }
+    if (p_.source_links_of && !n.parent()) {
+        const auto source = p_.source_links_of->find(&n);
+        if (source != p_.source_links_of->end()) {
+            append(out, source->second.self);
             return;
         }
     }

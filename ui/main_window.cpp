@@ -215,6 +215,15 @@ void main_window::on_select_source() {
     if (folder_dialog.Browse()) source_path_edit.set_text(folder_dialog.path.text());
 }
 
+// Adds a chosen folder as a line of more sources.
+void main_window::on_add_source() {
+    if (!folder_dialog.Browse()) return;
+    std::string lines = more_sources_memo.text();
+    // a memo may keep CR LF line ends
+    if (!lines.empty() && lines.back() != '\n') lines += lines.find("\r\n") != std::string::npos ? "\r\n" : "\n";
+    more_sources_memo.set_text((lines + folder_dialog.path.text()).c_str());
+}
+
 void main_window::on_select_output_file() {
     kkval source(source_path_edit.text().c_str());
     file_dialog.filters = output_file_filters;

@@ -60,6 +60,7 @@ public:
     void on_select_source();
     void on_select_output_file();
     void on_select_exclude_file();
+    void on_add_source();
     void on_edit_template();
     void on_date_example();
     void on_local_image_folder();
@@ -104,6 +105,13 @@ public:
     forms::edit output_file_edit;
     forms::push_button save_as_button;
     forms::label view_output_link;
+    // Sources listed with the one above in one listing, one a line
+    // (SOURCE or LABEL=SOURCE); the first source's label, which the window
+    // does not show, is kept as read.
+    forms::group_box more_sources_group;
+    forms::memo more_sources_memo;
+    forms::push_button add_source_button;
+    std::string first_source_label;
 
     // "File Filter"
     forms::group_box file_filter_group;

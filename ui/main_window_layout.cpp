@@ -73,6 +73,10 @@ void main_window::CreateControls() {
     view_output_link.create(output_file_group, "view_output_link", "View generated output file", {12, 52, 200, 17},
                             style::link);
     view_output_link.set_enabled(false);
+    more_sources_group.create(source_page, "more_sources_group",
+                              "More sources.  One listing of them all, each a top-level folder.", {0, 256, group_width, 126});
+    more_sources_memo.create(more_sources_group, "more_sources_memo", "", {12, 22, 420, 94});
+    add_source_button.create(more_sources_group, "add_source_button", "Add folder...", {440, 20, 100, 25});
 
     // "File Filter"
     file_filter_group.create(filter_page, "file_filter_group",
@@ -233,6 +237,7 @@ void main_window::ConnectHandlers() {
     select_source_button.on_click([this] { on_select_source(); });
     save_as_button.on_click([this] { on_select_output_file(); });
     select_exclude_button.on_click([this] { on_select_exclude_file(); });
+    add_source_button.on_click([this] { on_add_source(); });
     edit_template_button.on_click([this] { on_edit_template(); });
     date_example_button.on_click([this] { on_date_example(); });
     local_image_folder_button.on_click([this] { on_local_image_folder(); });

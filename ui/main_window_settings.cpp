@@ -3,6 +3,7 @@
 #include "ui/main_window.h"
 #include "listing/auto_size.h"
 #include "listing/listing_choices.h"
+#include "listing/merged_sources.h"
 #include "ui/picker_time.h"
 
 namespace brevano {
@@ -47,6 +48,12 @@ kkval main_window::SelectedTemplateFile() {
 void main_window::ControlsToSettings(listing_settings& r) {
     r.source = source_kind_archive.checked() ? 1 : source_kind_list.checked() ? 2 : 0;
     r.path = text_of(source_path_edit);
+    {
+        std::vector<source_spec> sources{source_spec{source_kind_of(r.source.as_int()), first_source_label,
+                                                     std::string(r.path.text())}};
+        for (source_spec& s : sources_of_lines(more_sources_memo.text())) sources.push_back(std::move(s));
+        r.more_sources = more_sources_text(sources).c_str();
+    }
     r.save = text_of(output_file_edit);
     r.mask = text_of(file_include_combo);
     r.skip_files = text_of(file_skip_edit);
@@ -98,6 +105,15 @@ void main_window::SettingsToControls(const listing_settings& r) {
     source_kind_list.set_checked(kind == source_kind::file_list);
     source_kind_folder.set_checked(kind == source_kind::folder);
     source_path_edit.set_text(r.path.text());
+    {
+        // sources that cannot be read back are shown as the settings hold them
+        std::vector<source_spec> sources;
+        std::string why;
+        const source_spec first{kind, "", std::string(r.path.text())};
+        const bool read = parse_more_sources(std::string(r.more_sources.text()), first, sources, why);
+        first_source_label = read ? sources[0].label : "";
+        more_sources_memo.set_text(read ? source_lines_of(sources).c_str() : r.more_sources.text());
+    }
     output_file_edit.set_text(r.save.text());
     file_include_combo.set_text(r.mask.text());
     file_skip_edit.set_text(r.skip_files.text());

@@ -146,8 +146,24 @@ TEST_F(CommandLineOptions, CommandLines) {
         {{"-q", "-o-", "-s", "list.txt", "--exclude=*.txt", "src"}, "c.jpg;", "", 0, ""},
         {{"-o", "-", "-s", "list", "--sort=name", "--reverse", "src"}, "c.jpg;a b.txt;", "", 0, ""},
         {{"-r", "-s", "list"}, "", "kbrv20: no folder or archive named\n" + hint, 2, ""},
-        {{"-o", "out.html", "src", "{tmp}"}, "",
-         "kbrv20: more than one source: 'src' and '{tmp}'\n" + hint, 2, ""},
+        // several sources make one listing; a label names the source after it
+        {{"-q", "-o", "out.html", "-s", "list", "src", "--label", "again", "src"}, "", "", 0,
+         "a b.txt;c.jpg;a b.txt;c.jpg;"},
+        {{"-o", "out.html", "src", "--label", "x"}, "",
+         "kbrv20: '--label x' names no source: give it before the source it names\n" + hint, 2, ""},
+        {{"--label", "a/b", "src"}, "",
+         "kbrv20: invalid argument 'a/b' for '--label': a label names one folder: no '/' or '\\' in 'a/b'\n" +
+             hint,
+         2, ""},
+        {{"-s", "list", "-o", "out.html", "src", "gone.zip"}, "Brevano 2.1\nCan't decompress zip file.\n",
+         "kbrv20: cannot read zip archive '{tmp}{/}gone.zip': No such file or directory; nothing was written: "
+         "every source of a listing of several is read whole first\n",
+         1, ""},
+        {{"-r", "-s", "list", "-o", "out.html", "src", "src"},
+         "Brevano 2.1\nSeveral sources are listed in one output file or a site, not one listing per folder.\n",
+         "kbrv20: will not write a listing per folder of several sources, the first 'src': they are listed in one "
+         "file (--one-file) or a site (--site OUTDIR)\n",
+         1, ""},
         {{"--outptu=x", "src"}, "",
          "kbrv20: unrecognized option '--outptu'; did you mean '--output'?\n" + hint, 2, ""},
         {{"-s", "fancy", "src"}, "",

@@ -86,10 +86,15 @@ TEST_F(FileListSource, SettingsFileKeepsTheListAndItsForm) {
     EXPECT_NE(wrong.err.find("line 1:"), std::string::npos) << wrong.err;
 }
 
-TEST_F(FileListSource, ListAndFolderSourceTogetherAreRefused) {
-    const program_result r = run({"--from-list", "list.json", "src"});
-    EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find("more than one source"), std::string::npos) << r.err;
+// A list among other sources is one of the top-level folders, named by its
+// label (or its file name); its entries keep their paths as links.
+TEST_F(FileListSource, ListAndFolderSourceTogetherMakeOneListing) {
+    const program_result r =
+        run({"-q", "-s", "links", "--label", "Cloud", "--from-list", "list.json", "src", "-o", "-"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    for (const char* row : {"\"Cloud/docs/a b.txt\"|\"a b.txt\"|12|", "|docs/a%20b.txt\n", "\"src/a b.txt\"|",
+                            "|src/a%20b.txt\n", "\"Cloud\"|\"Cloud\"||"})
+        EXPECT_NE(r.out.find(row), std::string::npos) << row << " in\n" << r.out;
 }
 
 }  // namespace

@@ -156,6 +156,37 @@ TEST_F(ListingLinks, ArchiveListingInAnotherFolderLinksBesideTheArchive) {
     }
 }
 
+// Several sources in one page: each top-level folder's entries lead into
+// their own source (two folders of one name, an archive unpacked beside
+// itself), and so do a merged site's pages.
+TEST_F(ListingLinks, MergedListingLinksIntoEachSource) {
+    for (const char* file : fixture_files) make_file(tmp.path() / "other" / "src" / file, 5);
+    std::vector<member> members;
+    for (const char* file : fixture_files) members.push_back({std::string("unpacked/") + file, "12345"});
+    ASSERT_TRUE(write_zip(tmp / "unpacked.zip", members));
+    for (const char* file : fixture_files) make_file(tmp.path() / "unpacked" / file, 5);
+    for (const char* style : html_styles) {
+        const std::string page = std::string("out/merged-") + style + ".html";
+        program_result r = run({"-s", style, "-q", "-o", page, "src", "other/src", "--label", "Zip", "unpacked.zip"});
+        ASSERT_EQ(r.status, 0) << style << r.err;
+        const std::string text = read_text(tmp / page);
+        EXPECT_NE(text.find("src (2)"), std::string::npos) << style;
+        expect_sound(check_page(tmp.path() / page), std::string("merged, ") + style);
+    }
+    ASSERT_EQ(run({"-q", "--site", "out/site", "src", "other/src", "unpacked.zip"}).status, 0);
+    int pages = 0, links = 0;
+    for (const auto& e : fs::recursive_directory_iterator(tmp.path() / "out" / "site")) {
+        if (e.path().extension() != ".html") continue;
+        // an empty folder's page has no rows, so no icons: only its links count
+        const page_check check = check_page(e.path());
+        for (const std::string& fault : check.faults) ADD_FAILURE() << e.path().filename() << ": " << fault;
+        links += check.links;
+        ++pages;
+    }
+    EXPECT_GE(pages, 9);  // the top, and each source's folders
+    EXPECT_GE(links, 3 * 8);  // at least each source's files
+}
+
 // Standard output: the page is taken to be read in the current folder.
 TEST_F(ListingLinks, ListingOnStandardOutputLinksFromTheCurrentFolder) {
     program_result r = run({"-r", "--one-file", "-o", "-", "src"});

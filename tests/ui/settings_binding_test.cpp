@@ -77,6 +77,8 @@ TEST_F(WindowTest, ShowsEverySettingInItsControl) {
         {"hide_junk", &p::hide_junk, "", "hide_junk_check", "[ ]"},
         {"use_gitignore", &p::use_gitignore, 1, "use_gitignore_check", "[x]"},
         {"exclude_from", &p::exclude_from, "../ignores.txt", "exclude_from_edit", "../ignores.txt"},
+        {"more_sources", &p::more_sources, "label\tFirst\nfolder\tTwo\t/srv/b\nlist\t\t/lists/l.json",
+         "more_sources_memo", "Two=/srv/b\n/lists/l.json\n"},
         {"checksum", &p::checksum, "sha1", "checksum_sha1", "[x]"},
         {"checksum", &p::checksum, "sha1", "checksum_none", "[ ]"},
         {"checksum", &p::checksum, "", "checksum_none", "[x]"},
@@ -187,6 +189,10 @@ TEST_F(WindowTest, StoresEverySettingFromItsControl) {
         // an untouched switch leaves the key out of the file, as before
         {"use_gitignore", &p::use_gitignore, "click:recursive_check", ""},
         {"exclude_from", &p::exclude_from, "type:exclude_from_edit=ignores.txt", "ignores.txt"},
+        // each line a source, its kind from what it names; a label before "="
+        {"more_sources", &p::more_sources, "type:more_sources_memo=Photos=s3://bucket/p\r\n\r\nhttps://h/r.zip\n",
+         "archive\tPhotos\ts3://bucket/p\narchive\t\thttps://h/r.zip"},
+        {"more_sources", &p::more_sources, "type:more_sources_memo=", ""},
         {"checksum", &p::checksum, "click:checksum_sha256", "sha256"},
         {"checksum", &p::checksum, "click:checksum_md5", "md5"},
         {"checksum", &p::checksum, "click:checksum_md5,click:checksum_none", ""},
@@ -259,6 +265,18 @@ TEST_F(WindowTest, SettingsFileRoundTrip) {
     EXPECT_TRUE(enabled("subfolders_in_one_file"));
     EXPECT_TRUE(checked("order_size"));
     EXPECT_EQ(caption(), "mine.txt - Brevano 2.1");
+
+    // more sources, and the first's label that the window does not show, come back as saved
+    listing_settings merged;
+    ASSERT_TRUE(merged.load_file(kkval(file.c_str())));
+    merged.more_sources = "label\tFirst\narchive\tOld\thttps://h/old.zip";
+    ASSERT_TRUE(merged.save_file(kkval(file.c_str())));
+    kit.answer_file(file);
+    click("open_settings_tool");
+    EXPECT_EQ(text("more_sources_memo"), "Old=https://h/old.zip\n");
+    listing_settings shown;
+    window->ControlsToSettings(shown);
+    EXPECT_STREQ(shown.more_sources.text(), "label\tFirst\narchive\tOld\thttps://h/old.zip");
 }
 
 TEST_F(WindowTest, AFormatWithoutTemplateIsSavedEmpty) {
