@@ -19,6 +19,8 @@ download,tree,search,treemap,gallery]
 thread until the load event and the events that took most of it by themselves (parsing, script, layout, canvas),
 which says where the time goes even when a busy machine stretches the wall-clock times.
 Goal: each style <= 3 s to its load event and <= 300 MB; the map of sizes (treemap) <= 1 s.
+The map of sizes reads its rows and draws after the page's first paint: its "answers" column is when the map
+is drawn.
 """
 
 import collections

@@ -108,6 +108,9 @@ TEST(Styles, HtmlStylesWriteNamesOnlyEscapedAndTextShowsThemRaw) {
         EXPECT_NE(output.find("a&lt;b &quot;c&quot; &amp; d"), std::string::npos) << style;
         EXPECT_EQ(output.find("a<b"), std::string::npos) << style;
         EXPECT_EQ(output.find("<x>"), std::string::npos) << style;
+        // the map of sizes makes its files' links in the browser, from its
+        // first file's link (the browser check follows them)
+        if (std::string(style) == "treemap.txt") continue;
         EXPECT_NE(output.find("href=\"x%20y/a%3Cb%20%22c%22%20%26%20d.%3Cx%3E\""), std::string::npos) << style;
     }
 }
