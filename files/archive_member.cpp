@@ -23,7 +23,10 @@ std::size_t tidy_member_path(char* path, std::size_t length) {
 }
 
 kkfile_node* attach_member(kkfile_tree& tree, const archive_member& m, dated_folders& dated) {
-    kkfile_node* node = tree.make_node(m.path);
+    // placing reads the path where it lies (no NUL needed there) and keeps
+    // the name alone, not the whole path
+    kkfile_node* node = tree.make_node();
+    node->name.point_to(m.path.data(), m.path.size());
     node->is_folder = m.is_folder ? 1 : 0;
     node->size = m.is_folder ? 0 : m.size;
     node->time = m.time;

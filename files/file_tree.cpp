@@ -241,7 +241,8 @@ kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t fo
         append(folder, parent);
         parent = folder;
     }
-    if (start > 0) node->name.erase_prefix(static_cast<int>(start));
+    // a listing of many members holds their names alone
+    tree.set_name(*node, name.substr(start));
     if (node->is_folder) {
         // a folder met before, as the folder of an earlier member or as an
         // entry of its own: one node stands for it

@@ -202,6 +202,8 @@ void attach_by_path(kkfile_tree& tree, kkfile_node* node);
 // its whole path with its own name alone. A folder node whose folder is
 // there already (made for an earlier member, or a second entry of it) is
 // freed and that folder answered; otherwise node itself. The tree takes node.
+// The path may lie in bytes the tree does not keep (only while placing): the
+// tree keeps the name the node ends with, never the whole path.
 kkfile_node* place_by_path(kkfile_tree& tree, kkfile_node* node, std::int32_t folder_time,
                            char separator = '\\');
 

@@ -107,6 +107,8 @@ public:
 private:
     void work() {
         os::http_connection connection;
+        // one page's bytes at a time, the room kept from page to page
+        std::string body;
         for (;;) {
             std::string prefix;
             {
@@ -117,7 +119,7 @@ private:
                 waiting_.pop_front();
                 ++busy_;
             }
-            std::string cause = list_prefix(connection, prefix);
+            std::string cause = list_prefix(connection, prefix, body);
             std::lock_guard<std::mutex> lock(mutex_);
             --busy_;
             if (!cause.empty() && failure_.empty()) failure_ = std::move(cause);
@@ -178,8 +180,8 @@ private:
         }
     }
 
-    std::string list_prefix(os::http_connection& connection, const std::string& prefix) {
-        std::string token, body, why, greatest;
+    std::string list_prefix(os::http_connection& connection, const std::string& prefix, std::string& body) {
+        std::string token, why, greatest;
         std::set<std::string> tokens_seen;
         for (;;) {
             std::string cause = fetch_page(connection, page_url(prefix, token), body);

@@ -154,6 +154,11 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     local_times_ = p.dates == date_zone::local;
     std::uint64_t total_size = 0;
     std::int32_t counter = 0;
+    // one row per node: sized at once, a growing array would hold its old
+    // and new copies at the peak of a large listing
+    std::size_t nodes = 0;
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) ++nodes;
+    rows_.reserve(nodes);
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
         row r{n, 0, 0, -1};
         if (!is_end_marker(*n)) {
