@@ -1,13 +1,20 @@
 #!/usr/bin/env bash
 # Times kbrv20 against the usual tools on one large tree: 100,000 files in
 # 1,000 folders (names with blanks, several extensions, 0 to 3,000 bytes) and
-# its zip and tar.gz, with the default style (download.txt). Every command
-# runs once per round, the rounds interleaved, and the median of the rounds
-# counts, so that the ratios compare like with like on a busy machine:
-#   one listing file for the whole tree   vs  tree -H . -s -D -o FILE
+# its zip and tar.gz, with the default style (download.txt), and on
+# /usr/share as it is. Every command runs once per round, the rounds
+# interleaved, and the median of the rounds counts, so that the ratios
+# compare like with like on a busy machine:
+#   one listing file for the whole tree   vs  tree -H . -s -D, to a file (-o FILE) and to /dev/null
+#   the same with the mask file*          vs  the listing with the mask *, and vs tree
 #   one listing file per folder           vs  the one-file listing
-#   the zip listing                       vs  unzip -l
-#   the tar.gz listing                    vs  tar tzvf
+#   the zip listing                       vs  unzip -l, to a file and to /dev/null
+#   the tar.gz listing                    vs  tar tzvf, to a file and to /dev/null
+#   /usr/share in one file                vs  tree -H . -s -D there, to a file and to /dev/null
+#   find -printf '%p %s %T@\n' (the floor of a walk that stats every entry)  vs  tree -H, to /dev/null
+# The CPU time is user + system time of the whole process (every thread), as
+# GNU time reports it; "cpu x" is the ratio the goals are set in, "wall x"
+# counts a second core too.
 # The tar.gz listing runs with its own temporary folder, watched for files.
 # With --growth, lists trees of 10,000, 100,000 and 1,000,000 empty files
 # instead (each tree made, listed the given number of rounds, and deleted):
@@ -16,7 +23,8 @@
 # relative terms (a fixed cost of start-up plus a cost per file), in percent
 # of its value.
 # Needs the built program (cmake --build build) and, from Debian, the packages
-# tree, zip, unzip, tar, gzip, time (GNU time) and perl. Times are in seconds.
+# tree, zip, unzip, tar, gzip, findutils, time (GNU time) and perl. Times are
+# in seconds. SHARE=folder lists another folder than /usr/share (SHARE= none).
 # Usage: bench/listing_vs_peers.sh [--growth] [dist folder, default build/dist] [rounds, default 5]
 set -euo pipefail
 growth=0
@@ -24,7 +32,7 @@ if [ "${1:-}" = "--growth" ]; then growth=1; shift; fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(cd "${1:-$root/build/dist}" && pwd)
 rounds=${2:-5}
-for tool in tree zip unzip tar gzip perl /usr/bin/time; do
+for tool in tree zip unzip tar gzip find perl /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install it)" >&2; exit 2; }
 done
 [ -x "$dist/kbrv20" ] || { echo "missing: $dist/kbrv20 (build first)" >&2; exit 2; }
@@ -32,20 +40,27 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-settings() {  # file, source kind, path, save, one file
+settings() {  # file, source kind, path, save, one file[, mask]
     cat > "$1" <<SETTINGS
 <source>$2</source><path>$3</path><save>$4</save><format>download.txt</format>
-<mask>*</mask><skip_files>index.html</skip_files><folder_include>*</folder_include>
+<mask>${6:-*}</mask><skip_files>index.html</skip_files><folder_include>*</folder_include>
 <subfolders>1</subfolders><subfolders_in_one_file>$5</subfolders_in_one_file>
 <order_files>1</order_files><date_format>%Y-%m-%d %H:%M</date_format><show_folders>1</show_folders>
 <show_summary>1</show_summary><image_dir>images</image_dir>
 SETTINGS
 }
 
-# One run: "wall cpu peak-MB" of the command, run in folder $1.
+# One run: "wall cpu peak-MB" of the command, run in folder $1, its output
+# going to /dev/null.
 run_once() {
     local dir=$1; shift
-    (cd "$dir" && /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >/dev/null 2>&1) || true
+    run_to /dev/null "$dir" "$@"
+}
+
+# The same with the command's output going to the file $1 (replaced each run).
+run_to() {
+    local out=$1 dir=$2; shift 2
+    (cd "$dir" && /usr/bin/time -f "%e %U %S %M" -o "$work/time" "$@" >"$out" 2>/dev/null) || true
     awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
 }
 
@@ -125,10 +140,14 @@ perl -e '
 (cd "$work" && zip -qr tree.zip tree && tar cf - tree | gzip -c > tree.tar.gz)
 
 settings "$work/one.txt" 0 "$work/tree" "$work/one.html" 1
+settings "$work/mask.txt" 0 "$work/tree" "$work/mask.html" 1 'file*'
 settings "$work/each.txt" 0 "$work/tree" "index.html" 0
 settings "$work/zip.txt" 1 "$work/tree.zip" "$work/zip.html" 1
 settings "$work/targz.txt" 1 "$work/tree.tar.gz" "$work/targz.html" 1
 mkdir "$work/tmp"
+share=${SHARE-/usr/share}
+[ "$share" = none ] && share=
+[ -n "$share" ] && settings "$work/share.txt" 0 "$share" "$work/share.html" 1
 
 # The tar.gz listing, noting the most files its temporary folder held.
 targz_watched() {
@@ -145,16 +164,27 @@ targz_watched() {
     awk '{ printf "%s %.2f %d\n", $1, $2 + $3, $4 / 1024 }' "$work/time"
 }
 
-names=(one tree each zip unzip targz tar)
+names=(one tree treenull mask each zip unzip unzipfile targz tar tarfile find)
+[ -n "$share" ] && names+=(share sharetree sharenull)
 for round in $(seq "$rounds"); do
     echo "round $round of $rounds ..." >&2
     run_once "$dist" ./kbrv20 "$work/one.txt" >> "$work/one.runs"
     run_once "$work/tree" tree -H . -s -D -o "$work/tree.html" >> "$work/tree.runs"
+    run_once "$work/tree" tree -H . -s -D >> "$work/treenull.runs"
+    run_once "$dist" ./kbrv20 "$work/mask.txt" >> "$work/mask.runs"
     run_once "$dist" ./kbrv20 "$work/each.txt" >> "$work/each.runs"
     run_once "$dist" ./kbrv20 "$work/zip.txt" >> "$work/zip.runs"
     run_once "$work" unzip -l tree.zip >> "$work/unzip.runs"
+    run_to "$work/peer.out" "$work" unzip -l tree.zip >> "$work/unzipfile.runs"
     targz_watched >> "$work/targz.runs"
     run_once "$work" tar tzvf tree.tar.gz >> "$work/tar.runs"
+    run_to "$work/peer.out" "$work" tar tzvf tree.tar.gz >> "$work/tarfile.runs"
+    run_once "$work/tree" find . -printf '%p %s %T@\n' >> "$work/find.runs"
+    if [ -n "$share" ]; then
+        run_once "$dist" ./kbrv20 "$work/share.txt" >> "$work/share.runs"
+        run_once "$share" tree -H . -s -D -o "$work/sharetree.html" >> "$work/sharetree.runs"
+        run_once "$share" tree -H . -s -D >> "$work/sharenull.runs"
+    fi
 done
 declare -A wall cpu mem
 for n in "${names[@]}"; do
@@ -171,8 +201,19 @@ row() {  # listing, its key, peer, its key, goal
 echo "median of $rounds interleaved rounds; peak MB is the highest of the rounds"
 printf "%-32s %6s %6s %7s   %-18s %6s %6s %7s %6s %6s %6s\n" listing wall cpu "peak MB" peer wall cpu "peak MB" \
     "wall x" "cpu x" goal
-row "folder, one file (download.txt)" one "tree -H . -s -D" tree "<=0.5"
+row "folder, one file (download.txt)" one "tree -H -o FILE" tree "<=0.5"
+row "folder, one file (download.txt)" one "tree -H >/dev/null" treenull "<=0.5"
+row "folder, one file, mask file*" mask "listing, mask *" one "<=1.03"
+row "folder, one file, mask file*" mask "tree -H -o FILE" tree "<=0.5"
 row "folder, one file per folder" each "one-file listing" one "<=1.0"
-row "zip archive" zip "unzip -l" unzip "<=1.0"
-row "tar.gz archive" targz "tar tzvf" tar "<=1.0"
+row "zip archive" zip "unzip -l >/dev/null" unzip "<=1.0"
+row "zip archive" zip "unzip -l >FILE" unzipfile "<=1.0"
+row "tar.gz archive" targz "tar tzvf >/dev/null" tar "<=1.0"
+row "tar.gz archive" targz "tar tzvf >FILE" tarfile "<=1.0"
+row "find -printf (floor of a walk)" find "tree -H >/dev/null" treenull "-"
+if [ -n "$share" ]; then
+    row "$share, one file" share "tree -H -o FILE" sharetree "<=0.5"
+    row "$share, one file" share "tree -H >/dev/null" sharenull "<=0.5"
+    echo "entries below $share: $(find "$share" 2>/dev/null | wc -l)"
+fi
 echo "files seen in the temporary folder during the tar.gz listing: $(sort -n "$work/tmp-files" | tail -1)"

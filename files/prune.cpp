@@ -14,42 +14,78 @@ namespace brevano {
 namespace {
 
 // A pattern that a wildcard made of "*" and plain characters alone: any
-// name, or one that ends with a given text ("*.txt"), or one name
-// ("index.html"). These are matched here, letter case ignored as the regular
-// expression would in the C locale the program runs in, because a tree of a
-// hundred thousand names would otherwise spend most of its filtering in the
-// expression matcher.
+// name, or one that starts, ends or is made with given texts ("file*",
+// "*.txt", "a*b", "index.html"). These are matched here, letter case ignored
+// as the regular expression would in the C locale the program runs in,
+// because a tree of a hundred thousand names would otherwise spend most of
+// its filtering in the expression matcher.
 struct plain_pattern {
-    enum kind_code { any, suffix, whole, other } kind = other;
-    std::string text;  // of suffix and whole, lower-cased
+    bool plain = false;         // false: the expression matches
+    bool starts_any = false;    // the wildcard starts with "*"
+    bool ends_any = false;      // and ends with one
+    std::vector<std::string> texts;  // between the stars, lower-cased, none empty
 
     explicit plain_pattern(const char* pattern) {
         std::string p(pattern);
         if (p.size() < 2 || p.front() != '^' || p.back() != '$') return;
         p = p.substr(1, p.size() - 2);
-        const bool starts_any = p.compare(0, 2, ".*") == 0;
-        if (starts_any) p.erase(0, 2);
+        std::string text;
+        bool star = false;  // a star seen since the last text
         for (std::size_t i = 0; i < p.size(); ++i) {
             char c = p[i];
+            if (c == '.' && i + 1 < p.size() && p[i + 1] == '*') {
+                if (!text.empty()) texts.push_back(std::move(text));
+                text.clear();
+                if (texts.empty()) starts_any = true;
+                star = true;
+                ++i;
+                continue;
+            }
             if (c == '\\' && i + 1 < p.size() && p[i + 1] == '.') {
-                text += '.';
+                c = '.';
                 ++i;
             } else if (std::strchr(".[]()*+?{}|^$\\", c)) {
                 return;  // more than a plain text
-            } else {
-                text += lower(c);
             }
+            text += lower(c);
+            star = false;
         }
-        kind = !starts_any ? whole : text.empty() ? any : suffix;
+        if (!text.empty() || texts.empty()) texts.push_back(std::move(text));
+        ends_any = star;
+        plain = true;
     }
 
     bool matches(const char* name) const {
-        if (kind == any) return true;
-        const std::size_t n = std::strlen(name);
-        if (n < text.size() || (kind == whole && n != text.size())) return false;
-        const char* tail = name + n - text.size();
+        if (texts.size() == 1 && texts[0].empty()) return starts_any || name[0] == '\0';
+        std::size_t begin = 0, end = std::strlen(name);
+        std::size_t first = 0, last = texts.size();
+        if (!starts_any) {
+            if (!same_at(name, begin, end, texts[0])) return false;
+            begin += texts[0].size();
+            ++first;
+            if (!ends_any && first == last) return begin == end;
+        }
+        if (!ends_any && first < last) {
+            const std::string& tail = texts[last - 1];
+            if (end - begin < tail.size() || !same_at(name, end - tail.size(), end, tail)) return false;
+            end -= tail.size();
+            --last;
+        }
+        // the texts between: each as early as it comes
+        for (std::size_t i = first; i < last; ++i) {
+            const std::string& t = texts[i];
+            while (begin + t.size() <= end && !same_at(name, begin, end, t)) ++begin;
+            if (begin + t.size() > end) return false;
+            begin += t.size();
+        }
+        return true;
+    }
+
+    // Whether text stands at name[at] (before end), case ignored.
+    static bool same_at(const char* name, std::size_t at, std::size_t end, const std::string& text) {
+        if (end - at < text.size()) return false;
         for (std::size_t i = 0; i < text.size(); ++i)
-            if (lower(tail[i]) != text[i]) return false;
+            if (lower(name[at + i]) != text[i]) return false;
         return true;
     }
 
@@ -70,7 +106,7 @@ public:
     bool any_matches(const char* name) const {
         for (std::size_t i = 0; i < compiled_.size(); ++i) {
             const plain_pattern& plain = plain_[i];
-            if (plain.kind != plain_pattern::other ? plain.matches(name) : compiled_[i].matches(name))
+            if (plain.plain ? plain.matches(name) : compiled_[i].matches(name))
                 return true;
         }
         return false;

@@ -11,6 +11,7 @@ struct measure {
     const level_reader& read;
     const std::function<bool()>& stop;
     folder_totals& out;
+    const level_keeper& keep;
     bool whole = true;
 
     // The totals of the walk's current folder, known by path; each level's
@@ -30,6 +31,7 @@ struct measure {
                     totals.add_entry(*n, nullptr);
                 }
             }
+            if (keep) keep(path, level);
         }
         for (const std::string& name : subfolders) {
             if (!whole || stop()) {
@@ -51,8 +53,8 @@ struct measure {
 }  // namespace
 
 bool measure_folders(os::folder_walk& walk, const level_reader& read, const std::function<bool()>& stop,
-                     folder_totals& out) {
-    measure m{walk, read, stop, out};
+                     folder_totals& out, const level_keeper& keep) {
+    measure m{walk, read, stop, out, keep};
     m.folder("");
     return m.whole;
 }

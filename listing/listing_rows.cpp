@@ -185,9 +185,7 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     kkval total("");
     lookups_->number_text(total_size, total);
     single(s_total_size) = total;
-    kkval date;
-    format_time_in_zone(date, p.date_format, now(), local_times_);
-    single(s_date_generated) = date;
+    single(s_date_generated) = lookups_->date_generated();
     describe_listed(single(s_listed_name), single(s_listed_path));
     single(s_listed_name_html) = "";
     append_html_escaped(single(s_listed_name), single(s_listed_name_html));

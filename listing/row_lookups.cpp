@@ -6,6 +6,7 @@
 #include "settings/settings_file.h"
 #include "core/kkhash.h"
 #include "files/number_format.h"
+#include "files/time_utils.h"
 #include "listing/auto_size.h"
 #include "listing/listing_parameters.h"
 #include "shell/content_type.h"
@@ -164,6 +165,14 @@ void row_lookups::append_size_unit(std::uint64_t size, kkchar& out) const {
         return;
     }
     append(out, unit_text_);
+}
+
+const kkval& row_lookups::date_generated() {
+    if (!date_generated_made_) {
+        format_time_in_zone(date_generated_, p_.date_format, now(), p_.dates == date_zone::local);
+        date_generated_made_ = true;
+    }
+    return date_generated_;
 }
 
 }  // namespace brevano

@@ -48,6 +48,10 @@ public:
     void append_size_unit(std::uint64_t size, kkchar& out) const;
     // A count in the user's number format.
     void number_text(std::uint64_t n, kkval& out) const;
+    // The time of the run in the date format and zone of its listings,
+    // taken and formatted once: every listing of a run (one per folder,
+    // say) shows the same time.
+    const kkval& date_generated();
 
 private:
     std::string_view decimal_point() const;
@@ -64,6 +68,8 @@ private:
     kkval unit_text_ = kkval("");
     int divisions_ = 0;
     std::unordered_map<std::uint64_t, kkval> size_texts_;
+    kkval date_generated_;
+    bool date_generated_made_ = false;
 };
 
 }  // namespace brevano

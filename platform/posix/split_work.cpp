@@ -1,7 +1,6 @@
 #include "platform/posix/split_work.h"
 
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -17,13 +16,11 @@ constexpr std::size_t least_to_split = 48;
 // shared counter is not the bottleneck.
 constexpr std::size_t chunk = 16;
 
-// How long the helper keeps looking for the next job before it sleeps. A
-// walk hands over a job per folder, a few hundred microseconds apart: waking
-// a sleeping thread for each cost about as much as the job saved.
-constexpr auto keep_looking = std::chrono::microseconds(300);
-
-// One helper thread for the life of the process, given each job through an
-// atomic slot; it sleeps only when no job came for a while.
+// One helper thread for the life of the process. It sleeps between jobs and
+// is woken for each: a helper that kept looking for the next job, and a
+// caller that kept asking whether the helper was done, spent more processor
+// time spinning than the shared status calls saved whenever the second core
+// was busy with other work, which is when a listing's time counts most.
 class helper {
 public:
     helper() : thread_([this] { serve(); }) {}
@@ -40,48 +37,35 @@ public:
     // helper's call has returned, or at once when the helper had not taken
     // it up by the time the caller's own call returned.
     void run_beside(const std::function<void()>& job) {
-        done_.store(false);
-        job_.store(&job);
-        if (sleeping_.load()) {
+        {
             std::lock_guard<std::mutex> lock(mutex_);
-            wake_.notify_one();
+            job_ = &job;
+            done_ = false;
         }
+        wake_.notify_one();
         job();
+        std::unique_lock<std::mutex> lock(mutex_);
         // All done here while the helper never got to it (a busy machine):
         // take the job back rather than wait for the helper to be scheduled.
-        const std::function<void()>* expected = &job;
-        if (job_.compare_exchange_strong(expected, nullptr)) return;
-        for (int spin = 0; !done_.load(); ++spin) {
-            if (spin > 1000) {
-                std::unique_lock<std::mutex> lock(mutex_);
-                finished_.wait(lock, [this] { return done_.load(); });
-                return;
-            }
-            std::this_thread::yield();
+        if (job_ == &job) {
+            job_ = nullptr;
+            return;
         }
+        finished_.wait(lock, [this] { return done_; });
     }
 
 private:
     void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
         for (;;) {
-            const std::function<void()>* job = nullptr;
-            const auto until = std::chrono::steady_clock::now() + keep_looking;
-            while (std::chrono::steady_clock::now() < until) {
-                if (job_.load() != nullptr && (job = job_.exchange(nullptr)) != nullptr) break;
-            }
-            if (!job) {
-                std::unique_lock<std::mutex> lock(mutex_);
-                sleeping_.store(true);
-                wake_.wait(lock, [this] { return stopping_ || job_.load() != nullptr; });
-                sleeping_.store(false);
-                if (stopping_) return;
-                continue;
-            }
+            wake_.wait(lock, [this] { return stopping_ || job_ != nullptr; });
+            if (stopping_) return;
+            const std::function<void()>* job = job_;
+            job_ = nullptr;
+            lock.unlock();
             (*job)();
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                done_.store(true);
-            }
+            lock.lock();
+            done_ = true;
             finished_.notify_one();
         }
     }
@@ -89,9 +73,8 @@ private:
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable finished_;
-    std::atomic<const std::function<void()>*> job_{nullptr};
-    std::atomic<bool> done_{true};
-    std::atomic<bool> sleeping_{false};
+    const std::function<void()>* job_ = nullptr;
+    bool done_ = true;
     bool stopping_ = false;
     std::thread thread_;
 };

@@ -120,10 +120,12 @@ TEST(Prune, MissingListsRemoveEverything) {
 // keeps exactly the names the expression itself matches.
 TEST(Prune, PlainMasksKeepWhatTheirExpressionsMatch) {
     const char* const masks[] = {"*", "*.txt", "*.TXT", "index.html", "INDEX.*", "a*b", "*.t?t",
-                                 "*\xc3\x89t\xc3\xa9", "*.tar.gz", "x[1].txt", "*."};
+                                 "*\xc3\x89t\xc3\xa9", "*.tar.gz", "x[1].txt", "*.", "file*", "a*b*c", "*a*",
+                                 "a**b", "*b*a", "a*a", "*.*"};
     const char* const names[] = {"a.txt", "A.TXT", "index.html", "Index.HTML", "ab", "axb", ".txt", "txt",
                                  "a.tar.gz", "\xc3\x89t\xc3\xa9", "\xc3\xa9t\xc3\xa9", "x1.txt", "x[1].txt",
-                                 "name.", "b\nc.txt", ""};
+                                 "name.", "b\nc.txt", "", "file 1.txt", "FILE", "fil", "abc", "aXbYc", "acb",
+                                 "aba", "a", "aa", "bab", "ba"};
     for (const char* mask : masks) {
         kkarr patterns;
         split_mask_list(kkval(mask), patterns);
