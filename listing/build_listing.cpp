@@ -4,7 +4,6 @@
 #include <cctype>
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -250,23 +249,6 @@ std::unordered_set<const kkfile_node*> unlisted_subfolders(const kkfile_tree& le
     return unlisted;
 }
 
-// Levels that the measuring walk of a listing per folder read, by their
-// path below the top, kept for the listing walk that follows it: reading
-// every folder twice cost the status call of every entry twice.
-using kept_levels = std::unordered_map<std::string, std::unique_ptr<kkfile_tree>>;
-
-// Moves the level kept for path into level, counting it as read; false when
-// none was kept (the folder is read again).
-bool take_kept_level(kept_levels* kept, const std::string& path, kkfile_tree& level, build_progress* progress) {
-    if (!kept) return false;
-    const auto found = kept->find(path);
-    if (found == kept->end()) return false;
-    level.take_top_level(*found->second, nullptr);
-    kept->erase(found);
-    count_read(progress, level, 1);
-    return true;
-}
-
 // What the walk does with a folder it has read: the folder's node in the
 // tree, and its entries.
 using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfile_tree>& level)>;
@@ -277,7 +259,7 @@ using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfi
 // ends back at the top; false when a folder moved away meanwhile.
 bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build_run& run, os::folder_walk& walk,
                      const tree_filter& filter, const own_files& own, const level_taker& take,
-                     unread_folders& unread, kept_levels* kept = nullptr) {
+                     unread_folders& unread) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at](const kkfile_node* target) {
         for (; at != target; at = at->parent())
@@ -294,9 +276,7 @@ bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build
         }
         at = n;
         auto level = std::make_unique<kkfile_tree>();
-        const std::string path = path_below_top(*n);
-        if (take_kept_level(kept, path, *level, run.watch.progress) ||
-            read_folder_level(walk.current(), path, *level, filter, own, run.watch.progress))
+        if (read_folder_level(walk.current(), path_below_top(*n), *level, filter, own, run.watch.progress))
             take(*n, level);
         else
             note_unread(unread, folder_path(p.path, *n));
@@ -320,7 +300,7 @@ bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, const build
 bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                               os::folder_walk& walk,
                               const tree_filter& filter, const own_files& own, listing_template& tpl,
-                              unread_folders& unread, int& failures, kept_levels& kept) {
+                              unread_folders& unread, int& failures) {
     auto read = [&](const level_put& put) {
         // the listings are written beside this walk: it keeps to its own thread
         const os::unshared_folder_reads alone;
@@ -336,7 +316,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             read.folder = os::duplicate_folder(walk.current());
             put(std::move(read));
         };
-        return walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread, &kept);
+        return walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread);
     };
     listing_outcomes outcomes;
     // one folder's listing at a time: the parameters of the last
@@ -696,7 +676,6 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     // a listing that does not go down into its folders still shows their
     // subtrees' totals: a walk of its own reads below them first
     folder_totals measured;
-    kept_levels kept;
     if (p.subfolders != 1 || per_folder) {
         const level_reader read_level = [&](os::folder_handle folder, const std::string& path, kkfile_tree& level) {
             return read_folder_level(folder, path, level, filter, own, nullptr);
@@ -704,23 +683,14 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         // a walk of its own leaves the listing's walk where it is
         os::folder_walk measuring;
         if (measuring.start(path_text(p.path)))
-            measure_folders(measuring, read_level, [&run] { return run.cancelled(); }, measured,
-                            per_folder ? level_keeper([&kept](const std::string& path, kkfile_tree& level) {
-                                // the top is read again last: its subfolders show
-                                // their times after their listings were written
-                                if (path.empty()) return;
-                                auto& slot = kept[path];
-                                slot = std::make_unique<kkfile_tree>();
-                                slot->take_top_level(level, nullptr);
-                            })
-                                       : level_keeper());
+            measure_folders(measuring, read_level, [&run] { return run.cancelled(); }, measured);
         if (run.cancelled()) return build_cancelled;
         p.measured_totals = &measured;
     }
     int failures = 0;
     unread_folders unread;
     const bool whole = p.subfolders != 1 ? true
-                       : per_folder ? write_subfolder_listings(tree, p, run, walk, filter, own, tpl, unread, failures, kept)
+                       : per_folder ? write_subfolder_listings(tree, p, run, walk, filter, own, tpl, unread, failures)
                                     : read_whole_tree(tree, p, run, walk, filter, own, unread);
     skipped.insert(skipped.begin(), unread.begin(), unread.end());
     failures += static_cast<int>(unread.size());

@@ -11,7 +11,6 @@ struct measure {
     const level_reader& read;
     const std::function<bool()>& stop;
     folder_totals& out;
-    const level_keeper& keep;
     bool whole = true;
 
     // The totals of the walk's current folder, known by path; each level's
@@ -31,7 +30,6 @@ struct measure {
                     totals.add_entry(*n, nullptr);
                 }
             }
-            if (keep) keep(path, level);
         }
         for (const std::string& name : subfolders) {
             if (!whole || stop()) {
@@ -53,8 +51,8 @@ struct measure {
 }  // namespace
 
 bool measure_folders(os::folder_walk& walk, const level_reader& read, const std::function<bool()>& stop,
-                     folder_totals& out, const level_keeper& keep) {
-    measure m{walk, read, stop, out, keep};
+                     folder_totals& out) {
+    measure m{walk, read, stop, out};
     m.folder("");
     return m.whole;
 }

@@ -43,18 +43,12 @@ using folder_totals = std::unordered_map<std::string, subtree_totals>;
 // (as folder_totals keys it).
 using level_reader = std::function<bool(os::folder_handle, const std::string& path, kkfile_tree&)>;
 
-// Given each level read, by its path, once its totals are taken: it may
-// take the level's entries (a listing of every folder that follows the
-// measuring walk, so that no folder is read twice).
-using level_keeper = std::function<void(const std::string& path, kkfile_tree& level)>;
-
 // Measures the walk's current folder and every folder below it that a walk
 // goes into (not through links), reading each level with read, into out. A
 // folder that cannot be entered or read counts with nothing below it. The
 // walk ends where it started; false when a folder moved away meanwhile or
-// stop said so (the totals then are of what was read). Each level read is
-// handed to keep, when given.
+// stop said so (the totals then are of what was read).
 bool measure_folders(os::folder_walk& walk, const level_reader& read, const std::function<bool()>& stop,
-                     folder_totals& out, const level_keeper& keep = {});
+                     folder_totals& out);
 
 }  // namespace brevano
