@@ -59,6 +59,15 @@ std::string blob_of_hex(const std::string& hex) {
     return bytes;
 }
 
+int prepare_run_entries(sqlite3* db, std::int64_t run, sqlite3_stmt*& out) {
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT path, kind, size, modified, device, inode, digest FROM entry"
+                                " WHERE run = ?1 ORDER BY seq",
+                                -1, &out, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(out, 1, run);
+    return rc;
+}
+
 snapshot_database::~snapshot_database() {
     if (handle) sqlite3_close_v2(handle);
 }
