@@ -359,7 +359,8 @@ private:
         s.temp_folder = fs::temp_directory_path(error).u8string();
         s.memory_limit = request_.decoder_memory_limit;
         s.exclude_file = project_.exclude_from.text();
-        s.snapshot_file = project_.snapshot_file.text();
+        // a snapshot file that is the source is named as the source is
+        s.snapshot_file = project_.snapshot_file.length() > 0 ? project_.snapshot_file.text() : s.source_path;
         return s;
     }
 

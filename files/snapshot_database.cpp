@@ -18,11 +18,6 @@ snapshot_failure failure_of_sqlite(int rc) {
     }
 }
 
-std::int32_t big_endian_32(const unsigned char* p) {
-    return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                     (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]});
-}
-
 std::string column_text(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
     if (!text) return {};

@@ -35,8 +35,7 @@ bool is_snapshot_file(const std::string& path) {
         got += n;
     }
     os::close_file(file);
-    return got == static_cast<int>(sizeof header) && std::memcmp(header, sqlite_header_magic, 16) == 0 &&
-           big_endian_32(header + sqlite_header_application_id_offset) == snapshot_application_id;
+    return is_snapshot_header(header, static_cast<std::size_t>(got));
 }
 
 snapshot_entries::snapshot_entries(std::unique_ptr<statement> s) : statement_(std::move(s)) {}

@@ -113,6 +113,23 @@ TEST_F(Snapshot, EachSourceKeepsItsOwnRunInOrder) {
     EXPECT_NE(reader.runs()[1].settings.find("<snapshot_file>s.db</snapshot_file>"), std::string::npos);
 }
 
+TEST_F(Snapshot, SnapshotFileIsListedAsItsSources) {
+    write_text(tmp.path() / "other" / "z.txt", "z");
+    ASSERT_EQ(snap({}).status, 0);
+    const program_result live = run({"-q", "-s", "list", "-r", "--one-file", "-o", "-", "tree"});
+    // one run: its entries at the top, as the listing of its source
+    const program_result kept = run({"-q", "-s", "list", "-o", "-", "s.db"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, live.out);
+    // several: each under a folder named by its label
+    ASSERT_EQ(snap({}, {}, "other").status, 0);
+    const program_result both = run({"-q", "-s", "list", "-o", "-", "s.db"});
+    EXPECT_EQ(both.out, "z.txt;" + live.out);
+    // a file that is no snapshot is not taken for one
+    write_text(tmp.path() / "plain.db", "SQLite format 3");
+    EXPECT_EQ(run({"-q", "-s", "list", "-o", "-", "plain.db"}).status, 2);
+}
+
 TEST_F(Snapshot, KilledRunLeavesThePreviousSnapshotWhole) {
     ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
     const std::vector<std::string> before = run_entries(tmp / "s.db", "tree");
