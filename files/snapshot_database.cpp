@@ -63,6 +63,19 @@ int prepare_run_entries(sqlite3* db, std::int64_t run, sqlite3_stmt*& out) {
     return rc;
 }
 
+snapshot_run run_of_row(sqlite3_stmt* s) {
+    snapshot_run run;
+    run.id = sqlite3_column_int64(s, 0);
+    run.label = column_text(s, 1);
+    run.source = column_text(s, 2);
+    run.time = sqlite3_column_int64(s, 3);
+    run.settings = column_text(s, 4);
+    run.program_version = column_text(s, 5);
+    run.digest_kind = column_text(s, 6);
+    run.entry_count = static_cast<std::uint64_t>(sqlite3_column_int64(s, 7));
+    return run;
+}
+
 snapshot_database::~snapshot_database() {
     if (handle) sqlite3_close_v2(handle);
 }

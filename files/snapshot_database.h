@@ -47,6 +47,11 @@ struct snapshot_entries::statement {
 // The query of the entries of the run with this id, in their order.
 int prepare_run_entries(sqlite3* db, std::int64_t run, sqlite3_stmt*& out);
 
+// The columns of a run, as run_of_row reads them.
+constexpr const char* run_columns =
+    "SELECT id, label, source, time, settings, program_version, digest_kind, entry_count FROM run";
+snapshot_run run_of_row(sqlite3_stmt* s);
+
 snapshot_failure failure_of_sqlite(int rc);
 std::string column_text(sqlite3_stmt* s, int column);
 std::string hex_of_blob(const void* data, int size);

@@ -84,21 +84,9 @@ bool snapshot_reader::open(const std::string& path) {
         return false;
     }
     sqlite3_stmt* s = nullptr;
-    int rc = sqlite3_prepare_v2(db_->handle,
-                                "SELECT id, label, source, time, settings, program_version, digest_kind, entry_count"
-                                " FROM run ORDER BY label",
-                                -1, &s, nullptr);
+    int rc = sqlite3_prepare_v2(db_->handle, (std::string(run_columns) + " ORDER BY label").c_str(), -1, &s, nullptr);
     while (rc == SQLITE_OK && (rc = sqlite3_step(s)) == SQLITE_ROW) {
-        snapshot_run run;
-        run.id = sqlite3_column_int64(s, 0);
-        run.label = column_text(s, 1);
-        run.source = column_text(s, 2);
-        run.time = sqlite3_column_int64(s, 3);
-        run.settings = column_text(s, 4);
-        run.program_version = column_text(s, 5);
-        run.digest_kind = column_text(s, 6);
-        run.entry_count = static_cast<std::uint64_t>(sqlite3_column_int64(s, 7));
-        runs_.push_back(std::move(run));
+        runs_.push_back(run_of_row(s));
         rc = SQLITE_OK;
     }
     sqlite3_finalize(s);

@@ -75,20 +75,11 @@ bool snapshot_writer::previous_run(const std::string& label, snapshot_run& out) 
     state& s = *state_;
     sqlite3_stmt* q = nullptr;
     bool found = false;
-    if (sqlite3_prepare_v2(s.handle,
-                           "SELECT id, label, source, time, settings, program_version, digest_kind, entry_count"
-                           " FROM run WHERE label = ?1",
-                           -1, &q, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(s.handle, (std::string(run_columns) + " WHERE label = ?1").c_str(), -1, &q, nullptr) ==
+            SQLITE_OK &&
         sqlite3_bind_text(q, 1, label.data(), static_cast<int>(label.size()), SQLITE_TRANSIENT) == SQLITE_OK &&
         sqlite3_step(q) == SQLITE_ROW) {
-        out.id = sqlite3_column_int64(q, 0);
-        out.label = column_text(q, 1);
-        out.source = column_text(q, 2);
-        out.time = sqlite3_column_int64(q, 3);
-        out.settings = column_text(q, 4);
-        out.program_version = column_text(q, 5);
-        out.digest_kind = column_text(q, 6);
-        out.entry_count = static_cast<std::uint64_t>(sqlite3_column_int64(q, 7));
+        out = run_of_row(q);
         found = true;
     }
     sqlite3_finalize(q);
