@@ -66,6 +66,14 @@ std::string build_result_text(build_result code, source_kind kind) {
         break;
     case build_sources_refused: message = "The sources cannot be listed together: nothing was listed."; break;
     case build_sources_checksum: message = "Digests are taken of one source at a time."; break;
+    case build_snapshot_unopenable: message = "Can't open the snapshot file: nothing was listed."; break;
+    case build_snapshot_foreign: message = "The snapshot file is not a snapshot: nothing was listed."; break;
+    case build_snapshot_damaged: message = "The snapshot file is damaged: nothing was listed."; break;
+    case build_snapshot_newer: message = "The snapshot file is of a later version: nothing was listed."; break;
+    case build_snapshot_locked: message = "The snapshot file is in use by another run: nothing was listed."; break;
+    case build_snapshot_unwritten:
+        message = "Can't write the snapshot file: it holds what it held before; no listing was written.";
+        break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

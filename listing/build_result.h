@@ -36,6 +36,12 @@ enum build_result : int {
     build_sources_per_folder = 470,  // asked for a listing in every folder: a merged tree has no folder of its own
     build_sources_refused = 480,     // the sources or labels given cannot make the top-level folders
     build_sources_checksum = 490,    // digests asked of several sources at once
+    build_snapshot_unopenable = 400,  // the snapshot file cannot be opened or made
+    build_snapshot_foreign = 405,   // the snapshot file is some other file, or another program's database
+    build_snapshot_damaged = 410,   // the snapshot file is a damaged database
+    build_snapshot_newer = 415,     // the snapshot file was written by a later version
+    build_snapshot_locked = 420,    // another run holds the snapshot file
+    build_snapshot_unwritten = 430,  // writing the snapshot file failed (a full disk): it holds what it held
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry
@@ -63,6 +69,11 @@ struct build_outcome {
     // given and its kind (path and the code say what went wrong with it).
     std::string failed_source;
     source_kind failed_source_kind = source_kind::folder;
+    // With digests and a snapshot: the files read for their digest, and
+    // those whose digest the snapshot gave (unchanged since it was taken).
+    bool digests_counted = false;
+    std::uint64_t digests_read = 0;
+    std::uint64_t digests_reused = 0;
 
     bool ok() const { return code == build_ok; }
 };

@@ -152,6 +152,12 @@ struct listing_parameters {
     kkval merged_path = kkval("");
     // A merged site: by label, where each source's entries are linked.
     std::unordered_map<std::string, source_place> source_places;
+    // The snapshot file the run keeps what it listed in (empty: none), the
+    // run's settings as a settings file, and whether every file is read for
+    // its digest even when the snapshot knows it unchanged.
+    kkval snapshot_file = kkval("");
+    std::string settings_text;
+    bool rehash = false;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

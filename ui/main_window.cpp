@@ -85,6 +85,7 @@ main_window::main_window(forms::application& app, shell_opener opener)
     archive_file_filters = {
         {"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)", "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"}};
     settings_file_filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}};
+    snapshot_file_filters = {{"Snapshot Files (*.db)", "*.db"}, {"All Files (*.*)", "*.*"}};
     list_file_filters = {{"File lists (*.json; *.jsonl; *.ndjson; *.list; *.txt)", "*.json;*.jsonl;*.ndjson;*.list;*.txt"},
                          {"All Files (*.*)", "*.*"}};
 
@@ -239,6 +240,12 @@ void main_window::on_select_output_file() {
 void main_window::on_select_exclude_file() {
     file_dialog.filters = settings_file_filters;
     if (file_dialog.ShowOpen()) exclude_from_edit.set_text(file_dialog.path.text());
+}
+
+void main_window::on_select_snapshot_file() {
+    file_dialog.filters = snapshot_file_filters;
+    // a snapshot file may be new: it is made by the first run
+    if (file_dialog.ShowSave()) snapshot_file_edit.set_text(file_dialog.path.text());
 }
 
 void main_window::on_edit_template() {

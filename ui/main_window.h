@@ -61,6 +61,7 @@ public:
     void on_select_output_file();
     void on_select_exclude_file();
     void on_add_source();
+    void on_select_snapshot_file();
     void on_edit_template();
     void on_date_example();
     void on_local_image_folder();
@@ -80,6 +81,7 @@ public:
     std::vector<forms::file_filter> archive_file_filters;
     std::vector<forms::file_filter> list_file_filters;
     std::vector<forms::file_filter> settings_file_filters;
+    std::vector<forms::file_filter> snapshot_file_filters;
     int progress_ticks = 0;
 
     // Tool bar and progress strip.
@@ -174,6 +176,10 @@ public:
     forms::check_box show_readme_check;
     forms::group_box checksum_group;
     forms::radio_button checksum_none, checksum_sha256, checksum_sha1, checksum_md5;
+    forms::label snapshot_file_label;
+    forms::edit snapshot_file_edit;
+    forms::push_button select_snapshot_button;
+    forms::check_box rehash_check;
 
     // Menu.
     forms::menu_bar menu;

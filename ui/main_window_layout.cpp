@@ -189,12 +189,17 @@ void main_window::CreateControls() {
     show_readme_check.create(readme_group, "show_readme_check", "Show each folder's README above its rows",
                              {12, 22, 400, 17});
     checksum_group.create(format_page, "checksum_group", "File checksums.  A digest per file, and a sums file beside. ",
-                          {0, 334, group_width, 46});
+                          {0, 334, group_width, 76});
     checksum_none.create(checksum_group, "checksum_none", "None", {12, 22, 80, 17});
     checksum_sha256.create(checksum_group, "checksum_sha256", "SHA-256", {100, 22, 90, 17});
     checksum_sha1.create(checksum_group, "checksum_sha1", "SHA-1", {200, 22, 80, 17});
     checksum_md5.create(checksum_group, "checksum_md5", "MD5", {290, 22, 80, 17});
     checksum_none.set_checked(true);
+    // the snapshot keeps what a run listed, and gives unchanged files their digests
+    snapshot_file_label.create(checksum_group, "snapshot_file_label", "Snapshot file:", {12, 51, 90, 17});
+    snapshot_file_edit.create(checksum_group, "snapshot_file_edit", "", {104, 47, 224, 21});
+    select_snapshot_button.create(checksum_group, "select_snapshot_button", "Browse...", {334, 45, 90, 25});
+    rehash_check.create(checksum_group, "rehash_check", "Read all again", {432, 49, 116, 17});
 
     ShowTabPage(0);
 
@@ -238,6 +243,7 @@ void main_window::ConnectHandlers() {
     save_as_button.on_click([this] { on_select_output_file(); });
     select_exclude_button.on_click([this] { on_select_exclude_file(); });
     add_source_button.on_click([this] { on_add_source(); });
+    select_snapshot_button.on_click([this] { on_select_snapshot_file(); });
     edit_template_button.on_click([this] { on_edit_template(); });
     date_example_button.on_click([this] { on_date_example(); });
     local_image_folder_button.on_click([this] { on_local_image_folder(); });

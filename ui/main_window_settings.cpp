@@ -96,6 +96,8 @@ void main_window::ControlsToSettings(listing_settings& r) {
     // with no checksum button checked the value stays as it was
     for (const auto& c : checksum_buttons())
         if (c.button->checked()) r.checksum = c.kind;
+    r.snapshot_file = text_of(snapshot_file_edit);
+    switch_to_settings(rehash_check, r.rehash);
 }
 
 void main_window::SettingsToControls(const listing_settings& r) {
@@ -178,6 +180,8 @@ void main_window::SettingsToControls(const listing_settings& r) {
     exclude_from_edit.set_text(r.exclude_from.text());
     // a kind this build does not know checks none of them
     for (const auto& c : checksum_buttons()) c.button->set_checked(r.checksum.compare(kkval(c.kind)) == 0);
+    snapshot_file_edit.set_text(r.snapshot_file.text());
+    rehash_check.set_checked(r.rehash.as_bool());
 }
 
 std::vector<main_window::checksum_button> main_window::checksum_buttons() {

@@ -76,7 +76,7 @@ TEST(CommandOptions, ParseErrorsAndActions) {
          "unrecognized option '--outptu'; did you mean '--output'?"},
         {{"--frobnicate"}, command_action::usage_error, "unrecognized option '--frobnicate'"},
         {{"--s"}, command_action::usage_error,
-         "option '--s' is ambiguous; possibilities: '--style' '--site' '--sort' '--set' '--settings' "
+         "option '--s' is ambiguous; possibilities: '--style' '--site' '--sort' '--snapshot' '--set' '--settings' "
          "'--save-settings' '--skip-bad-lines'"},
         {{"-z"}, command_action::usage_error, "invalid option -- 'z'"},
         {{"-o"}, command_action::usage_error, "option requires an argument -- 'o'"},

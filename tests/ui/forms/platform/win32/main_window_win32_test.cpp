@@ -224,6 +224,10 @@ const std::map<std::string, std::string> control_table = {
     {"checksum_sha256", "Button | \"SHA-256\" | enabled | unchecked"},
     {"checksum_sha1", "Button | \"SHA-1\" | enabled | unchecked"},
     {"checksum_md5", "Button | \"MD5\" | enabled | unchecked"},
+    {"snapshot_file_label", "Static | \"Snapshot file:\" | enabled"},
+    {"snapshot_file_edit", "Edit | \"\" | enabled"},
+    {"select_snapshot_button", "Button | \"Browse...\" | enabled"},
+    {"rehash_check", "Button | \"Read all again\" | enabled | unchecked"},
 };
 
 BOOL CALLBACK collect(HWND w, LPARAM data) {
