@@ -16,6 +16,7 @@
 #include "core/product.h"
 #include "files/file_io.h"
 #include "files/process_folders.h"
+#include "files/snapshot_reader.h"
 #include "listing/build_listing.h"
 #include "listing/build_progress.h"
 #include "listing/read_remote.h"
@@ -201,7 +202,9 @@ private:
                 print_error("cannot find '" + w + "': " + file_read_failure(w));
                 return exit_build_failed;
             }
-            if (kind == word_kind::other)
+            // the new side of a comparison may be a snapshot file
+            const bool snapshot_side = kind == word_kind::other && comparing() && is_snapshot_file(w);
+            if (kind == word_kind::other && !snapshot_side)
                 return usage_error("'" + w + "' is no folder and no archive (" + known_archive_kinds +
                                    "); a settings file comes with -f (--settings)");
             if (!source_.empty())
@@ -221,6 +224,14 @@ private:
             return usage_error("more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'");
         if (!settings.empty()) settings_file_ = settings[0];
         return go_on;
+    }
+
+    // Whether the command line asks for the changes since a snapshot or
+    // source (--changes).
+    bool comparing() const {
+        for (const setting_change& c : request_.changes)
+            if (c.key == "changes_from") return true;
+        return false;
     }
 
     // Whether the output is the one the options form names itself (no -o,
@@ -326,6 +337,9 @@ private:
             }
             changes_.push_back(c);
         }
+        // a comparison is written through the changes style unless one is named
+        if (comparing() && !changed("format") && settings_file_.empty())
+            changes_.push_back({"format", "changes.txt", option_kind::style});
         return go_on;
     }
 

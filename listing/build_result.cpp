@@ -61,6 +61,13 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_remote_failed: message = "Can't list the remote source: nothing was listed."; break;
+    case build_changes_unreadable: message = "Can't read a side of the comparison: no changes were written."; break;
+    case build_changes_newer_snapshot:
+        message = "A snapshot file of a later version cannot be compared: no changes were written.";
+        break;
+    case build_changes_incomplete:
+        message = "A side of the comparison could not be read whole: no changes were written.";
+        break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

@@ -11,6 +11,7 @@ namespace brevano {
 // with build_result_text; the build itself never shows a message.
 enum build_result : int {
     build_ok = 0,
+    build_tree_taken = 1,           // the tree went to listing_parameters::take_tree; no listing written
     build_source_unreadable = 100,  // folder cannot be entered, or no valid tar data
     build_archive_unreadable = 110,  // a read of a tar or gzip archive failed
     build_output_failed = 200,      // output file cannot be created
@@ -32,6 +33,9 @@ enum build_result : int {
     build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
     build_list_per_folder = 370,    // a file list asked to be listed one file per folder
     build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
+    build_changes_unreadable = 440,  // a side of a comparison: no snapshot, damaged, locked, or unreadable
+    build_changes_newer_snapshot = 450,  // a side of a comparison is a snapshot of a later version
+    build_changes_incomplete = 460,  // a live side of a comparison could not be read whole
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry

@@ -59,6 +59,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.s3_endpoint = text_of(project.s3_endpoint);
     p.s3_path_style = int_of(project.s3_path_style) != 0;
     p.remote_connections = int_of(project.remote_connections);
+    p.changes_from.set_text(project.changes_from);
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

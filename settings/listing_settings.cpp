@@ -46,6 +46,7 @@ const field_key field_keys[] = {
     {"s3_endpoint", &p::s3_endpoint, true},
     {"s3_path_style", &p::s3_path_style, true},
     {"remote_connections", &p::remote_connections, true},
+    {"changes_from", &p::changes_from, true},
 };
 
 }  // namespace
@@ -91,6 +92,7 @@ void listing_settings::reset() {
     s3_endpoint = "";
     s3_path_style = "";       // empty: the bucket in the host name
     remote_connections = "";  // empty: the default (8)
+    changes_from = "";        // empty: a listing, not a comparison
 }
 
 bool listing_settings::load_file(const kkval& file) {

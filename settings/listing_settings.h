@@ -83,6 +83,7 @@ public:
     kkval s3_endpoint;             // an s3:// source's store; empty: AWS_ENDPOINT_URL, the profile's, or AWS
     kkval s3_path_style;           // 1 = the bucket in the path of the store's address, not in its host name
     kkval remote_connections;      // the most requests at once to a remote source
+    kkval changes_from;            // a listing of what changed since this snapshot or source; "" for none
 };
 
 }  // namespace brevano

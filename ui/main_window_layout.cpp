@@ -73,6 +73,14 @@ void main_window::CreateControls() {
     view_output_link.create(output_file_group, "view_output_link", "View generated output file", {12, 52, 200, 17},
                             style::link);
     view_output_link.set_enabled(false);
+    changes_group.create(source_page, "changes_group",
+                         "Changes.  List what changed since a snapshot file or another source.",
+                         {0, 344, group_width, 84});
+    changes_from_edit.create(changes_group, "changes_from_edit", "", {12, 22, 420, 21});
+    select_changes_button.create(changes_group, "select_changes_button", "Compare with...", {440, 20, 100, 25});
+    changes_note_label.create(changes_group, "changes_note_label",
+                              "Empty: a listing of the source. Otherwise the source is compared with this.",
+                              {12, 54, 528, 17});
 
     // "File Filter"
     file_filter_group.create(filter_page, "file_filter_group",
@@ -233,6 +241,7 @@ void main_window::ConnectHandlers() {
     select_source_button.on_click([this] { on_select_source(); });
     save_as_button.on_click([this] { on_select_output_file(); });
     select_exclude_button.on_click([this] { on_select_exclude_file(); });
+    select_changes_button.on_click([this] { on_select_changes_from(); });
     edit_template_button.on_click([this] { on_edit_template(); });
     date_example_button.on_click([this] { on_date_example(); });
     local_image_folder_button.on_click([this] { on_local_image_folder(); });
