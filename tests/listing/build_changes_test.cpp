@@ -15,8 +15,8 @@
 #include "listing/build_listing.h"
 #include "listing/reference_tables.h"
 #include "settings/listing_settings.h"
-#include "support/file_times.h"
-#include "support/temp_folder.h"
+#include "tests/support/file_times.h"
+#include "tests/support/temp_folder.h"
 
 namespace brevano {
 namespace {
@@ -150,7 +150,7 @@ TEST_F(ChangesListing, TwoLiveFoldersWithDigests) {
     project.checksum = "sha256";
     ASSERT_EQ(build(tmp / "old", tmp / "new").code, build_ok);
     EXPECT_EQ(changes(), (std::vector<std::string>{
-                             "removed a.txt", "changed b.txt [\"size\", \"date\"]", "changed became [\"kind\"]",
+                             "removed a.txt", "changed b.txt [\"size\", \"date\", \"digest\"]", "changed became [\"kind\"]",
                              "added became/inner.txt", "added c.txt", "removed dir", "removed dir/x.txt",
                              "renamed renamed.txt from moved.txt [\"date\"]", "changed same size.txt [\"digest\"]"}));
     const std::string text = test::read_text(tmp.path() / "out.json");
@@ -186,13 +186,11 @@ TEST_F(ChangesListing, ASideThatCannotBeReadWritesNothing) {
     tmp.folder("new");
     tmp.write("notes.txt", "no snapshot, no archive");
     tmp.write("other.db", std::string("SQLite format 3\0", 16) + std::string(200, 'x'));
-    std::string damaged(4096, '\0');
-    {
-        write_snapshot(tmp / "ours.db", {{"a", "", {entry("f", entry_kind::file, 1, 1)}}});
-        damaged = tmp.read("ours.db");
-        damaged.replace(200, 3000, std::string(3000, '\x5a'));
-        tmp.write("damaged.db", damaged);
-    }
+    // a snapshot's header with everything after it overwritten
+    write_snapshot(tmp / "ours.db", {{"a", "", {entry("f", entry_kind::file, 1, 1)}}});
+    std::string damaged = tmp.read("ours.db");
+    damaged.replace(100, damaged.size() - 100, std::string(damaged.size() - 100, '\x5a'));
+    tmp.write("damaged.db", damaged);
     write_snapshot(tmp / "later.db", {}, snapshot_schema_version + 1);
     const struct {
         const char* old_side;
@@ -212,6 +210,7 @@ TEST_F(ChangesListing, ASideThatCannotBeReadWritesNothing) {
         EXPECT_NE(o.system_error.find(c.reason), std::string::npos) << o.system_error;
         EXPECT_NE(o.path.find(c.old_side), std::string::npos) << o.path;
         EXPECT_FALSE(test::fs::exists(tmp.path() / "out.json"));
+        test::fs::remove(tmp.path() / "out.json");
     }
 }
 
