@@ -411,7 +411,8 @@ private:
         bool copied = true;
         if (to_stdout_ && temp.length() > 0) {
             // a listing with unread folders is written all the same
-            if (code == build_ok || code == build_folders_unreadable) copied = copy_to_stdout(temp);
+            if (code == build_ok || code == build_folders_unreadable || code == build_changes_without_digests)
+                copied = copy_to_stdout(temp);
             delete_file(temp);
         }
 
@@ -436,7 +437,8 @@ private:
             print_error("the settings name no folder or archive: their path is empty");
         else
             print_error(build_failure_text(outcome, subject()));
-        if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed)
+        if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed ||
+            code == build_changes_without_digests)
             return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;

@@ -77,6 +77,8 @@ const failure_row rows[] = {
     {build_changes_unreadable, for_kind::either, "cannot compare", subject_part::side, "it cannot be read"},
     {build_changes_newer_snapshot, for_kind::either, "cannot compare", subject_part::side,
      "a later version of the program wrote it"},
+    {build_changes_without_digests, for_kind::either, "some files' digests could not be taken below",
+     subject_part::source, "they were compared without them"},
     {build_changes_incomplete, for_kind::either, "will not compare", subject_part::side,
      "it could not be read whole"},
     {build_template_outside, for_kind::either, "will not use template", subject_part::template_file,

@@ -39,6 +39,7 @@ struct change_side {
     std::string named;  // as the user named it
     std::unique_ptr<snapshot_reader> snapshot;
     std::vector<snapshot_entry> live;  // a live source's entries, in the shared order
+    std::vector<std::string> without_digest;  // a live source's files whose digest failed, as reported
     std::vector<side_run> runs;
     // the first failure of a snapshot's stream, found as it is read
     snapshot_failure stream_failure = snapshot_failure::none;
@@ -126,17 +127,24 @@ build_outcome read_live(const listing_parameters& p, const kkval& source, const 
     q.one_file = 1;
     q.site_folder = "";
     std::vector<snapshot_entry>& live = side.live;
-    q.take_tree = [&live](kkfile_tree& tree, const listing_parameters& taken) {
+    std::size_t failed_digests = 0;
+    q.take_tree = [&live, &failed_digests](kkfile_tree& tree, const listing_parameters& taken) {
         entries_of(tree, taken.digests, live);
+        if (taken.digests)
+            for (const auto& [node, digest] : *taken.digests)
+                if (digest_failed(digest.outcome)) ++failed_digests;
         return static_cast<int>(build_tree_taken);
     };
-    // what was not read would show as removed: a side read in part is refused
-    std::vector<std::string> unread;
+    // what was not read would show as removed: a side read in part is
+    // refused; a file without its digest is only compared without it
+    std::vector<std::string> skipped;
     build_watcher walk = watch;
-    walk.folder_skipped = [&unread](const std::string& what) { unread.push_back(what); };
+    walk.folder_skipped = [&skipped](const std::string& what) { skipped.push_back(what); };
     build_outcome read = build_listing(q, walk);
     if (read.code != build_tree_taken) return read;
-    if (!unread.empty()) return failed(build_changes_incomplete, native_file_name(source.text()), unread.front());
+    if (skipped.size() > failed_digests)
+        return failed(build_changes_incomplete, native_file_name(source.text()), skipped.front());
+    side.without_digest = std::move(skipped);
     side_run run;
     run.label = last_part(text_of(source));
     run.source = text_of(source);
@@ -291,7 +299,16 @@ build_outcome build_changes(listing_parameters p, const build_watcher& watch) {
     p.changes_from = "";
     // links lead into the new side when it is a folder on this disk
     const bool live_folder = !is.snapshot;
-    return write_tree_listing(tree, p, live_folder, watch);
+    build_outcome written = write_tree_listing(tree, p, live_folder, watch);
+    bool digests_missing = false;
+    for (const change_side* side : {&was, &is}) {
+        for (const std::string& file : side->without_digest) {
+            if (watch.folder_skipped) watch.folder_skipped(file);
+            digests_missing = true;
+        }
+    }
+    if (written.ok() && digests_missing) written.code = build_changes_without_digests;
+    return written;
 }
 
 }  // namespace brevano

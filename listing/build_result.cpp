@@ -65,6 +65,9 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_changes_newer_snapshot:
         message = "A snapshot file of a later version cannot be compared: no changes were written.";
         break;
+    case build_changes_without_digests:
+        message = "Changes were written, but some files' digests could not be taken: they were compared without.";
+        break;
     case build_changes_incomplete:
         message = "A side of the comparison could not be read whole: no changes were written.";
         break;

@@ -35,6 +35,7 @@ enum build_result : int {
     build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
     build_changes_unreadable = 440,  // a side of a comparison: no snapshot, damaged, locked, or unreadable
     build_changes_newer_snapshot = 450,  // a side of a comparison is a snapshot of a later version
+    build_changes_without_digests = 455,  // changes written, some files' digests not taken (not compared)
     build_changes_incomplete = 460,  // a live side of a comparison could not be read whole
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes

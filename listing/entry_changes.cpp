@@ -22,6 +22,14 @@ std::uint8_t differences(const snapshot_entry& was, const snapshot_entry& is, co
 
 bool has_identity(const snapshot_entry& e) { return e.device != 0 || e.inode != 0; }
 
+// Whether two entries of one identity are one file moved: a system hands a
+// removed file's number to the next file made, so a new file would pass
+// for the old one renamed. A rename keeps the date; a file made anew has
+// its own.
+bool same_file(const snapshot_entry& was, const snapshot_entry& is) {
+    return was.kind == is.kind && was.modified == is.modified;
+}
+
 // A file whose content can say it is another file moved: an empty file
 // says nothing, every empty file has the same digest.
 bool pairs_by_digest(const snapshot_entry& e, const change_options& options) {
@@ -53,7 +61,7 @@ void pair_renames(std::vector<snapshot_entry>& removed, std::vector<snapshot_ent
     for (snapshot_entry& is : added) {
         if (has_identity(is)) {
             const auto found = by_identity.find({is.device, is.inode});
-            if (found != by_identity.end() && !taken[found->second] && removed[found->second].kind == is.kind) {
+            if (found != by_identity.end() && !taken[found->second] && same_file(removed[found->second], is)) {
                 pair_with(is, found->second);
                 continue;
             }

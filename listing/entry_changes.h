@@ -48,7 +48,8 @@ struct change_options {
 // The changes from old_entries to new_entries, both in the shared order:
 // added, removed and changed records from the join, then the added and
 // removed entries that are one entry moved paired as renamed, first by the
-// file's identity (device and inode, where both sides have one), then by
+// file's identity (device and inode, where both sides have one, with the
+// same date: a number the system gave a new file is no rename), then by
 // digest and size (files with content only: every empty file shares one
 // digest). A folder's date is not compared: it changes with what it holds,
 // which the records show. The records come in the shared order of the path

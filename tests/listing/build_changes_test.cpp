@@ -160,6 +160,19 @@ TEST_F(ChangesListing, TwoLiveFoldersWithDigests) {
         << text;
 }
 
+// A file whose digest cannot be taken is no reason to refuse the
+// comparison: it is compared without, and the outcome says so.
+TEST_F(ChangesListing, AFileWithoutItsDigestIsComparedWithout) {
+    tmp.write("old/a.txt", "same");
+    tmp.write("new/a.txt", "same");
+    std::error_code error;
+    test::fs::create_symlink(tmp.path() / "nowhere", tmp.path() / "new" / "dangling", error);
+    if (error) GTEST_SKIP() << "no symbolic links here: " << error.message();
+    project.checksum = "sha256";
+    EXPECT_EQ(build(tmp / "old", tmp / "new").code, build_changes_without_digests);
+    EXPECT_EQ(changes(), std::vector<std::string>{"added dangling"});
+}
+
 TEST_F(ChangesListing, SnapshotsMatchedByLabelAndRenamedByIdentity) {
     const std::string old_file = tmp / "old.db", new_file = tmp / "new.db";
     write_snapshot(old_file, {{"disk1", "", {entry("docs", entry_kind::folder, 0, 5),
