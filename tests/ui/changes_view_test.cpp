@@ -18,7 +18,8 @@ TEST_F(WindowTest, ComparesWithASnapshotThroughTheChangesStyle) {
         compared.push_back(text_of(p.changes_from) + " -> " + text_of(p.path) + " as " + text_of(p.template_name));
         return build_outcome{};
     });
-    type("source_path_edit", "/srv/now");
+    scratch.folder("now");
+    type("source_path_edit", scratch.path("now"));
     type("output_file_edit", scratch.path("changes.html"));
     kit.answer_file("/srv/last.db");
     click("select_changes_button");
@@ -33,7 +34,10 @@ TEST_F(WindowTest, ComparesWithASnapshotThroughTheChangesStyle) {
     type("changes_from_edit", "");
     click("make_listing_tool");
     finish_build();
-    EXPECT_EQ(compared, (std::vector<std::string>{"/srv/last.db -> /srv/now as changes.txt", " -> /srv/now as changes.txt"}));
+    const std::string now = scratch.path("now");
+    EXPECT_EQ(compared, (std::vector<std::string>{"/srv/last.db -> " + now + " as changes.txt",
+                                                  " -> " + now + " as changes.txt"}))
+        << last_box();
 
     // the side is saved with the settings and read back
     type("changes_from_edit", "/srv/last.db");
