@@ -373,6 +373,8 @@ private:
         s.temp_folder = fs::temp_directory_path(error).u8string();
         s.memory_limit = request_.decoder_memory_limit;
         s.exclude_file = project_.exclude_from.text();
+        // a snapshot file that is the source is named as the source is
+        s.snapshot_file = project_.snapshot_file.length() > 0 ? project_.snapshot_file.text() : s.source_path;
         return s;
     }
 
@@ -420,6 +422,9 @@ private:
         std::string text = build_result_text(code, source_kind_of(project_.source.as_int()));
         if (text.empty()) text = settings_file_.empty() ? subject().source_path : settings_file_;
         report(text);
+        if (outcome.digests_counted && !request_.quiet && !to_stdout_ &&
+            !print_line(kkval(digest_count_text(outcome).c_str())))
+            report_failed_ = true;
         for (const std::string& folder : skipped) print_error("skipped " + folder);
         if (outcome.lines_skipped > 0)
             print_error("skipped " + std::to_string(outcome.lines_skipped) + " bad line" +
@@ -446,6 +451,13 @@ private:
             print_error("no data folder holds styles.txt; looked in:" + places);
         }
         return exit_build_failed;
+    }
+
+    // How many files were read for their digest, and how many took it from
+    // the snapshot.
+    static std::string digest_count_text(const build_outcome& outcome) {
+        return "Digests: " + std::to_string(outcome.digests_read) + " file" + (outcome.digests_read == 1 ? "" : "s") +
+               " read, " + std::to_string(outcome.digests_reused) + " taken from the snapshot.";
     }
 
     // No temporary file for the listing on standard output: the system's

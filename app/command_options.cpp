@@ -84,6 +84,11 @@ const std::vector<option_row> rows = {
      "put an s3:// source's bucket in the path of the store's address (endpoint/BUCKET/), not in its host name"},
     {"connections", 0, "N", "remote_connections", k::text, nullptr, nullptr,
      "list an s3:// source's folders on up to N connections at once (default: 8)"},
+    {"snapshot", 0, "FILE", "snapshot_file", k::text, nullptr, nullptr,
+     "keep what the run listed in the snapshot file FILE (SQLite), replacing the run of the same source; "
+     "with --checksum, files unchanged since (size, date and identity) take their digest from it"},
+    {"rehash", 0, nullptr, "rehash", k::flag, "1", nullptr,
+     "with --checksum and --snapshot, read every file for its digest, even those the snapshot knows"},
     {"set", 0, "KEY=VALUE", nullptr, k::set_pair, nullptr, nullptr,
      "set any settings key (see KEYS below)"},
     {"settings", 'f', "FILE", nullptr, k::settings_file, nullptr, nullptr,

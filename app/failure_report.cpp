@@ -7,7 +7,7 @@ namespace brevano {
 namespace {
 
 // side: the side of a comparison that failed, as the outcome names it
-enum class subject_part { source, output, template_file, temp_folder, exclude_file, side };
+enum class subject_part { source, output, template_file, temp_folder, exclude_file, snapshot_file, side };
 
 enum class for_kind { folder, archive, either };
 
@@ -89,6 +89,18 @@ const failure_row rows[] = {
      "a read failed part-way"},
     {build_exclude_unreadable, for_kind::either, "cannot read the patterns to exclude from", subject_part::exclude_file,
      "a read failed part-way"},
+    {build_snapshot_unopenable, for_kind::either, "cannot open snapshot file", subject_part::snapshot_file,
+     "it cannot be opened"},
+    {build_snapshot_foreign, for_kind::either, "will not use snapshot file", subject_part::snapshot_file,
+     "it is not a snapshot file"},
+    {build_snapshot_damaged, for_kind::either, "cannot read snapshot file", subject_part::snapshot_file,
+     "the database is damaged"},
+    {build_snapshot_newer, for_kind::either, "cannot read snapshot file", subject_part::snapshot_file,
+     "it was written by a later version of this program"},
+    {build_snapshot_locked, for_kind::either, "cannot write snapshot file", subject_part::snapshot_file,
+     "another run is writing it"},
+    {build_snapshot_unwritten, for_kind::either, "cannot write snapshot file", subject_part::snapshot_file,
+     "a write failed"},
 };
 
 const std::string& part_of(const build_subject& s, subject_part part) {
@@ -97,6 +109,7 @@ const std::string& part_of(const build_subject& s, subject_part part) {
     case subject_part::output: return s.output;
     case subject_part::template_file: return s.template_file;
     case subject_part::exclude_file: return s.exclude_file;
+    case subject_part::snapshot_file: return s.snapshot_file;
     case subject_part::temp_folder:
     case subject_part::side: break;
     }
@@ -113,6 +126,9 @@ std::string details(const build_outcome& o, const build_subject& s) {
                "before it cannot be told whole";
     if (o.code == build_archive_too_deep)
         return " (" + std::to_string(archive_depth_limit) + "; every row would repeat its folder's path)";
+    if (o.code >= build_snapshot_unopenable && o.code <= build_snapshot_unwritten)
+        return o.code == build_snapshot_unwritten ? "; the file holds what it held before, and no listing was written"
+                                                  : "; nothing was listed";
     if (o.code == build_decoder_memory)
         return std::string(" (") + (o.memory_needed > 0 ? mebibytes(o.memory_needed) + ", " : "") + "the limit is " +
                mebibytes(s.memory_limit) + "; --memory-limit raises it)";

@@ -16,6 +16,7 @@ struct build_subject {
     std::string temp_folder;    // where a listing for standard output is made first
     std::uint64_t memory_limit = 0;   // what the decoder was allowed
     std::string exclude_file;   // the file of ignore patterns, as the user named it
+    std::string snapshot_file;  // the snapshot file, as the user named it
 };
 
 // The message for a failed build: what could not be done, with which path,

@@ -1,5 +1,7 @@
 #include "files/archive_kind.h"
 
+#include "files/snapshot_schema.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -97,6 +99,9 @@ archive_kind archive_kind_by_signature(const kkval& path) {
             break;
         }
     }
+    if (kind == archive_kind::unknown &&
+        is_snapshot_header(reinterpret_cast<const unsigned char*>(head.text()), length))
+        kind = archive_kind::snapshot;
     if (kind == archive_kind::unknown && n > 0 && ends_as_zip(h)) kind = archive_kind::zip;
     close_file(h);
     return kind;

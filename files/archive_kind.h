@@ -7,7 +7,8 @@ namespace brevano {
 class kkval;
 
 // The kinds of archive a listing can be made of.
-enum class archive_kind { unknown, zip, tar, tar_gz, tar_bzip2, tar_xz, tar_zstd };
+// A snapshot file is read as one: it holds the entries of the runs it kept.
+enum class archive_kind { unknown, zip, tar, tar_gz, tar_bzip2, tar_xz, tar_zstd, snapshot };
 
 // The kind a file name's last extension names (".tar.gz" by ".gz", ".tgz";
 // ".tar.bz2" by ".bz2", ".tbz2"; ...); unknown for any other name.

@@ -105,14 +105,22 @@ file_digest digest_of_file(const std::string& path, os::digest_kind kind, std::u
 }
 
 file_digests digest_tree_files(const kkfile_tree& tree, const std::string& folder, os::digest_kind kind,
-                               const std::function<bool()>& stop) {
+                               const std::function<bool()>& stop, const file_digests* known) {
     struct job {
         const kkfile_node* node;
         std::string path;
     };
     std::vector<job> jobs;
+    file_digests digests;
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
         if (n->is_folder || !n->valid) continue;
+        if (known) {
+            const auto found = known->find(n);
+            if (found != known->end() && found->second.outcome == digest_outcome::digest) {
+                digests.emplace(n, found->second);
+                continue;
+            }
+        }
         std::string path = text_of(n->name);
         for (const kkfile_node* a = n->parent(); a; a = a->parent()) path = text_of(a->name) + "\\" + path;
         jobs.push_back({n, folder + path});
@@ -120,7 +128,6 @@ file_digests digest_tree_files(const kkfile_tree& tree, const std::string& folde
     // the largest first, so that no core is left with one big file at the end
     std::stable_sort(jobs.begin(), jobs.end(), [](const job& a, const job& b) { return a.node->size > b.node->size; });
 
-    file_digests digests;
     std::mutex guard;
     std::atomic<std::size_t> next{0};
     auto work = [&] {

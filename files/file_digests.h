@@ -51,8 +51,9 @@ file_digest digest_of_file(const std::string& path, os::digest_kind kind, std::u
 // The digests of every file of tree (not folders, not links to folders),
 // each below folder (the system's form, ending in "\"), the nodes' names
 // joined by "\" below it. Spread over the machine's cores; returns when all
-// are done, or early when stop says so (the rest then left out).
+// are done, or early when stop says so (the rest then left out). The files
+// that known holds a digest of are taken from there, not read.
 file_digests digest_tree_files(const kkfile_tree& tree, const std::string& folder, os::digest_kind kind,
-                               const std::function<bool()>& stop = {});
+                               const std::function<bool()>& stop = {}, const file_digests* known = nullptr);
 
 }  // namespace brevano

@@ -18,11 +18,6 @@ snapshot_failure failure_of_sqlite(int rc) {
     }
 }
 
-std::int32_t big_endian_32(const unsigned char* p) {
-    return static_cast<std::int32_t>((std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) |
-                                     (std::uint32_t{p[2]} << 8) | std::uint32_t{p[3]});
-}
-
 std::string column_text(sqlite3_stmt* s, int column) {
     const unsigned char* text = sqlite3_column_text(s, column);
     if (!text) return {};
@@ -57,6 +52,15 @@ std::string blob_of_hex(const std::string& hex) {
         bytes += static_cast<char>(hi * 16 + lo);
     }
     return bytes;
+}
+
+int prepare_run_entries(sqlite3* db, std::int64_t run, sqlite3_stmt*& out) {
+    int rc = sqlite3_prepare_v2(db,
+                                "SELECT path, kind, size, modified, device, inode, digest FROM entry"
+                                " WHERE run = ?1 ORDER BY seq",
+                                -1, &out, nullptr);
+    if (rc == SQLITE_OK) rc = sqlite3_bind_int64(out, 1, run);
+    return rc;
 }
 
 snapshot_database::~snapshot_database() {

@@ -40,8 +40,14 @@ private:
     bool check_kind();
 };
 
+struct snapshot_entries::statement {
+    sqlite3_stmt* select = nullptr;
+    ~statement() { sqlite3_finalize(select); }
+};
+// The query of the entries of the run with this id, in their order.
+int prepare_run_entries(sqlite3* db, std::int64_t run, sqlite3_stmt*& out);
+
 snapshot_failure failure_of_sqlite(int rc);
-std::int32_t big_endian_32(const unsigned char* p);
 std::string column_text(sqlite3_stmt* s, int column);
 std::string hex_of_blob(const void* data, int size);
 // The bytes of a lower-case or upper-case hexadecimal text; empty for any

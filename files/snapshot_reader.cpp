@@ -35,14 +35,8 @@ bool is_snapshot_file(const std::string& path) {
         got += n;
     }
     os::close_file(file);
-    return got == static_cast<int>(sizeof header) && std::memcmp(header, sqlite_header_magic, 16) == 0 &&
-           big_endian_32(header + sqlite_header_application_id_offset) == snapshot_application_id;
+    return is_snapshot_header(header, static_cast<std::size_t>(got));
 }
-
-struct snapshot_entries::statement {
-    sqlite3_stmt* select = nullptr;
-    ~statement() { sqlite3_finalize(select); }
-};
 
 snapshot_entries::snapshot_entries(std::unique_ptr<statement> s) : statement_(std::move(s)) {}
 snapshot_entries::~snapshot_entries() = default;
@@ -125,11 +119,7 @@ snapshot_entries snapshot_reader::entries(const snapshot_run& run) {
     auto s = std::make_unique<snapshot_entries::statement>();
     int rc = SQLITE_MISUSE;
     if (db_) {
-        rc = sqlite3_prepare_v2(db_->handle,
-                                "SELECT path, kind, size, modified, device, inode, digest FROM entry"
-                                " WHERE run = ?1 ORDER BY seq",
-                                -1, &s->select, nullptr);
-        if (rc == SQLITE_OK) rc = sqlite3_bind_int64(s->select, 1, run.id);
+        rc = prepare_run_entries(db_->handle, run.id, s->select);
     }
     if (rc == SQLITE_OK) return snapshot_entries(std::move(s));
     snapshot_entries failed(nullptr);

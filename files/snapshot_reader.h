@@ -62,6 +62,7 @@ public:
 
 private:
     friend class snapshot_reader;
+    friend class snapshot_writer;
     struct statement;
     explicit snapshot_entries(std::unique_ptr<statement> s);
     std::unique_ptr<statement> statement_;

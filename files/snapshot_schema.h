@@ -15,7 +15,9 @@
 // INTEGER with the same bits. A digest is stored as its bytes (a BLOB),
 // NULL when there is none.
 
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace brevano {
 
@@ -28,6 +30,16 @@ constexpr int snapshot_schema_version = 1;
 constexpr int sqlite_header_user_version_offset = 60;
 constexpr int sqlite_header_application_id_offset = 68;
 constexpr char sqlite_header_magic[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
+
+// Whether the first bytes of a file (n of them) are those of a snapshot
+// file: an SQLite database with this program's application id.
+inline bool is_snapshot_header(const unsigned char* bytes, std::size_t n) {
+    if (n < 100 || std::memcmp(bytes, sqlite_header_magic, 16) != 0) return false;
+    const unsigned char* id = bytes + sqlite_header_application_id_offset;
+    const std::uint32_t value = (std::uint32_t{id[0]} << 24) | (std::uint32_t{id[1]} << 16) |
+                                (std::uint32_t{id[2]} << 8) | std::uint32_t{id[3]};
+    return value == static_cast<std::uint32_t>(snapshot_application_id);
+}
 
 constexpr const char* snapshot_schema_sql =
     "CREATE TABLE run ("

@@ -25,6 +25,7 @@
 #include "listing/link_base.h"
 #include "listing/listing_outcomes.h"
 #include "listing/listing_record.h"
+#include "listing/listing_snapshot.h"
 #include "listing/read_archive.h"
 #include "listing/read_file_list.h"
 #include "listing/read_remote.h"
@@ -104,6 +105,7 @@ struct own_files {
     os::file_identity output_folder;  // where a single output goes
     bool output_folder_known = false;
     std::string sums_name;  // the digests beside the listing, when asked
+    entry_identities* identities = nullptr;  // where entries' identities go, when a snapshot wants them
 
     entry_filter filter_for(os::folder_handle folder) const {
         // The file under the output name is left out whether the folder's
@@ -135,7 +137,28 @@ struct own_files {
 // left empty, when the folder cannot be read.
 bool read_folder_level(os::folder_handle folder, const std::string& path, kkfile_tree& tree,
                        const tree_filter& filter, const own_files& own, build_progress* progress) {
-    if (!scan_open_folder(folder, tree, own.filter_for(folder))) return false;
+    if (!own.identities) {
+        if (!scan_open_folder(folder, tree, own.filter_for(folder))) return false;
+    } else {
+        // the identities of the entries kept, by name (unique in a folder)
+        std::unordered_map<std::string, entry_identity> found;
+        const entry_filter keep = own.filter_for(folder);
+        const bool scanned = scan_open_folder(folder, tree, [&](const os::entry_info& e) {
+            if (!keep(e)) return false;
+            entry_identity id{e.volume, e.file_number};
+            os::file_identity asked;
+            // a system whose folder reads leave the identity out is asked per entry
+            if (id.device == 0 && id.inode == 0 && os::identify_at(folder, e.name, asked) != os::entry_kind::missing)
+                id = {asked.volume, asked.file};
+            found.emplace(e.name, id);
+            return true;
+        });
+        if (!scanned) return false;
+        for (const kkfile_node* n = tree.first(); n; n = n->next()) {
+            const auto id = found.find(text_of(n->name));
+            if (id != found.end()) (*own.identities)[n] = id->second;
+        }
+    }
     count_read(progress, tree, 1);
     filter.prune_level(tree, folder, path);
     return true;
@@ -207,11 +230,12 @@ void report_failed_digests(const kkfile_tree& tree, const file_digests& digests,
 }
 
 file_digests digest_files(const kkfile_tree& tree, const kkval& path, os::digest_kind kind, const build_run& run,
-                          int& failures) {
+                          int& failures, const file_digests* known = nullptr) {
     kkval top(path);
     strip_trailing_backslashes(top);
     top.concat("\\");
-    file_digests digests = digest_tree_files(tree, path_text(top), kind, [&run] { return run.cancelled(); });
+    file_digests digests =
+        digest_tree_files(tree, path_text(top), kind, [&run] { return run.cancelled(); }, known);
     report_failed_digests(tree, digests, path, run, failures);
     return digests;
 }
@@ -486,9 +510,17 @@ std::string sums_folder_of(const listing_parameters& p) {
 // into digests, for p, and the lines of its sums file; false when the build
 // was cancelled meanwhile.
 bool take_digests(const kkfile_tree& tree, listing_parameters& p, const build_run& run, file_digests& digests,
-                  std::string& sums, int& failures) {
+                  std::string& sums, int& failures, listing_snapshot* snapshot = nullptr,
+                  build_outcome* counts = nullptr) {
     if (!p.checksum) return true;
-    digests = digest_files(tree, p.path, *p.checksum, run, failures);
+    file_digests known;
+    if (snapshot && snapshot->active()) known = snapshot->known_digests(tree, *p.checksum);
+    digests = digest_files(tree, p.path, *p.checksum, run, failures, &known);
+    if (counts && snapshot && snapshot->active()) {
+        counts->digests_counted = true;
+        counts->digests_reused = known.size();
+        counts->digests_read = digests.size() - std::min(digests.size(), known.size());
+    }
     if (run.cancelled()) return false;
     p.digests = &digests;
     sums = sums_text(tree, digests);
@@ -530,7 +562,7 @@ build_result exclude_file_unreadable(const kkval& path, build_outcome& read) {
 // per-folder listings into), its links relative to the listed top or under
 // the base URL.
 build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const build_run& run, bool per_folder,
-                            build_outcome& read) {
+                            build_outcome& read, listing_snapshot& snapshot) {
     if (per_folder) {
         read.code = build_list_per_folder;
         read.path = native_file_name(p.path.text());
@@ -545,6 +577,7 @@ build_result list_file_list(kkfile_tree& tree, listing_parameters& p, const buil
     place_output(p);
     p.link_base = p.base_url.length() > 0 ? link_base_at_url(p.base_url, {}, p.links) : kkval("");
     listing_template tpl(p, false);
+    if (!snapshot.save(tree, nullptr, read)) return read.code;
     return finish_single_listing(tree, p, run, tpl);
 }
 
@@ -590,8 +623,17 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     row_lookups lookups(p);
     const build_run run{watch, skipped, lookups};
 
+    listing_snapshot snapshot;
+    if (p.snapshot_file.length() > 0 && (per_folder || p.site_folder.length() > 0)) {
+        // the run's entries are whole only in a listing in one file
+        read.code = build_snapshot_unopenable;
+        read.path = native_file_name(p.snapshot_file.text());
+        read.system_error = "a snapshot is kept of a listing in one file (--one-file), not of one per folder or a site";
+        return read.code;
+    }
+    if (!snapshot.open(p, read)) return read.code;
     kkfile_tree tree;
-    if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read);
+    if (p.source == source_kind::file_list) return list_file_list(tree, p, run, per_folder, read, snapshot);
     if (p.source == source_kind::archive || remote) {
         // the members' digests are taken as a local archive is read
         std::optional<member_digests> digests;
@@ -614,11 +656,15 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
             set_link_base(p, archive_folder, current);
         }
         listing_template tpl(p, false);
-        if (!digests) return finish_single_listing(tree, p, run, tpl);
+        if (!digests) {
+            if (!snapshot.save(tree, nullptr, read)) return read.code;
+            return finish_single_listing(tree, p, run, tpl);
+        }
         int failures = 0;
         report_failed_digests(tree, digests->taken(), p.path, run, failures);
         p.digests = &digests->taken();
         const std::string sums = sums_text(tree, digests->taken());
+        if (!snapshot.save(tree, p.digests, read)) return read.code;
         const build_result code = finish_single_listing(tree, p, run, tpl);
         if (code == build_ok) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
@@ -644,6 +690,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
+    if (snapshot.active()) own.identities = &snapshot.identities();
     if (!per_folder) {
         own.output_exists = os::identify(path_text(p.save), own.output);
         os::folder_handle output_folder;
@@ -687,7 +734,8 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     if (!per_folder) {
         file_digests digests;
         std::string sums;
-        if (!take_digests(tree, p, run, digests, sums, failures)) return build_cancelled;
+        if (!take_digests(tree, p, run, digests, sums, failures, &snapshot, &read)) return build_cancelled;
+        if (!snapshot.save(tree, p.checksum ? &digests : nullptr, read)) return read.code;
         build_result code = finish_single_listing(tree, p, run, tpl);
         if (code == build_ok && p.checksum)
             write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
@@ -747,8 +795,13 @@ build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
     if (watch.folder_skipped)
         for (const std::string& folder : skipped) watch.folder_skipped(folder);
     const std::uint64_t lines_skipped = read.lines_skipped;
+    const bool digests_counted = read.digests_counted;
+    const std::uint64_t digests_read = read.digests_read, digests_reused = read.digests_reused;
     build_outcome outcome = outcome_of(code, p, std::move(read));
     outcome.lines_skipped = lines_skipped;
+    outcome.digests_counted = digests_counted;
+    outcome.digests_read = digests_read;
+    outcome.digests_reused = digests_reused;
     return outcome;
 }
 

@@ -61,6 +61,14 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_remote_failed: message = "Can't list the remote source: nothing was listed."; break;
+    case build_snapshot_unopenable: message = "Can't open the snapshot file: nothing was listed."; break;
+    case build_snapshot_foreign: message = "The snapshot file is not a snapshot: nothing was listed."; break;
+    case build_snapshot_damaged: message = "The snapshot file is damaged: nothing was listed."; break;
+    case build_snapshot_newer: message = "The snapshot file is of a later version: nothing was listed."; break;
+    case build_snapshot_locked: message = "The snapshot file is in use by another run: nothing was listed."; break;
+    case build_snapshot_unwritten:
+        message = "Can't write the snapshot file: it holds what it held before; no listing was written.";
+        break;
     case build_changes_unreadable: message = "Can't read a side of the comparison: no changes were written."; break;
     case build_changes_newer_snapshot:
         message = "A snapshot file of a later version cannot be compared: no changes were written.";

@@ -33,6 +33,12 @@ enum build_result : int {
     build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
     build_list_per_folder = 370,    // a file list asked to be listed one file per folder
     build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
+    build_snapshot_unopenable = 400,  // the snapshot file cannot be opened or made
+    build_snapshot_foreign = 405,   // the snapshot file is some other file, or another program's database
+    build_snapshot_damaged = 410,   // the snapshot file is a damaged database
+    build_snapshot_newer = 415,     // the snapshot file was written by a later version
+    build_snapshot_locked = 420,    // another run holds the snapshot file
+    build_snapshot_unwritten = 430,  // writing the snapshot file failed (a full disk): it holds what it held
     build_changes_unreadable = 440,  // a side of a comparison: no snapshot, damaged, locked, or unreadable
     build_changes_newer_snapshot = 450,  // a side of a comparison is a snapshot of a later version
     build_changes_without_digests = 455,  // changes written, some files' digests not taken (not compared)
@@ -60,6 +66,11 @@ struct build_outcome {
     std::uint64_t damaged_at = 0;     // build_archive_damaged: the byte of the archive where that showed
     std::uint64_t memory_needed = 0;  // build_decoder_memory: what the data asked for; 0 when not told
     std::uint64_t lines_skipped = 0;  // a file list's bad lines left out (with skipping asked for)
+    // With digests and a snapshot: the files read for their digest, and
+    // those whose digest the snapshot gave (unchanged since it was taken).
+    bool digests_counted = false;
+    std::uint64_t digests_read = 0;
+    std::uint64_t digests_reused = 0;
 
     bool ok() const { return code == build_ok; }
 };

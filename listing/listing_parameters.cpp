@@ -58,6 +58,9 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     p.skip_bad_lines = int_of(project.skip_bad_lines) == 1;
     p.s3_endpoint = text_of(project.s3_endpoint);
     p.s3_path_style = int_of(project.s3_path_style) != 0;
+    p.snapshot_file.set_text(project.snapshot_file);
+    p.rehash = int_of(project.rehash) == 1;
+    if (p.snapshot_file.length() > 0) p.settings_text = project.text();
     p.remote_connections = int_of(project.remote_connections);
     p.changes_from.set_text(project.changes_from);
     p.unit_names = &formatter.size_unit_names;

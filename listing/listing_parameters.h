@@ -137,6 +137,12 @@ struct listing_parameters {
     std::string s3_endpoint;
     bool s3_path_style = false;
     int remote_connections = 8;
+    // The snapshot file the run keeps what it listed in (empty: none), the
+    // run's settings as a settings file, and whether every file is read for
+    // its digest even when the snapshot knows it unchanged.
+    kkval snapshot_file = kkval("");
+    std::string settings_text;
+    bool rehash = false;
     // A listing of what changed from this side (a snapshot file or a live
     // source) to the source; empty for a listing.
     kkval changes_from = kkval("");

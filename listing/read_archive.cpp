@@ -1,5 +1,8 @@
 #include "listing/read_archive.h"
 
+#include "files/snapshot_tree.h"
+#include "listing/listing_snapshot.h"
+
 #include <memory>
 
 #include "files/archive_kind.h"
@@ -85,6 +88,17 @@ build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_p
     case archive_kind::tar_zstd:
         outcome = read_packed_tar(path, tree, make_zstd_decoder(), p, build_decompress_failed, digests);
         break;
+    case archive_kind::snapshot: {
+        std::string reason;
+        const snapshot_failure failure = read_snapshot_tree(path.text(), tree, reason);
+        if (failure != snapshot_failure::none) {
+            outcome.code = snapshot_result(failure);
+            outcome.path = native_file_name(path.text());
+            outcome.system_error = reason;
+            return outcome;
+        }
+        break;
+    }
     case archive_kind::unknown:
         outcome.code = path.rfind(".") < 0 ? build_no_extension : build_unknown_extension;
         outcome.path = native_file_name(path.text());

@@ -61,6 +61,7 @@ build_outcome read_web_archive(listing_parameters& p, const std::string& source,
     case archive_kind::tar_bzip2: decoder = make_bzip2_decoder(); break;
     case archive_kind::tar_xz: decoder = make_xz_decoder(); break;
     case archive_kind::tar_zstd: decoder = make_zstd_decoder(); break;
+    case archive_kind::snapshot:
     case archive_kind::unknown:
         cause = "the address names no archive by its extension (" + std::string(known_archive_kinds) + ")";
         break;

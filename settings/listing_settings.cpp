@@ -46,6 +46,8 @@ const field_key field_keys[] = {
     {"s3_endpoint", &p::s3_endpoint, true},
     {"s3_path_style", &p::s3_path_style, true},
     {"remote_connections", &p::remote_connections, true},
+    {"snapshot_file", &p::snapshot_file, true},
+    {"rehash", &p::rehash, true},
     {"changes_from", &p::changes_from, true},
 };
 
@@ -92,6 +94,8 @@ void listing_settings::reset() {
     s3_endpoint = "";
     s3_path_style = "";       // empty: the bucket in the host name
     remote_connections = "";  // empty: the default (8)
+    snapshot_file = "";
+    rehash = "";  // empty reads as 0: digests of unchanged files come from the snapshot
     changes_from = "";        // empty: a listing, not a comparison
 }
 
@@ -117,12 +121,18 @@ bool listing_settings::load_file(const kkval& file, std::vector<std::string>& mi
     return true;
 }
 
-bool listing_settings::save_file(const kkval& file) const {
+// The record as the settings file it is saved as: an optional key only when
+// it has a value.
+settings_file listing_settings::as_settings_file() const {
     settings_file settings;
     for (const field_key& f : field_keys)
         if (!f.optional || (this->*f.field).length() > 0) settings.set_value(f.key, this->*f.field);
-    return settings.write(file);
+    return settings;
 }
+
+bool listing_settings::save_file(const kkval& file) const { return as_settings_file().write(file); }
+
+std::string listing_settings::text() const { return as_settings_file().text(); }
 
 kkval* listing_settings::field(const std::string& key) {
     for (const field_key& f : field_keys)

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/kkval.h"
+#include "settings/settings_file.h"
 
 namespace brevano {
 
@@ -31,6 +32,8 @@ public:
     // Writes the record as a settings file: true, or false when it cannot be
     // written.
     [[nodiscard]] bool save_file(const kkval& path) const;
+    // The settings file save_file writes, as text.
+    std::string text() const;
 
     // "file://" + folder + "images", backslashes turned into slashes: the
     // image folder of an installation, for new settings.
@@ -83,7 +86,12 @@ public:
     kkval s3_endpoint;             // an s3:// source's store; empty: AWS_ENDPOINT_URL, the profile's, or AWS
     kkval s3_path_style;           // 1 = the bucket in the path of the store's address, not in its host name
     kkval remote_connections;      // the most requests at once to a remote source
+    kkval snapshot_file;           // the snapshot file the run keeps what it listed in; "" for none
+    kkval rehash;                  // 1 = read every file for its digest, even those the snapshot knows
     kkval changes_from;            // a listing of what changed since this snapshot or source; "" for none
+
+private:
+    settings_file as_settings_file() const;
 };
 
 }  // namespace brevano

@@ -175,6 +175,21 @@ bool settings_file::write(const kkval& path) {
     if (h == invalid_file_handle) return false;
     open_file_guard guard(h);
     bool written = true;
+    for_each_element([&](kkval& text) {
+        // one write per key
+        const int length = text.length();
+        if (write_bytes(text, length, h) != length) written = false;
+    });
+    return written;
+}
+
+std::string settings_file::text() {
+    std::string all;
+    for_each_element([&](kkval& text) { all.append(text.text(), static_cast<std::size_t>(text.length())); });
+    return all;
+}
+
+void settings_file::for_each_element(const std::function<void(kkval&)>& take) {
     rewind();
     kkval key;
     kkarr* values = nullptr;
@@ -195,11 +210,8 @@ bool settings_file::write(const kkval& path) {
             text.concat(key);
             text.concat(">\r\n");
         }
-        // one write per key
-        const int length = text.length();
-        if (write_bytes(text, length, h) != length) written = false;
+        take(text);
     }
-    return written;
 }
 
 }  // namespace brevano

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,12 +37,16 @@ public:
     // reads back as CR LF), each element ended by CR LF. False
     // when the file cannot be opened or a write fails; message() is kept.
     [[nodiscard]] bool write(const kkval& path);
+    // What write puts in the file.
+    std::string text();
 
     // The text of the last failed read; the integer 0 before any.
     const kkval& message() const { return message_; }
 
 private:
     bool read(const kkval& path, const std::vector<std::string>* keys);
+    // The elements of each key with values, in byte order of the keys.
+    void for_each_element(const std::function<void(kkval&)>& take);
 
     kkval message_;
 };
