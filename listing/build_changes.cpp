@@ -111,6 +111,9 @@ build_outcome read_live(const listing_parameters& p, const kkval& source, const 
                         change_side& side) {
     listing_parameters q = p;
     q.changes_from = "";
+    // a side is read, never kept: a snapshot written while the other side
+    // is still to be read from the same file would change what is compared
+    q.snapshot_file = "";
     q.path = source;
     const bool remote = is_remote_source(source);
     kkfile_node found;
