@@ -34,7 +34,7 @@ TEST_F(WindowTest, ComparesWithASnapshotThroughTheChangesStyle) {
     type("changes_from_edit", "");
     click("make_listing_tool");
     finish_build();
-    const std::string now = scratch.path("now");
+    const std::string now = scratch.system_path("now");  // the build takes paths in the system form
     EXPECT_EQ(compared, (std::vector<std::string>{"/srv/last.db -> " + now + " as changes.txt",
                                                   " -> " + now + " as changes.txt"}))
         << last_box();
