@@ -16,6 +16,7 @@
 #include "core/product.h"
 #include "files/file_io.h"
 #include "files/process_folders.h"
+#include "files/snapshot_reader.h"
 #include "listing/build_listing.h"
 #include "listing/build_progress.h"
 #include "listing/merged_sources.h"
@@ -211,7 +212,9 @@ private:
                     print_error("cannot find '" + w.text + "': " + file_read_failure(w.text));
                     return exit_build_failed;
                 }
-                if (kind == word_kind::other)
+                // the new side of a comparison may be a snapshot file
+                const bool snapshot_side = kind == word_kind::other && comparing() && is_snapshot_file(w.text);
+                if (kind == word_kind::other && !snapshot_side)
                     return usage_error("'" + w.text + "' is no folder and no archive (" + known_archive_kinds +
                                        "); a settings file comes with -f (--settings)");
                 spec.kind = kind == word_kind::folder ? source_kind::folder : source_kind::archive;
@@ -223,11 +226,21 @@ private:
             }
             sources_.push_back(std::move(spec));
         }
+        if (comparing() && sources_.size() > 1)
+            return usage_error("--changes compares one source with the snapshot or source it names, not several");
         const std::vector<std::string>& settings = request_.settings_files;
         if (settings.size() > 1)
             return usage_error("more than one settings file: '" + settings[0] + "' and '" + settings[1] + "'");
         if (!settings.empty()) settings_file_ = settings[0];
         return go_on;
+    }
+
+    // Whether the command line asks for the changes since a snapshot or
+    // source (--changes).
+    bool comparing() const {
+        for (const setting_change& c : request_.changes)
+            if (c.key == "changes_from") return true;
+        return false;
     }
 
     // Whether the output is the one the options form names itself (no -o,
@@ -333,6 +346,9 @@ private:
             }
             changes_.push_back(c);
         }
+        // a comparison is written through the changes style unless one is named
+        if (comparing() && !changed("format") && settings_file_.empty())
+            changes_.push_back({"format", "changes.txt", option_kind::style});
         return go_on;
     }
 
@@ -410,7 +426,8 @@ private:
         bool copied = true;
         if (to_stdout_ && temp.length() > 0) {
             // a listing with unread folders is written all the same
-            if (code == build_ok || code == build_folders_unreadable) copied = copy_to_stdout(temp);
+            if (code == build_ok || code == build_folders_unreadable || code == build_changes_without_digests)
+                copied = copy_to_stdout(temp);
             delete_file(temp);
         }
 
@@ -440,7 +457,8 @@ private:
             print_error(failed_source_text(outcome));
         else
             print_error(build_failure_text(outcome, subject()));
-        if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed)
+        if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed ||
+            code == build_changes_without_digests)
             return exit_listing_incomplete;
         if (code == build_template_missing && !data_.found) {
             std::string places;

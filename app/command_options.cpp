@@ -32,6 +32,9 @@ const std::vector<option_row> rows = {
      "removes those of folders gone"},
     {"page-rows", 0, "N", "page_rows", k::text, nullptr, nullptr,
      "with --site: the most rows of one page (default: 1000)"},
+    {"changes", 0, "OLD", "changes_from", k::output, nullptr, nullptr,
+     "list what changed from OLD to the source (NEW): each a snapshot file, a folder or an archive; "
+     "added, removed, changed and renamed entries, through the changes style unless -s names another"},
     {"include", 'i', "MASKS", "mask", k::text, nullptr, nullptr,
      "list only files matching MASKS, wildcards separated by ';' (default: *)"},
     {"exclude", 'x', "MASKS", "skip_files", k::text, nullptr, nullptr,

@@ -6,7 +6,8 @@ namespace brevano {
 
 namespace {
 
-enum class subject_part { source, output, template_file, temp_folder, exclude_file, snapshot_file };
+// side: the side of a comparison that failed, as the outcome names it
+enum class subject_part { source, output, template_file, temp_folder, exclude_file, snapshot_file, side };
 
 enum class for_kind { folder, archive, either };
 
@@ -79,6 +80,13 @@ const failure_row rows[] = {
      "this build has no library for its compression"},
     {build_zip_failed, for_kind::either, "cannot read zip archive", subject_part::source,
      "not a zip archive, empty, or damaged"},
+    {build_changes_unreadable, for_kind::either, "cannot compare", subject_part::side, "it cannot be read"},
+    {build_changes_newer_snapshot, for_kind::either, "cannot compare", subject_part::side,
+     "a later version of the program wrote it"},
+    {build_changes_without_digests, for_kind::either, "some files' digests could not be taken below",
+     subject_part::source, "they were compared without them"},
+    {build_changes_incomplete, for_kind::either, "will not compare", subject_part::side,
+     "it could not be read whole"},
     {build_template_outside, for_kind::either, "will not use template", subject_part::template_file,
      "it is a symbolic link that leads out of the data folder"},
     {build_template_missing, for_kind::either, "cannot open template", subject_part::template_file,
@@ -108,7 +116,8 @@ const std::string& part_of(const build_subject& s, subject_part part) {
     case subject_part::template_file: return s.template_file;
     case subject_part::exclude_file: return s.exclude_file;
     case subject_part::snapshot_file: return s.snapshot_file;
-    case subject_part::temp_folder: break;
+    case subject_part::temp_folder:
+    case subject_part::side: break;
     }
     return s.temp_folder;
 }
@@ -117,6 +126,7 @@ std::string mebibytes(std::uint64_t bytes) { return std::to_string((bytes + (1 <
 
 // What the numbers of the subject add to the reason.
 std::string details(const build_outcome& o, const build_subject& s) {
+    if (o.code == build_changes_incomplete) return "; what was not read would show as removed";
     if (o.code == build_archive_damaged)
         return " at byte " + std::to_string(o.damaged_at) + "; nothing was listed, since the members read "
                "before it cannot be told whole";
@@ -138,7 +148,8 @@ std::string build_failure_text(const build_outcome& outcome, const build_subject
     for (const failure_row& r : rows) {
         if (r.code != outcome.code || (r.kind != for_kind::either && r.kind != kind)) continue;
         const std::string& reason = outcome.system_error.empty() ? r.reason : outcome.system_error;
-        return std::string(r.action) + " '" + part_of(subject, r.part) + "': " + reason + details(outcome, subject);
+        const std::string& what = r.part == subject_part::side ? outcome.path : part_of(subject, r.part);
+        return std::string(r.action) + " '" + what + "': " + reason + details(outcome, subject);
     }
     return "the build failed with code " + std::to_string(outcome.code);
 }

@@ -15,6 +15,7 @@
 #include "files/tree_ignore.h"
 #include "files/replacing_file.h"
 #include "files/value_text.h"
+#include "listing/build_changes.h"
 #include "listing/build_progress.h"
 #include "listing/build_watcher.h"
 #include "listing/build_result.h"
@@ -496,6 +497,7 @@ int sort_key_of(entry_order order) {
 
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                             const output_place& place, listing_template& tpl, std::function<build_result()>* later) {
+    if (p.take_tree) return static_cast<build_result>(p.take_tree(tree, p));
     split_extensions(tree);
     if (p.order != entry_order::as_read) {
         tree.sort_key = sort_key_of(p.order);
@@ -865,6 +867,7 @@ build_result write_single_listing(kkfile_tree& tree, const listing_parameters& p
 }
 
 build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
+    if (p.changes_from.length() > 0) return build_changes(std::move(p), watch);
     build_outcome read;
     std::vector<std::string> skipped;
     const build_result code = make_listing(p, watch, skipped, read);
@@ -879,6 +882,32 @@ build_outcome build_listing(listing_parameters p, const build_watcher& watch) {
     outcome.digests_read = digests_read;
     outcome.digests_reused = digests_reused;
     return outcome;
+}
+
+build_outcome write_tree_listing(kkfile_tree& tree, listing_parameters p, bool links_to_source,
+                                 const build_watcher& watch) {
+    p.subfolders = 1;
+    p.one_file = 1;
+    p.path.replace("/", "\\");
+    p.save.replace("/", "\\");
+    if (links_to_source) normalise_folder(p.path);
+    row_lookups lookups(p);
+    std::vector<std::string> skipped;
+    const build_run run{watch, skipped, lookups};
+    const kkval current = current_folder();
+    place_output(p);
+    if (links_to_source) {
+        set_link_base(p, absolute_below(p.path, current), current);
+    } else {
+        // no folder of this disk holds what is shown: links lead nowhere
+        // but to the names, relative to the page
+        p.link_base = p.base_url.length() > 0 ? link_base_at_url(p.base_url, {}, p.links) : kkval("");
+    }
+    listing_template tpl(p, false);
+    const build_result code = finish_single_listing(tree, p, run, tpl);
+    if (watch.folder_skipped)
+        for (const std::string& folder : skipped) watch.folder_skipped(folder);
+    return outcome_of(code, p, {});
 }
 
 }  // namespace brevano

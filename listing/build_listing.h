@@ -20,4 +20,11 @@ namespace brevano {
 // one build may run at a time.
 [[nodiscard]] build_outcome build_listing(listing_parameters p, const build_watcher& watch = {});
 
+// Writes the single listing of a tree made by the caller (a listing of
+// changes) as a listing of p.path would be written: the output placed, the
+// links made to lead into p.path when it is a folder on this disk
+// (links_to_source), the tree ordered as p says.
+[[nodiscard]] build_outcome write_tree_listing(kkfile_tree& tree, listing_parameters p, bool links_to_source,
+                                               const build_watcher& watch = {});
+
 }  // namespace brevano

@@ -74,6 +74,16 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_snapshot_unwritten:
         message = "Can't write the snapshot file: it holds what it held before; no listing was written.";
         break;
+    case build_changes_unreadable: message = "Can't read a side of the comparison: no changes were written."; break;
+    case build_changes_newer_snapshot:
+        message = "A snapshot file of a later version cannot be compared: no changes were written.";
+        break;
+    case build_changes_without_digests:
+        message = "Changes were written, but some files' digests could not be taken: they were compared without.";
+        break;
+    case build_changes_incomplete:
+        message = "A side of the comparison could not be read whole: no changes were written.";
+        break;
     case build_template_unreadable: message = "Can't read template file."; break;
     case build_template_name_refused:
         message = "Template name must be a file name in the data folder.";

@@ -11,6 +11,7 @@ namespace brevano {
 // with build_result_text; the build itself never shows a message.
 enum build_result : int {
     build_ok = 0,
+    build_tree_taken = 1,           // the tree went to listing_parameters::take_tree; no listing written
     build_source_unreadable = 100,  // folder cannot be entered, or no valid tar data
     build_archive_unreadable = 110,  // a read of a tar or gzip archive failed
     build_output_failed = 200,      // output file cannot be created
@@ -42,6 +43,10 @@ enum build_result : int {
     build_snapshot_newer = 415,     // the snapshot file was written by a later version
     build_snapshot_locked = 420,    // another run holds the snapshot file
     build_snapshot_unwritten = 430,  // writing the snapshot file failed (a full disk): it holds what it held
+    build_changes_unreadable = 440,  // a side of a comparison: no snapshot, damaged, locked, or unreadable
+    build_changes_newer_snapshot = 450,  // a side of a comparison is a snapshot of a later version
+    build_changes_without_digests = 455,  // changes written, some files' digests not taken (not compared)
+    build_changes_incomplete = 460,  // a live side of a comparison could not be read whole
     build_no_extension = 700,       // archive path has no dot, and the file starts as no known kind
     build_unknown_extension = 701,  // archive extension is none of the known ones, nor its first bytes
     build_zip_failed = 710,         // zip cannot be opened, is empty, or has an unreadable entry

@@ -67,6 +67,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
         if (!parse_more_sources(text_of(project.more_sources), first, p.sources, p.sources_refused))
             p.sources.clear();
     }
+    p.changes_from.set_text(project.changes_from);
     p.unit_names = &formatter.size_unit_names;
     p.sizes = size_unit_of(int_of(project.size_units));
     p.data_folder.set_text(data_folder);

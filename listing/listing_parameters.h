@@ -22,6 +22,7 @@
 namespace brevano {
 
 class listing_settings;
+struct change_listing;
 class reference_tables;
 class settings_file;
 class kkhash;
@@ -158,6 +159,16 @@ struct listing_parameters {
     kkval snapshot_file = kkval("");
     std::string settings_text;
     bool rehash = false;
+    // A listing of what changed from this side (a snapshot file or a live
+    // source) to the source; empty for a listing.
+    kkval changes_from = kkval("");
+    // A listing of changes: the records placed in the tree, whose variables
+    // the template reads beside the listing's own (none when null).
+    const change_listing* changes = nullptr;
+    // When set, the build hands its tree, read and filtered as it would be
+    // listed (names whole, in no order), here instead of writing a listing,
+    // and answers what this answers: a live side of a comparison.
+    std::function<int(kkfile_tree& tree, const listing_parameters& p)> take_tree;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

@@ -6,6 +6,7 @@
 #include "listing/build_result.h"
 #include "listing/buffered_output.h"
 #include "listing/build_progress.h"
+#include "listing/change_rows.h"
 #include "listing/listing_record.h"
 #include "listing/listing_rows.h"
 #include "template/run_template.h"
@@ -222,9 +223,18 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     if (!output.create()) return build_output_failed;
     bool complete, written;
     {
-        const listing_rows rows(tree, p, lookups);
+        // the variables of changes share the rows' look-ups
+        std::unique_ptr<row_lookups> own_lookups;
+        if (p.changes && !lookups) own_lookups = std::make_unique<row_lookups>(p);
+        row_lookups* shared = lookups ? lookups : own_lookups.get();
+        const listing_rows rows(tree, p, shared);
         buffered_output out(output.handle());
-        complete = tpl.run(rows, out, watch.progress);
+        if (p.changes) {
+            const change_rows changes(rows, tree, *p.changes, p, *shared);
+            complete = tpl.run(changes, out, watch.progress);
+        } else {
+            complete = tpl.run(rows, out, watch.progress);
+        }
         out.flush();
         written = !out.failed();
     }

@@ -49,6 +49,7 @@ const field_key field_keys[] = {
     {"more_sources", &p::more_sources, true},
     {"snapshot_file", &p::snapshot_file, true},
     {"rehash", &p::rehash, true},
+    {"changes_from", &p::changes_from, true},
 };
 
 }  // namespace
@@ -97,6 +98,7 @@ void listing_settings::reset() {
     more_sources = "";        // empty: path is the only source
     snapshot_file = "";
     rehash = "";  // empty reads as 0: digests of unchanged files come from the snapshot
+    changes_from = "";        // empty: a listing, not a comparison
 }
 
 bool listing_settings::load_file(const kkval& file) {

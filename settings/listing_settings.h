@@ -89,6 +89,7 @@ public:
     kkval more_sources;            // sources listed with path, one a line (listing/merged_sources.h); "" for none
     kkval snapshot_file;           // the snapshot file the run keeps what it listed in; "" for none
     kkval rehash;                  // 1 = read every file for its digest, even those the snapshot knows
+    kkval changes_from;            // a listing of what changed since this snapshot or source; "" for none
 
 private:
     settings_file as_settings_file() const;

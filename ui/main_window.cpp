@@ -86,6 +86,7 @@ main_window::main_window(forms::application& app, shell_opener opener)
         {"Archive files (*.tar; *.tgz; *.tar.gz; *.tar_gz; *.zip)", "*.tar;*.tgz;*.tar.gz;*.tar_gz;*.zip"}};
     settings_file_filters = {{"Text Files (*.txt)", "*.txt"}, {"All Files (*.*)", "*.*"}};
     snapshot_file_filters = {{"Snapshot Files (*.db)", "*.db"}, {"All Files (*.*)", "*.*"}};
+    changes_file_filters = {{"Snapshot files (*.db; *.sqlite)", "*.db;*.sqlite"}, {"All Files (*.*)", "*.*"}};
     list_file_filters = {{"File lists (*.json; *.jsonl; *.ndjson; *.list; *.txt)", "*.json;*.jsonl;*.ndjson;*.list;*.txt"},
                          {"All Files (*.*)", "*.*"}};
 
@@ -248,6 +249,17 @@ void main_window::on_select_snapshot_file() {
     if (file_dialog.ShowSave()) snapshot_file_edit.set_text(file_dialog.path.text());
 }
 
+// The side to compare the source with; the comparison is shown through the
+// changes style, which is chosen with it.
+void main_window::on_select_changes_from() {
+    file_dialog.filters = changes_file_filters;
+    if (!file_dialog.ShowOpen()) return;
+    changes_from_edit.set_text(file_dialog.path.text());
+    if (kkarr* files = formatter.styles.find_array(kkval("style_file")))
+        for (int k = 0; k < files->count() && k < template_combo.item_count(); ++k)
+            if (files->at(k).compare(kkval("changes.txt")) == 0) template_combo.set_item_index(k);
+}
+
 void main_window::on_edit_template() {
     kkval name = SelectedTemplateFile();
     if (name.length() == 0) {
@@ -397,6 +409,9 @@ void main_window::FinishBuild(const build_outcome& outcome) {
             text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);
         // a remote source's failure has many causes: the build names its own
         if (code == build_remote_failed) text += "\n" + outcome.system_error;
+        // a side of a comparison: which one, and why
+        if (code == build_changes_unreadable || code == build_changes_newer_snapshot || code == build_changes_incomplete)
+            text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);
         ShowWarning(kkval(text.c_str()));
     }
     EnableViewOutput(true);

@@ -62,6 +62,7 @@ public:
     void on_select_exclude_file();
     void on_add_source();
     void on_select_snapshot_file();
+    void on_select_changes_from();
     void on_edit_template();
     void on_date_example();
     void on_local_image_folder();
@@ -116,6 +117,13 @@ public:
     std::string first_source_label;
 
     // "File Filter"
+    // "Source and Output": a listing of what changed since a snapshot file or
+    // another source (empty: a listing of the source)
+    forms::group_box changes_group;
+    forms::edit changes_from_edit;
+    forms::push_button select_changes_button;
+    forms::label changes_note_label;
+    std::vector<forms::file_filter> changes_file_filters;
     forms::group_box file_filter_group;
     forms::label file_include_label;
     forms::combo_box file_include_combo;

@@ -74,9 +74,17 @@ void main_window::CreateControls() {
                             style::link);
     view_output_link.set_enabled(false);
     more_sources_group.create(source_page, "more_sources_group",
-                              "More sources.  One listing of them all, each a top-level folder.", {0, 256, group_width, 126});
-    more_sources_memo.create(more_sources_group, "more_sources_memo", "", {12, 22, 420, 94});
+                              "More sources.  One listing of them all, each a top-level folder.", {0, 256, group_width, 92});
+    more_sources_memo.create(more_sources_group, "more_sources_memo", "", {12, 22, 420, 60});
     add_source_button.create(more_sources_group, "add_source_button", "Add folder...", {440, 20, 100, 25});
+    changes_group.create(source_page, "changes_group",
+                         "Changes.  List what changed since a snapshot file or another source.",
+                         {0, 352, group_width, 80});
+    changes_from_edit.create(changes_group, "changes_from_edit", "", {12, 22, 420, 21});
+    select_changes_button.create(changes_group, "select_changes_button", "Compare with...", {440, 20, 100, 25});
+    changes_note_label.create(changes_group, "changes_note_label",
+                              "Empty: a listing of the source. Otherwise the source is compared with this.",
+                              {12, 52, 528, 17});
 
     // "File Filter"
     file_filter_group.create(filter_page, "file_filter_group",
@@ -244,6 +252,7 @@ void main_window::ConnectHandlers() {
     select_exclude_button.on_click([this] { on_select_exclude_file(); });
     add_source_button.on_click([this] { on_add_source(); });
     select_snapshot_button.on_click([this] { on_select_snapshot_file(); });
+    select_changes_button.on_click([this] { on_select_changes_from(); });
     edit_template_button.on_click([this] { on_edit_template(); });
     date_example_button.on_click([this] { on_date_example(); });
     local_image_folder_button.on_click([this] { on_local_image_folder(); });

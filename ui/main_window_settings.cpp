@@ -93,6 +93,7 @@ void main_window::ControlsToSettings(listing_settings& r) {
     switch_to_settings(hide_junk_check, r.hide_junk);
     switch_to_settings(use_gitignore_check, r.use_gitignore);
     r.exclude_from = text_of(exclude_from_edit);
+    r.changes_from = text_of(changes_from_edit);
     // with no checksum button checked the value stays as it was
     for (const auto& c : checksum_buttons())
         if (c.button->checked()) r.checksum = c.kind;
@@ -178,6 +179,7 @@ void main_window::SettingsToControls(const listing_settings& r) {
     hide_junk_check.set_checked(r.hide_junk.as_bool());
     use_gitignore_check.set_checked(r.use_gitignore.as_bool());
     exclude_from_edit.set_text(r.exclude_from.text());
+    changes_from_edit.set_text(r.changes_from.text());
     // a kind this build does not know checks none of them
     for (const auto& c : checksum_buttons()) c.button->set_checked(r.checksum.compare(kkval(c.kind)) == 0);
     snapshot_file_edit.set_text(r.snapshot_file.text());

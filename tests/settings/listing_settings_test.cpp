@@ -175,5 +175,19 @@ TEST(ListingSettings, LocalImageDir) {
     EXPECT_STREQ(listing_settings::local_image_dir(kkval("C:\\Tools")).text(), "file://C:/Toolsimages");
 }
 
+// The side a listing of changes compares with: carried only when set.
+TEST(ListingSettings, ChangesFromIsWrittenOnlyWhenSet) {
+    temp_folder tmp;
+    const std::string file = tmp / "settings.txt";
+    listing_settings p;
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    EXPECT_EQ(read_text(file).find("changes_from"), std::string::npos);
+    p.changes_from = "../last week.db";
+    ASSERT_TRUE(p.save_file(kkval(file.c_str())));
+    listing_settings q;
+    ASSERT_TRUE(q.load_file(kkval(file.c_str())));
+    EXPECT_EQ(text_of(q.changes_from), "../last week.db");
+}
+
 }  // namespace
 }  // namespace brevano::test
