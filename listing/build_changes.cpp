@@ -280,6 +280,12 @@ kkval absolute_side(const kkval& named) {
 }  // namespace
 
 build_outcome build_changes(listing_parameters p, const build_watcher& watch) {
+    // a comparison keeps nothing: a snapshot asked for with it would not be
+    // written, and the run must not look as if it had been
+    if (p.snapshot_file.length() > 0)
+        return failed(build_snapshot_unopenable, native_file_name(p.snapshot_file.text()),
+                      "a comparison keeps no snapshot: take it with a listing of the source (--snapshot without "
+                      "--changes)");
     p.changes_from = absolute_side(p.changes_from);
     p.path = absolute_side(p.path);
     change_side was, is;

@@ -227,5 +227,18 @@ TEST_F(ChangesListing, ASideThatCannotBeReadWritesNothing) {
     }
 }
 
+// A comparison keeps no snapshot: asked for one, it refuses rather than end
+// as if it had kept it.
+TEST_F(ChangesListing, ASnapshotAskedWithAComparisonIsRefused) {
+    tmp.folder("old");
+    tmp.folder("new");
+    project.snapshot_file = (tmp / "kept.db").c_str();
+    const build_outcome o = build(tmp / "old", tmp / "new");
+    EXPECT_EQ(o.code, build_snapshot_unopenable);
+    EXPECT_NE(o.path.find("kept.db"), std::string::npos) << o.path;
+    EXPECT_FALSE(test::fs::exists(tmp.path() / "kept.db"));
+    EXPECT_FALSE(test::fs::exists(tmp.path() / "out.json"));
+}
+
 }  // namespace
 }  // namespace brevano
