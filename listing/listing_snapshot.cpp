@@ -94,6 +94,10 @@ file_digests listing_snapshot::known_digests(const kkfile_tree& tree, os::digest
         const auto id = identities_.find(n);
         const entry_identity now = id == identities_.end() ? entry_identity{} : id->second;
         if (e.size != n->size || e.modified != n->time || e.device != now.device || e.inode != now.inode) continue;
+        // Dates are whole seconds: a file written in the second its digest
+        // was taken, after it was read, kept its size and date and still
+        // changed. One dated at or after the run that read it is read again.
+        if (e.modified >= previous.time) continue;
         file_digest d;
         d.outcome = digest_outcome::digest;
         d.hex = e.digest;

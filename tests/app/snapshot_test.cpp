@@ -95,6 +95,17 @@ TEST_F(Snapshot, DigestsAreReadAgainOnlyForWhatChanged) {
     EXPECT_EQ(reused.size(), 7u);
 }
 
+// A file written again in the second its digest was taken keeps its size
+// and date: a file dated at or after the run that took its digest is read
+// again, whatever the snapshot says.
+TEST_F(Snapshot, FileDatedAtOrAfterThePreviousRunIsReadAgain) {
+    ASSERT_TRUE(set_modification_time(tmp / "tree/c.txt", 4000000000LL));
+    ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+    const program_result r = snap({"--checksum", "sha256"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("Digests: 1 file read, 4 taken from the snapshot."), std::string::npos) << r.out;
+}
+
 TEST_F(Snapshot, EachSourceKeepsItsOwnRunInOrder) {
     for (const char* name : {"x/y", "x-y", "x.z"}) write_text(tmp.path() / "other" / name, "1");
     ASSERT_EQ(snap({}).status, 0);
