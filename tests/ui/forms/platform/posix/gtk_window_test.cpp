@@ -57,6 +57,8 @@ bool is_kind(GtkWidget* w, const std::string& kind) {
     if (kind == "group_box") return GTK_IS_FRAME(w);
     if (kind == "label") return GTK_IS_LABEL(w);
     if (kind == "edit") return GTK_IS_ENTRY(w);
+    // a text of several lines scrolls: its named widget is the scrolled window around the text view
+    if (kind == "memo") return GTK_IS_SCROLLED_WINDOW(w);
     if (kind == "check_box") return GTK_IS_CHECK_BUTTON(w) && !GTK_IS_RADIO_BUTTON(w);
     if (kind == "radio_button") return GTK_IS_RADIO_BUTTON(w);
     if (kind == "push_button") return GTK_IS_BUTTON(w) && !GTK_IS_TOGGLE_BUTTON(w);
