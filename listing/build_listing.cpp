@@ -118,13 +118,20 @@ struct own_files {
         const bool writes_here = per_folder || (output_folder_known && os::identify_folder(folder, here) &&
                                                 here.same_file(output_folder));
         return [this, listing, has_listing, writes_here, folder](const os::entry_info& e) {
-            if (output_exists && e.volume == output.volume && e.file_number == output.file)
-                return false;
+            // A folder read that gives no identities (Windows) has the file of
+            // the output's name asked for its own; no other name can be it.
+            const bool identified = e.file_number != 0;
+            auto is = [&](const os::file_identity& id) {
+                if (identified) return e.volume == id.volume && e.file_number == id.file;
+                os::file_identity found;
+                return e.name == output_name && os::identify_at(folder, e.name, found) == os::entry_kind::file &&
+                       found.same_file(id);
+            };
+            if (output_exists && (identified || writes_here) && is(output)) return false;
             if (e.name == listing_record_name) return false;
             if (!writes_here) return true;
             if (!sums_name.empty() && e.name == sums_name) return false;
-            if (has_listing && e.volume == listing.volume && e.file_number == listing.file)
-                return false;
+            if (has_listing && is(listing)) return false;
             if (!is_temporary_of(e.name, output_name) && !is_temporary_of(e.name, listing_record_name))
                 return true;
             os::remove_stale_at(folder, e.name);
