@@ -38,6 +38,9 @@ measure() {
 declare -a first second
 for ((i = 0; i < rounds; i++)); do
     rm -f "$work/s.db"
+    # dates are whole seconds: a file written in the second a run starts is
+    # read again by the next run, so the last round's changes are let age
+    sleep 1
     first+=("$(measure "$program" -r --one-file --checksum sha256 --snapshot "$work/s.db" -o "$work/list.json" "$src")")
     # 1 % of the files (20, a different draw each round) rewritten with new bytes of the same size
     python3 - "$src" "$i" <<'PY'
