@@ -1,5 +1,6 @@
 #include "files/list_fields.h"
 
+#include "core/hex_digit.h"
 #include "files/listed_entry.h"
 
 namespace brevano {
@@ -28,13 +29,6 @@ std::int64_t days_from_civil(std::int64_t y, int m, int d) {
 }
 
 bool leap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

@@ -2,19 +2,14 @@
 
 #include <fstream>
 
+#include "core/hex_digit.h"
+
 namespace brevano {
 namespace posix {
 namespace {
 
 // Characters that make a word of an Exec line need double quotes.
 const char exec_reserved[] = " \t\n\"'\\><~|&;$*?#()`";
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 }  // namespace
 

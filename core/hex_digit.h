@@ -1,0 +1,14 @@
+#pragma once
+
+namespace brevano {
+
+// The value of a hexadecimal digit of either case; -1 for any other
+// character, so that a caller reading escapes can refuse a bad one.
+inline int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+}  // namespace brevano
