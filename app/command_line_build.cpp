@@ -201,11 +201,11 @@ private:
         }
         // every source in the order given; several make one listing of them all
         for (const command_request::source_word& w : request_.sources) {
-            source_spec spec;
-            spec.label = w.label;
+            given_source given;
+            given.label = w.label;
             if (w.list) {
-                spec.kind = source_kind::file_list;
-                spec.path = w.text == "-" ? w.text : absolute(w.text);
+                given.kind = source_kind::file_list;
+                given.path = w.text == "-" ? w.text : absolute(w.text);
             } else {
                 const word_kind kind = kind_of_word(w.text);
                 if (kind == word_kind::missing) {
@@ -217,14 +217,14 @@ private:
                 if (kind == word_kind::other && !snapshot_side)
                     return usage_error("'" + w.text + "' is no folder and no archive (" + known_archive_kinds +
                                        "); a settings file comes with -f (--settings)");
-                spec.kind = kind == word_kind::folder ? source_kind::folder : source_kind::archive;
-                spec.path = absolute(w.text);
+                given.kind = kind == word_kind::folder ? source_kind::folder : source_kind::archive;
+                given.path = absolute(w.text);
             }
             if (sources_.empty()) {
                 source_ = w.text;
-                source_kind_ = static_cast<int>(spec.kind);
+                source_kind_ = static_cast<int>(given.kind);
             }
-            sources_.push_back(std::move(spec));
+            sources_.push_back(std::move(given));
         }
         if (comparing() && sources_.size() > 1)
             return usage_error("--changes compares one source with the snapshot or source it names, not several");
@@ -510,7 +510,7 @@ private:
     const command_request& request_;
     std::string settings_file_;
     std::string source_;  // as the user named it (the first)
-    std::vector<source_spec> sources_;  // every source named, the first one too
+    std::vector<given_source> sources_;  // every source named, the first one too
     bool options_form_ = false;
     std::string output_word_;  // the output as the command line names it
     int source_kind_ = 0;

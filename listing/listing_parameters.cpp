@@ -63,7 +63,7 @@ listing_parameters listing_parameters_of(const listing_settings& project,
     if (p.snapshot_file.length() > 0) p.settings_text = project.text();
     p.remote_connections = int_of(project.remote_connections);
     if (project.more_sources.length() > 0) {
-        const source_spec first{p.source, "", text_of(project.path)};
+        const given_source first{p.source, "", text_of(project.path)};
         if (!parse_more_sources(text_of(project.more_sources), first, p.sources, p.sources_refused))
             p.sources.clear();
     }

@@ -142,7 +142,7 @@ struct listing_parameters {
     // first being source and path, each a top-level folder of the tree;
     // empty for one source. A more_sources text that could not be read
     // leaves why in sources_refused, and the build refuses it.
-    std::vector<source_spec> sources;
+    std::vector<given_source> sources;
     std::string sources_refused;
     // A merged listing: for each top-level folder (one per source), what
     // its entries' links start with and the folder's own link, encoded as

@@ -37,12 +37,12 @@ build_result build_merged(listing_parameters& p, const build_watcher& watch, row
     std::vector<std::pair<const kkfile_node*, std::string>> tops;
     int failures = 0;
     for (std::size_t k = 0; k < p.sources.size(); ++k) {
-        const source_spec& spec = p.sources[k];
+        const given_source& given = p.sources[k];
         listing_parameters one = p;
         one.sources.clear();
         one.source_places.clear();
-        one.source = spec.kind;
-        one.path = spec.path.c_str();
+        one.source = given.kind;
+        one.path = given.path.c_str();
         one.subfolders = 1;
         one.one_file = 1;
         one.site_folder = "";
@@ -56,8 +56,8 @@ build_result build_merged(listing_parameters& p, const build_watcher& watch, row
             // one source that cannot be read stops the whole listing
             read = std::move(failed);
             read.code = code;
-            read.failed_source = spec.path;
-            read.failed_source_kind = spec.kind;
+            read.failed_source = given.path;
+            read.failed_source_kind = given.kind;
             return code;
         }
         kkfile_node* top = merged.make_node(labels[k]);

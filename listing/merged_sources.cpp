@@ -58,7 +58,7 @@ std::string label_refusal(const std::string& label) {
     return "";
 }
 
-bool parse_more_sources(const std::string& text, const source_spec& first, std::vector<source_spec>& sources,
+bool parse_more_sources(const std::string& text, const given_source& first, std::vector<given_source>& sources,
                         std::string& why) {
     sources.assign(1, first);
     for (const std::string& line : lines_of(text)) {
@@ -70,7 +70,7 @@ bool parse_more_sources(const std::string& text, const source_spec& first, std::
             if (!(why = label_refusal(sources[0].label)).empty()) return false;
             continue;
         }
-        source_spec s;
+        given_source s;
         if (second == std::string::npos || !kind_named(word, s.kind)) {
             why = "a line of more_sources is not KIND<tab>LABEL<tab>SOURCE: '" + line + "'";
             return false;
@@ -87,7 +87,7 @@ bool parse_more_sources(const std::string& text, const source_spec& first, std::
     return true;
 }
 
-std::string more_sources_text(const std::vector<source_spec>& sources) {
+std::string more_sources_text(const std::vector<given_source>& sources) {
     std::string text;
     if (!sources.empty() && !sources[0].label.empty()) text += "label\t" + sources[0].label + "\n";
     for (std::size_t k = 1; k < sources.size(); ++k)
@@ -96,20 +96,20 @@ std::string more_sources_text(const std::vector<source_spec>& sources) {
     return text;
 }
 
-std::string source_lines_of(const std::vector<source_spec>& sources) {
+std::string source_lines_of(const std::vector<given_source>& sources) {
     std::string lines;
     for (std::size_t k = 1; k < sources.size(); ++k)
         lines += (sources[k].label.empty() ? "" : sources[k].label + "=") + sources[k].path + "\n";
     return lines;
 }
 
-std::vector<source_spec> sources_of_lines(const std::string& lines) {
-    std::vector<source_spec> out;
+std::vector<given_source> sources_of_lines(const std::string& lines) {
+    std::vector<given_source> out;
     for (std::string line : lines_of(lines)) {
         // a blank typed after a path in the window is not part of it
         while (!line.empty() && line.back() == ' ') line.pop_back();
         if (line.empty()) continue;
-        source_spec s;
+        given_source s;
         const std::size_t equals = line.find('=');
         if (equals != std::string::npos && label_refusal(line.substr(0, equals)).empty() &&
             line.find(':') > equals) {
@@ -135,7 +135,7 @@ std::vector<source_spec> sources_of_lines(const std::string& lines) {
     return out;
 }
 
-std::string source_name(const source_spec& source) {
+std::string source_name(const given_source& source) {
     std::string path = source.path;
     if (is_remote_source(kkval(path.c_str()))) {
         // the last part of the address's path, without a query
@@ -158,14 +158,14 @@ std::string source_name(const source_spec& source) {
     return tidy.empty() ? "root" : tidy;
 }
 
-std::vector<std::string> unique_labels(const std::vector<source_spec>& sources) {
+std::vector<std::string> unique_labels(const std::vector<given_source>& sources) {
     std::vector<std::string> labels;
     std::set<std::string> taken;
     // the labels given come first: a source named by itself gives way to them
-    for (const source_spec& s : sources)
+    for (const given_source& s : sources)
         if (!s.label.empty()) taken.insert(s.label);
     std::set<std::string> given_used;
-    for (const source_spec& s : sources) {
+    for (const given_source& s : sources) {
         const std::string base = s.label.empty() ? source_name(s) : s.label;
         std::string label = base;
         const bool given_first = !s.label.empty() && given_used.insert(base).second;
@@ -194,8 +194,8 @@ source_links links_on_page(const source_place& place, const kkval& page_folder, 
 }
 
 std::vector<labelled_source> labelled_sources(const listing_parameters& p) {
-    std::vector<source_spec> sources = p.sources;
-    if (sources.empty()) sources.push_back(source_spec{p.source, "", text_of(p.path)});
+    std::vector<given_source> sources = p.sources;
+    if (sources.empty()) sources.push_back(given_source{p.source, "", text_of(p.path)});
     const std::vector<std::string> labels = unique_labels(sources);
     std::vector<labelled_source> out;
     for (std::size_t k = 0; k < sources.size(); ++k) out.push_back({labels[k], sources[k].path, sources[k].kind});

@@ -25,7 +25,7 @@ namespace brevano {
 struct listing_parameters;
 
 // One source as the user gave it.
-struct source_spec {
+struct given_source {
     source_kind kind = source_kind::folder;
     std::string label;  // empty: named by the source
     std::string path;   // as given (absolute for a local one from the command line)
@@ -35,11 +35,11 @@ struct source_spec {
 // included, read from the text of more_sources; false, with why, for a line
 // that is none of the forms above or a label that cannot name a folder (see
 // label_refusal).
-bool parse_more_sources(const std::string& text, const source_spec& first, std::vector<source_spec>& sources,
+bool parse_more_sources(const std::string& text, const given_source& first, std::vector<given_source>& sources,
                         std::string& why);
 // The text of more_sources for sources (the first's label only, as it
 // goes into source and path); empty for one source without a label.
-std::string more_sources_text(const std::vector<source_spec>& sources);
+std::string more_sources_text(const std::vector<given_source>& sources);
 
 // Why label cannot name a top-level folder ("" when it can): empty, "." or
 // "..", a "/" or "\\", a tab, a line end or another control character.
@@ -47,16 +47,16 @@ std::string label_refusal(const std::string& label);
 
 // The sources after the first as the window shows them, one a line: the
 // source, or LABEL=SOURCE.
-std::string source_lines_of(const std::vector<source_spec>& sources);
+std::string source_lines_of(const std::vector<given_source>& sources);
 // Those lines back as sources (blank lines passed over): a line is
 // LABEL=SOURCE when what comes before its first "=" could be a label and
 // holds no ":" (an absolute path or an address has "/", "\\" or ":" there);
 // its kind from what it names: a remote address or an archive by its name or
 // first bytes is an archive, a folder a folder, any other file a list.
-std::vector<source_spec> sources_of_lines(const std::string& lines);
+std::vector<given_source> sources_of_lines(const std::string& lines);
 
 // The name a source gets without a label: its last path part.
-std::string source_name(const source_spec& source);
+std::string source_name(const given_source& source);
 
 // The seam for a writer of what a listing saw (one run per top-level source).
 // For each top-level folder of a merged listing's tree, in the order the
@@ -94,6 +94,6 @@ source_links links_on_page(const source_place& place, const kkval& page_folder, 
 // The unique labels of sources, in their order: each its label or name, a
 // repeat followed by " (2)", " (3)"... (a number that is taken already goes
 // on to the next).
-std::vector<std::string> unique_labels(const std::vector<source_spec>& sources);
+std::vector<std::string> unique_labels(const std::vector<given_source>& sources);
 
 }  // namespace brevano

@@ -137,7 +137,7 @@ listing_template::listing_template(const listing_parameters& p, bool many_listin
     std::vector<kkval> inputs = p.table_files;
     if (p.settings_file.length() > 0) inputs.push_back(p.settings_file);
     if (p.source == source_kind::archive) inputs.push_back(p.path);
-    for (const source_spec& source : p.sources)
+    for (const given_source& source : p.sources)
         if (source.kind != source_kind::folder) inputs.push_back(kkval(source.path.c_str()));
     for (const kkval& input : inputs) {
         os::file_identity id;

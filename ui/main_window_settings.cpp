@@ -49,9 +49,9 @@ void main_window::ControlsToSettings(listing_settings& r) {
     r.source = source_kind_archive.checked() ? 1 : source_kind_list.checked() ? 2 : 0;
     r.path = text_of(source_path_edit);
     {
-        std::vector<source_spec> sources{source_spec{source_kind_of(r.source.as_int()), first_source_label,
+        std::vector<given_source> sources{given_source{source_kind_of(r.source.as_int()), first_source_label,
                                                      std::string(r.path.text())}};
-        for (source_spec& s : sources_of_lines(more_sources_memo.text())) sources.push_back(std::move(s));
+        for (given_source& s : sources_of_lines(more_sources_memo.text())) sources.push_back(std::move(s));
         r.more_sources = more_sources_text(sources).c_str();
     }
     r.save = text_of(output_file_edit);
@@ -110,9 +110,9 @@ void main_window::SettingsToControls(const listing_settings& r) {
     source_path_edit.set_text(r.path.text());
     {
         // sources that cannot be read back are shown as the settings hold them
-        std::vector<source_spec> sources;
+        std::vector<given_source> sources;
         std::string why;
-        const source_spec first{kind, "", std::string(r.path.text())};
+        const given_source first{kind, "", std::string(r.path.text())};
         const bool read = parse_more_sources(std::string(r.more_sources.text()), first, sources, why);
         first_source_label = read ? sources[0].label : "";
         more_sources_memo.set_text(read ? source_lines_of(sources).c_str() : r.more_sources.text());

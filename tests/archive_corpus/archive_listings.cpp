@@ -95,6 +95,7 @@ archive_listing list_with_our_readers(const std::filesystem::path& file) {
     case archive_kind::tar_bzip2: result = read_compressed_tar(path, tree, make_bzip2_decoder()).code; break;
     case archive_kind::tar_xz: result = read_compressed_tar(path, tree, make_xz_decoder()).code; break;
     case archive_kind::tar_zstd: result = read_compressed_tar(path, tree, make_zstd_decoder()).code; break;
+    case archive_kind::snapshot:  // a snapshot file is no archive of the corpus
     case archive_kind::unknown: listing.error = "no archive kind"; return listing;
     }
     listing.read = result == source_code::read;

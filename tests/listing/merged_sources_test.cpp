@@ -14,17 +14,17 @@
 namespace brevano::test {
 namespace {
 
-source_spec folder(const std::string& path, const std::string& label = "") {
+given_source folder(const std::string& path, const std::string& label = "") {
     return {source_kind::folder, label, path};
 }
-source_spec archive(const std::string& path, const std::string& label = "") {
+given_source archive(const std::string& path, const std::string& label = "") {
     return {source_kind::archive, label, path};
 }
 
 TEST(MergedSources, LabelsAreUniqueInTheOrderGiven) {
     const struct {
         const char* what;
-        std::vector<source_spec> sources;
+        std::vector<given_source> sources;
         std::vector<std::string> labels;
     } cases[] = {
         {"different names", {folder("/mnt/disk1"), folder("/mnt/disk2")}, {"disk1", "disk2"}},
@@ -49,12 +49,12 @@ TEST(MergedSources, LabelsAreUniqueInTheOrderGiven) {
 }
 
 TEST(MergedSources, SettingsTextKeepsKindsLabelsAndPaths) {
-    const std::vector<source_spec> sources{folder("/mnt/disk1", "First"), folder("/mnt/a\tb", ""),
+    const std::vector<given_source> sources{folder("/mnt/disk1", "First"), folder("/mnt/a\tb", ""),
                                            archive("/x/b.tar.zst", "Backups"),
                                            {source_kind::file_list, "", "/lists/l.json"}};
     const std::string text = more_sources_text(sources);
     EXPECT_EQ(text, "label\tFirst\nfolder\t\t/mnt/a\tb\narchive\tBackups\t/x/b.tar.zst\nlist\t\t/lists/l.json");
-    std::vector<source_spec> back;
+    std::vector<given_source> back;
     std::string why;
     ASSERT_TRUE(parse_more_sources(text + "\r\n", folder("/mnt/disk1"), back, why)) << why;
     ASSERT_EQ(back.size(), sources.size());
@@ -89,7 +89,7 @@ protected:
         sources({folder(tmp / "a/disk"), folder(tmp / "b/disk"), archive(tmp / "arch.tar", "Backups")});
     }
 
-    void sources(const std::vector<source_spec>& all) {
+    void sources(const std::vector<given_source>& all) {
         project.path = all[0].path.c_str();
         project.source = static_cast<int>(all[0].kind);
         project.more_sources = more_sources_text(all).c_str();
@@ -154,8 +154,8 @@ TEST_F(MergedListing, AFilterAndAnOrderApplyToEverySource) {
 }
 
 TEST_F(MergedListing, OneSourceThatCannotBeReadStopsTheListingWithNothingWritten) {
-    for (const source_spec& bad : {folder(tmp / "missing"), archive(tmp / "missing.tar"),
-                                   source_spec{source_kind::file_list, "", tmp / "missing.json"}}) {
+    for (const given_source& bad : {folder(tmp / "missing"), archive(tmp / "missing.tar"),
+                                   given_source{source_kind::file_list, "", tmp / "missing.json"}}) {
         sources({folder(tmp / "a/disk"), bad, folder(tmp / "b/disk")});
         const build_outcome o = build_outcome_of();
         EXPECT_NE(o.code, build_ok) << bad.path;
