@@ -284,18 +284,24 @@ std::unordered_set<const kkfile_node*> unlisted_subfolders(const kkfile_tree& le
 // What the walk does with a folder it has read: the folder's node in the
 // tree, and its entries.
 using level_taker = std::function<void(kkfile_node& folder, std::unique_ptr<kkfile_tree>& level)>;
+// What the walk does once it is back from a folder it entered (everything
+// below that folder walked).
+using folder_leaver = std::function<void(kkfile_node& folder)>;
 
 // Walks every folder below the top of the tree, depth first, each folder
 // reached from its parent by its name and its entries read and handed to
-// take, which leaves in the tree the folders to walk into next. The walk
-// ends back at the top; false when a folder moved away meanwhile.
+// take, which leaves in the tree the folders to walk into next; left, when
+// given, hears of each folder the walk is back out of. The walk ends back
+// at the top; false when a folder moved away meanwhile.
 bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build_run& run, os::folder_walk& walk,
                      const tree_filter& filter, const own_files& own, const level_taker& take,
-                     unread_folders& unread) {
+                     unread_folders& unread, const folder_leaver& left = nullptr) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
-    auto up_to = [&walk, &at](const kkfile_node* target) {
-        for (; at != target; at = at->parent())
+    auto up_to = [&walk, &at, &left](const kkfile_node* target) {
+        for (; at != target; at = at->parent()) {
             if (!walk.leave()) return false;
+            if (left) left(*at);
+        }
         return true;
     };
     for (kkfile_node* n = tree.first(); n && !run.cancelled(); n = tree.next_in_preorder(n)) {
@@ -325,17 +331,44 @@ bool read_whole_tree(kkfile_tree& tree, const listing_parameters& p, const build
         unread);
 }
 
+// The totals of the entries of a level that the walk does not go into; the
+// folders it goes into count themselves, their subtrees are added once walked.
+subtree_totals unwalked_totals(const kkfile_tree& level) {
+    subtree_totals totals;
+    for (const kkfile_node* n = level.first(); n; n = n->next()) {
+        if (walked_into(*n))
+            ++totals.folders;
+        else
+            totals.add_entry(*n, nullptr);
+    }
+    return totals;
+}
+
 // Gives every folder below the top its own listing of what it holds, the
 // folders read ahead of the listings; the tree keeps only the folders to
-// walk into. Each folder that could not get its listing is counted in
-// failures and reported in the order of the walk.
+// walk into. A folder's level waits on the reading side until everything
+// below it is read, so that its subfolders' totals come up from the same
+// walk: its listing is written after theirs, from its entries as read before
+// any of theirs was written. top_totals gets the totals of the top folder
+// ("") and of each folder in it. Each folder that could not get its listing
+// is counted in failures and reported in the order the walk read them.
 bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
-                              os::folder_walk& walk,
-                              const tree_filter& filter, const own_files& own, listing_template& tpl,
-                              unread_folders& unread, int& failures) {
+                              os::folder_walk& walk, const tree_filter& filter, const own_files& own,
+                              listing_template& tpl, folder_totals& top_totals, unread_folders& unread,
+                              int& failures) {
+    const subtree_totals top_own = unwalked_totals(tree);
     auto read = [&](const level_put& put) {
         // the listings are written beside this walk: it keeps to its own thread
         const os::unshared_folder_reads alone;
+        // the levels of the folders the walk is in, the deepest last
+        struct open_level {
+            const kkfile_node* node;
+            subtree_totals totals;
+            folder_level level;
+        };
+        std::vector<open_level> open;
+        subtree_totals top = top_own;
+        std::size_t order = 0;
         auto hand_over = [&](kkfile_node& n, std::unique_ptr<kkfile_tree>& level) {
             copy_walked_folders(*level, tree, &n);
             folder_level read;
@@ -344,19 +377,43 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             for (const kkfile_node* a = &n; a; a = a->parent()) read.trail.push_back(value_of(a->name));
             std::reverse(read.trail.begin() + static_cast<std::ptrdiff_t>(p.folder_trail.size()),
                          read.trail.end());
-            read.entries = std::move(level);
             read.folder = os::duplicate_folder(walk.current());
-            put(std::move(read));
+            if (read.folder != os::invalid_folder) read.unlisted = unlisted_subfolders(*level, read.folder, p, tpl);
+            read.order = order++;
+            const subtree_totals totals = unwalked_totals(*level);
+            read.entries = std::move(level);
+            open.push_back({&n, totals, std::move(read)});
         };
-        return walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread);
+        auto walked = [&](const kkfile_node& n) {
+            if (open.empty() || open.back().node != &n) return;  // its read failed
+            open_level done = std::move(open.back());
+            open.pop_back();
+            const std::string key = path_below_top(n);
+            done.level.totals[key] = done.totals;
+            if (!open.empty()) {
+                open.back().totals.add_subtree(done.totals);
+                open.back().level.totals[key] = done.totals;
+            } else {
+                top.add_subtree(done.totals);
+                top_totals[key] = done.totals;
+            }
+            put(std::move(done.level));
+        };
+        const bool whole = walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread, walked);
+        // a walk cut short still lists what it read, the deepest first
+        while (!open.empty()) walked(*open.back().node);
+        top_totals[""] = top;
+        return whole;
     };
     listing_outcomes outcomes;
+    std::vector<std::size_t> read_order;  // of each outcome added
     // one folder's listing at a time: the parameters of the last
     listing_parameters folder_own = p;
     folder_own.subfolders = 0;
     const std::string output_name = text_of(p.save);
     auto write = [&](folder_level& level) {
         if (run.cancelled()) return;  // the levels read ahead are dropped
+        read_order.push_back(level.order);
         folder_own.path = level.path;
         folder_own.folder_trail = std::move(level.trail);
         if (p.base_url.length() > 0) {
@@ -367,8 +424,8 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             outcomes.add(folder_own.path, build_output_failed);
             return;
         }
-        const auto unlisted = unlisted_subfolders(*level.entries, level.folder, p, tpl);
-        folder_own.unlisted_subfolders = &unlisted;
+        folder_own.unlisted_subfolders = &level.unlisted;
+        folder_own.measured_totals = &level.totals;
         file_digests digests;
         if (p.checksum) {
             digests = digest_files(*level.entries, level.path, *p.checksum, run, failures);
@@ -379,6 +436,7 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
         build_result code = finish_listing(*level.entries, folder_own, run,
                                            output_place{level.folder, output_name, true, p.force}, tpl, &finish);
         folder_own.unlisted_subfolders = nullptr;
+        folder_own.measured_totals = nullptr;
         folder_own.digests = nullptr;
         if (p.checksum && !run.cancelled() && (finish || code == build_ok))
             write_sums_beside(sums, *p.checksum, path_text(level.path), run, failures);
@@ -389,11 +447,23 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
         }
     };
     const bool whole = read_folders_ahead(read, write);
-    outcomes.take_all([&run, &failures](const kkval& folder, build_result code) {
-        if (code == build_ok) return;
-        ++failures;  // the folder is skipped; the rest of the tree goes on
-        report_skipped(run, folder, code);
+    struct refused_listing {
+        std::size_t order;
+        kkval folder;
+        build_result code;
+    };
+    std::vector<refused_listing> refused;
+    std::size_t added = 0;
+    outcomes.take_all([&](const kkval& folder, build_result code) {
+        const std::size_t order = read_order[added++];
+        if (code != build_ok) refused.push_back({order, folder, code});
     });
+    std::stable_sort(refused.begin(), refused.end(),
+                     [](const refused_listing& a, const refused_listing& b) { return a.order < b.order; });
+    for (const refused_listing& r : refused) {
+        ++failures;  // the folder is skipped; the rest of the tree goes on
+        report_skipped(run, r.folder, r.code);
+    }
     return whole;
 }
 
@@ -734,7 +804,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     // a listing that does not go down into its folders still shows their
     // subtrees' totals: a walk of its own reads below them first
     folder_totals measured;
-    if (p.subfolders != 1 || per_folder) {
+    if (p.subfolders != 1) {
         const level_reader read_level = [&](os::folder_handle folder, const std::string& path, kkfile_tree& level) {
             return read_folder_level(folder, path, level, filter, own, nullptr);
         };
@@ -748,8 +818,10 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     int failures = 0;
     unread_folders unread;
     const bool whole = p.subfolders != 1 ? true
-                       : per_folder ? write_subfolder_listings(tree, p, run, walk, filter, own, tpl, unread, failures)
-                                    : read_whole_tree(tree, p, run, walk, filter, own, unread);
+                       : per_folder
+                           ? write_subfolder_listings(tree, p, run, walk, filter, own, tpl, measured, unread, failures)
+                           : read_whole_tree(tree, p, run, walk, filter, own, unread);
+    if (per_folder) p.measured_totals = &measured;
     skipped.insert(skipped.begin(), unread.begin(), unread.end());
     failures += static_cast<int>(unread.size());
     if (!whole) {

@@ -2,18 +2,19 @@
 
 // A run that writes one listing per folder spends about as long reading the
 // folders (a system call for every entry) as writing their listings: the
-// folders are read on a second thread, one level at a time in the order of
-// the walk, while the listings of those read before are written. What is
-// read and written, and the order of the listings, stay as in a walk that
-// does both in turn: a folder's own listing never changes the entries of
-// another folder that is read after it.
+// folders are read on a second thread, one level at a time, while the
+// listings of those read before are written. What is read and written stays
+// as in a walk that does both in turn: a folder's own listing never changes
+// the entries of another folder that is read after it.
 
 #include <functional>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "core/kkval.h"
 #include "files/file_tree.h"
+#include "listing/folder_totals.h"
 #include "platform/folder_access.h"
 
 namespace brevano {
@@ -24,6 +25,12 @@ struct folder_level {
     std::vector<kkval> trail;  // the names of the folders from the top down to this one
     std::unique_ptr<kkfile_tree> entries;
     os::folder_handle folder = os::invalid_folder;  // closed with the level
+    // the subfolders that get no listing of their own, learnt as the level
+    // was read (before any of theirs was written)
+    std::unordered_set<const kkfile_node*> unlisted;
+    // the totals of this folder's subtree and of each subfolder's
+    folder_totals totals;
+    std::size_t order = 0;  // where the walk read it, counted from 0
 
     folder_level() = default;
     folder_level(folder_level&& other) noexcept;

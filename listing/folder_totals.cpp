@@ -38,10 +38,7 @@ struct measure {
             }
             if (!walk.enter(name)) continue;
             const std::string below = path.empty() ? name : path + "/" + name;
-            const subtree_totals sub = folder(below);
-            totals.size += sub.size;
-            totals.files += sub.files;
-            totals.folders += sub.folders;
+            totals.add_subtree(folder(below));
             if (!walk.leave()) whole = false;
         }
         return out[path] = totals;

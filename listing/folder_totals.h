@@ -26,11 +26,14 @@ struct subtree_totals {
             return;
         }
         ++folders;
-        if (below) {
-            size += below->size;
-            files += below->files;
-            folders += below->folders;
-        }
+        if (below) add_subtree(*below);
+    }
+
+    // Adds what lies below a folder already counted.
+    void add_subtree(const subtree_totals& below) {
+        size += below.size;
+        files += below.files;
+        folders += below.folders;
     }
 };
 
