@@ -141,6 +141,8 @@ private:
     folder_handle current_ = invalid_folder;
     folder_handle parent_ = invalid_folder;
     std::vector<file_identity> parents_;
+    file_identity current_identity_;  // of current_, once current_known_
+    bool current_known_ = false;
 };
 
 }  // namespace os

@@ -13,6 +13,7 @@ bool folder_walk::start(const std::string& path) {
     close_folder(parent_);
     parent_ = invalid_folder;
     parents_.clear();
+    current_known_ = false;
     current_ = open_folder(path);
     return current_ != invalid_folder;
 }
@@ -20,15 +21,16 @@ bool folder_walk::start(const std::string& path) {
 bool folder_walk::enter(const std::string& name) {
     folder_handle child = open_subfolder(current_, name);
     if (child == invalid_folder) return false;
-    file_identity here;
-    if (!identify_folder(current_, here)) {
+    // asked once for all the subfolders entered from here
+    if (!current_known_ && !identify_folder(current_, current_identity_)) {
         close_folder(child);
         return false;
     }
-    parents_.push_back(here);
+    parents_.push_back(current_identity_);
     close_folder(parent_);
     parent_ = current_;
     current_ = child;
+    current_known_ = false;
     return true;
 }
 
@@ -47,6 +49,8 @@ bool folder_walk::leave() {
     close_folder(current_);
     current_ = parent_;
     parent_ = grandparent;
+    current_identity_ = parents_.back();
+    current_known_ = true;
     parents_.pop_back();
     return true;
 }

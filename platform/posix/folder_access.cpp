@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <memory>
 #include <random>
 
 namespace brevano {
@@ -92,6 +93,48 @@ bool describe_at(int fd, entry_info& info) {
     return true;
 }
 
+// The same for an entry that the folder read gave as a link, whose own
+// file number it gave too: the link is followed at once, and its own status
+// is what a link on the folder's volume has, so that a link takes one status
+// call, not two. A link gone or broken since is looked at as any entry.
+bool describe_link_at(int fd, const struct stat& folder, entry_info& info) {
+    const char* name = info.name.c_str();
+    struct stat target;
+    if (fstatat(fd, name, &target, 0) != 0) return describe_at(fd, info);
+    struct stat own = folder;
+    own.st_mode = S_IFLNK | 0777;
+    own.st_ino = static_cast<ino_t>(info.file_number);
+    describe(name, own, &target, info);
+    return true;
+}
+
+// The entries of the folder open as fd, names only (and the file number the
+// read gives), without "." and ".."; links_at gets where the links are.
+// False when the read fails part-way.
+bool read_names(int fd, std::vector<entry_info>& out, std::vector<std::size_t>& links_at) {
+    // one buffer per thread for every folder read, as large as the one a
+    // directory stream would allocate for each
+    constexpr std::size_t buffer_size = 32768;
+    thread_local std::unique_ptr<char[]> buffer;
+    if (!buffer) buffer.reset(new char[buffer_size]);
+    for (;;) {
+        const ssize_t filled = getdents64(fd, buffer.get(), buffer_size);
+        if (filled < 0 && errno == EINTR) continue;
+        if (filled < 0) return false;
+        if (filled == 0) return true;
+        for (ssize_t at = 0; at < filled;) {
+            const auto* e = reinterpret_cast<const struct dirent64*>(buffer.get() + at);
+            at += e->d_reclen;
+            const char* name = e->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+            if (e->d_type == DT_LNK) links_at.push_back(out.size());
+            out.emplace_back();
+            out.back().name = name;
+            out.back().file_number = static_cast<std::uint64_t>(e->d_ino);
+        }
+    }
+}
+
 }  // namespace
 
 folder_handle open_folder(const std::string& path) {
@@ -127,38 +170,33 @@ unshared_folder_reads::~unshared_folder_reads() { shared_reads = was_shared_; }
 
 bool read_folder(folder_handle f, std::vector<entry_info>& out) {
     if (f == invalid_folder) return false;
-    // the listing gets its own descriptor: closedir closes it
+    // the listing gets its own descriptor, read from its start
     int fd = open_retrying(fd_of(f), ".", listing_flags);
     if (fd < 0) return failed(false);
-    DIR* dir = fdopendir(fd);
-    if (!dir) {
-        folder_error = errno;
-        ::close(fd);
-        return false;
-    }
     std::size_t first = out.size();
-    errno = 0;
-    while (struct dirent* e = readdir(dir)) {
-        const char* name = e->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        out.emplace_back();
-        out.back().name = name;
-        errno = 0;
-    }
-    if (errno != 0) {
+    std::vector<std::size_t> links_at;
+    if (!read_names(fd, out, links_at)) {
         // a folder that fails part-way is not read
         folder_error = errno;
         out.resize(first);
-        closedir(dir);
+        ::close(fd);
         return false;
     }
+    // the volume of the links' own status, asked once for all of them
+    struct stat folder;
+    const bool folder_known = !links_at.empty() && fstat(fd, &folder) == 0;
+    std::vector<char> is_link(out.size() - first, 0);
+    if (folder_known)
+        for (std::size_t at : links_at) is_link[at - first] = 1;
     // The status calls are most of a walk's time; a large folder shares
     // them with the second core. An entry gone meanwhile is marked and
     // dropped afterwards, keeping the order the system gave.
     std::vector<char> gone(out.size() - first, 0);
     auto describe = [&](std::size_t begin, std::size_t end) {
-        for (std::size_t i = begin; i < end; ++i)
-            if (!describe_at(fd, out[first + i])) gone[i] = 1;
+        for (std::size_t i = begin; i < end; ++i) {
+            entry_info& e = out[first + i];
+            if (!(is_link[i] ? describe_link_at(fd, folder, e) : describe_at(fd, e))) gone[i] = 1;
+        }
     };
     if (shared_reads) {
         split_work(out.size() - first, describe);
@@ -172,7 +210,7 @@ bool read_folder(folder_handle f, std::vector<entry_info>& out) {
             ++kept;
         }
     out.resize(kept);
-    closedir(dir);
+    ::close(fd);
     return true;
 }
 
