@@ -251,7 +251,8 @@ bool owned_by_this_user(handle h) {
 
 void keep_writes_to_owner(handle h) {
     struct stat st;
-    if (h != invalid_handle && fstat(static_cast<int>(h), &st) == 0)
+    // a file the creation mask already kept from others' writes is left as it is
+    if (h != invalid_handle && fstat(static_cast<int>(h), &st) == 0 && (st.st_mode & 0022) != 0)
         fchmod(static_cast<int>(h), st.st_mode & 0755);
 }
 
