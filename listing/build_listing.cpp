@@ -214,7 +214,8 @@ void copy_walked_folders(const kkfile_tree& level, kkfile_tree& tree, kkfile_nod
 
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
                             const output_place& place, listing_template& tpl,
-                            std::function<build_result()>* later = nullptr);
+                            std::function<build_result()>* later = nullptr,
+                            std::optional<build_result>* refusal = nullptr);
 
 // The digests of the files of tree, whose top is the folder at path (the
 // system's form); each file that got a mark in place of a digest is
@@ -265,19 +266,21 @@ void write_sums_beside(const std::string& sums, os::digest_kind kind, std::strin
 // or searched, or where the listing would be refused (a file in the way that
 // no listing wrote). Learnt before the level's own listing is written, so
 // that it never links to a page that is not written.
+bool gets_no_listing(const kkfile_node& subfolder, os::folder_handle folder, const listing_parameters& p,
+                     const listing_template& tpl) {
+    const os::folder_handle sub = os::open_subfolder(folder, text_of(subfolder.name));
+    const bool refused =
+        sub == os::invalid_folder || output_refusal(output_place{sub, text_of(p.save), true, p.force}, tpl) != build_ok;
+    os::close_folder(sub);
+    return refused;
+}
+
 std::unordered_set<const kkfile_node*> unlisted_subfolders(const kkfile_tree& level, os::folder_handle folder,
                                                            const listing_parameters& p,
                                                            const listing_template& tpl) {
     std::unordered_set<const kkfile_node*> unlisted;
-    const std::string output_name = text_of(p.save);
-    for (const kkfile_node* n = level.first(); n; n = n->next()) {
-        if (!walked_into(*n)) continue;
-        const os::folder_handle sub = os::open_subfolder(folder, text_of(n->name));
-        if (sub == os::invalid_folder ||
-            output_refusal(output_place{sub, output_name, true, p.force}, tpl) != build_ok)
-            unlisted.insert(n);
-        os::close_folder(sub);
-    }
+    for (const kkfile_node* n = level.first(); n; n = n->next())
+        if (walked_into(*n) && gets_no_listing(*n, folder, p, tpl)) unlisted.insert(n);
     return unlisted;
 }
 
@@ -378,7 +381,13 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             std::reverse(read.trail.begin() + static_cast<std::ptrdiff_t>(p.folder_trail.size()),
                          read.trail.end());
             read.folder = os::duplicate_folder(walk.current());
-            if (read.folder != os::invalid_folder) read.unlisted = unlisted_subfolders(*level, read.folder, p, tpl);
+            read.walked = &n;
+            const kkfile_node* copy = n.first_child();
+            for (const kkfile_node* e = level->first(); e && copy; e = e->next()) {
+                if (!walked_into(*e)) continue;
+                read.subfolders.emplace_back(e, copy);
+                copy = copy->next();
+            }
             read.order = order++;
             const subtree_totals totals = unwalked_totals(*level);
             read.entries = std::move(level);
@@ -407,6 +416,22 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
     };
     listing_outcomes outcomes;
     std::vector<std::size_t> read_order;  // of each outcome added
+    // Whether each folder's listing was refused, as its writing found just
+    // before it wrote anything, kept by the folder in the walk's tree until
+    // its parent's listing is written: a subfolder whose listing is refused
+    // is not linked to. A subfolder that got no such answer is asked now.
+    std::unordered_map<const kkfile_node*, build_result> refusals;
+    auto unlisted_of = [&](const folder_level& level) {
+        std::unordered_set<const kkfile_node*> unlisted;
+        for (const auto& [entry, walked] : level.subfolders) {
+            const auto found = refusals.find(walked);
+            const bool refused = found != refusals.end() ? found->second != build_ok
+                                                         : gets_no_listing(*entry, level.folder, p, tpl);
+            if (found != refusals.end()) refusals.erase(found);
+            if (refused) unlisted.insert(entry);
+        }
+        return unlisted;
+    };
     // one folder's listing at a time: the parameters of the last
     listing_parameters folder_own = p;
     folder_own.subfolders = 0;
@@ -424,7 +449,8 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             outcomes.add(folder_own.path, build_output_failed);
             return;
         }
-        folder_own.unlisted_subfolders = &level.unlisted;
+        const auto unlisted = unlisted_of(level);
+        folder_own.unlisted_subfolders = &unlisted;
         folder_own.measured_totals = &level.totals;
         file_digests digests;
         if (p.checksum) {
@@ -433,8 +459,11 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
         }
         const std::string sums = p.checksum ? sums_text(*level.entries, digests) : std::string();
         std::function<build_result()> finish;
+        std::optional<build_result> refusal;
         build_result code = finish_listing(*level.entries, folder_own, run,
-                                           output_place{level.folder, output_name, true, p.force}, tpl, &finish);
+                                           output_place{level.folder, output_name, true, p.force}, tpl, &finish,
+                                           &refusal);
+        if (refusal) refusals[level.walked] = *refusal;
         folder_own.unlisted_subfolders = nullptr;
         folder_own.measured_totals = nullptr;
         folder_own.digests = nullptr;
@@ -573,7 +602,8 @@ int sort_key_of(entry_order order) {
 }
 
 build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, const build_run& run,
-                            const output_place& place, listing_template& tpl, std::function<build_result()>* later) {
+                            const output_place& place, listing_template& tpl, std::function<build_result()>* later,
+                            std::optional<build_result>* refusal) {
     if (p.take_tree) return static_cast<build_result>(p.take_tree(tree, p));
     split_extensions(tree);
     if (p.order != entry_order::as_read) {
@@ -581,7 +611,7 @@ build_result finish_listing(kkfile_tree& tree, const listing_parameters& p, cons
         tree.sort_siblings(p.direction == sort_direction::descending);
     }
     insert_end_markers(tree);
-    return write_listing(tree, p, place, tpl, run.watch, &run.lookups, later);
+    return write_listing(tree, p, place, tpl, run.watch, &run.lookups, later, refusal);
 }
 
 // Where the sums file of a single listing goes: beside the page, where it

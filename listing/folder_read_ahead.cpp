@@ -11,8 +11,8 @@ namespace brevano {
 
 folder_level::folder_level(folder_level&& other) noexcept
     : path(std::move(other.path)), trail(std::move(other.trail)), entries(std::move(other.entries)),
-      folder(other.folder), unlisted(std::move(other.unlisted)), totals(std::move(other.totals)),
-      order(other.order) {
+      folder(other.folder), walked(other.walked), subfolders(std::move(other.subfolders)),
+      totals(std::move(other.totals)), order(other.order) {
     other.folder = os::invalid_folder;
 }
 
@@ -24,7 +24,8 @@ folder_level& folder_level::operator=(folder_level&& other) noexcept {
     entries = std::move(other.entries);
     folder = other.folder;
     other.folder = os::invalid_folder;
-    unlisted = std::move(other.unlisted);
+    walked = other.walked;
+    subfolders = std::move(other.subfolders);
     totals = std::move(other.totals);
     order = other.order;
     return *this;

@@ -9,7 +9,7 @@
 
 #include <functional>
 #include <memory>
-#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "core/kkval.h"
@@ -25,9 +25,9 @@ struct folder_level {
     std::vector<kkval> trail;  // the names of the folders from the top down to this one
     std::unique_ptr<kkfile_tree> entries;
     os::folder_handle folder = os::invalid_folder;  // closed with the level
-    // the subfolders that get no listing of their own, learnt as the level
-    // was read (before any of theirs was written)
-    std::unordered_set<const kkfile_node*> unlisted;
+    const kkfile_node* walked = nullptr;  // the folder in the tree the walk follows
+    // each subfolder the walk went into: its entry here, its folder there
+    std::vector<std::pair<const kkfile_node*, const kkfile_node*>> subfolders;
     // the totals of this folder's subtree and of each subfolder's
     folder_totals totals;
     std::size_t order = 0;  // where the walk read it, counted from 0

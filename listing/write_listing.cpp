@@ -208,8 +208,11 @@ build_result output_refusal(const output_place& place, const listing_template& t
 
 build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const output_place& place,
                            listing_template& tpl, const build_watcher& watch, row_lookups* lookups,
-                           std::function<build_result()>* later) {
-    if (build_result refused = tpl.status()) return refused;
+                           std::function<build_result()>* later, std::optional<build_result>* refusal) {
+    if (build_result refused = tpl.status()) {
+        if (refusal) *refusal = refused;
+        return refused;
+    }
 
     os::file_identity found;
     const os::entry_kind kind = os::identify_at(place.folder, place.name, found);
@@ -217,7 +220,9 @@ build_result write_listing(kkfile_tree& tree, const listing_parameters& p, const
     if (folder == os::invalid_folder) return build_output_failed;
     auto commit = std::make_shared<output_commit>(folder, later != nullptr, place, kind, found, watch.commit_step_taken);
     listing_record* record = commit->record();
-    if (build_result refused = check_place(place, found, kind, tpl, record)) return refused;
+    const build_result refused = check_place(place, found, kind, tpl, record);
+    if (refusal) *refusal = refused;
+    if (refused) return refused;
 
     replacing_file& output = commit->output();
     if (!output.create()) return build_output_failed;

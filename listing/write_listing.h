@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,12 +75,15 @@ private:
 // With later given, a complete output is not put in place here: later gets
 // the step that does it (and answers its code), which may be done on another
 // thread after place.folder is closed; write_listing then answers build_ok.
+// refusal, when given, gets what output_refusal would have answered just
+// before anything was written, once write_listing has asked it.
 // watch sees the progress and the commit steps; lookups are those the run's
 // listings share (null: the listing makes its own).
 [[nodiscard]] build_result write_listing(kkfile_tree& tree, const listing_parameters& p,
                                          const output_place& place, listing_template& tpl,
                                          const build_watcher& watch, row_lookups* lookups,
-                                         std::function<build_result()>* later = nullptr);
+                                         std::function<build_result()>* later = nullptr,
+                                         std::optional<build_result>* refusal = nullptr);
 
 // Why a listing written to place now would be refused before anything is
 // written, as write_listing decides it (build_ok when it would not be): a
