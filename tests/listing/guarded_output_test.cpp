@@ -80,6 +80,20 @@ TEST_F(GuardedOutput, APageAboveLinksNoPageTheRunDidNotWrite) {
     }
 }
 
+// Below the top, where each folder's page is written after its subfolders',
+// a subfolder whose listing was refused is linked as the folder itself, and
+// a subfolder beside it whose listing was written is linked to its page.
+TEST_F(GuardedOutput, APageBelowTheTopLinksOnlyTheSubfolderPagesWritten) {
+    write_text(tmp / "src/sub/mine/c.txt", "c");
+    write_text(tmp / "src/sub/mine/index.html", "<h1>Mine</h1>");
+    write_text(tmp / "src/sub/ours/d.txt", "d");
+    std::vector<std::string> skipped;
+    EXPECT_EQ(build_with({}, &skipped), build_folders_skipped);
+    EXPECT_EQ(skipped.size(), 1u);
+    EXPECT_EQ(vars(tmp / "src/sub/index.html")["url_folders"], (strings{"mine/#", "ours/"}));
+    EXPECT_EQ(read_text(tmp / "src/sub/mine/index.html"), "<h1>Mine</h1>");
+}
+
 // The single listing the program names itself keeps to the record rule:
 // a page of the user's is kept unless forced; its own listing is replaced.
 TEST_F(GuardedOutput, TheDefaultSingleOutputReplacesOnlyWhatAListingWrote) {
