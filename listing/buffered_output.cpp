@@ -1,5 +1,7 @@
 #include "listing/buffered_output.h"
 
+#include "platform/os_calls.h"
+
 namespace brevano {
 
 void buffered_output::write(kkval& chunk) {
@@ -18,6 +20,11 @@ void buffered_output::write(const char* bytes, int n) {
     if (n <= 0) return;
     kkchar& held = buffer_.bytes();
     if (held.length() + n > capacity) flush();
+    if (n >= capacity) {
+        // a piece as large as the buffer gains nothing from a copy in it
+        if (!failed_ && os::write_file(handle_, bytes, n) != n) failed_ = true;
+        return;
+    }
     held.append(bytes, n);
 }
 

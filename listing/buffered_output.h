@@ -17,7 +17,7 @@ public:
 
     // chunk is written as it is (not copied) when it is larger than the buffer
     void write(kkval& chunk);
-    // n bytes, copied
+    // n bytes, copied unless they are as many as the buffer holds
     void write(const char* bytes, int n);
     // Writes what is held. After a short write nothing more is written.
     void flush();
