@@ -261,11 +261,8 @@ void write_sums_beside(const std::string& sums, os::digest_kind kind, std::strin
     ++failures;
 }
 
-// The subfolders of a level, read through folder, that the walk goes into
-// but that will not get a listing of their own: those that cannot be opened
-// or searched, or where the listing would be refused (a file in the way that
-// no listing wrote). Learnt before the level's own listing is written, so
-// that it never links to a page that is not written.
+// Whether the subfolder of folder gets no listing of its own: it cannot be
+// opened or searched, or its listing would be refused.
 bool gets_no_listing(const kkfile_node& subfolder, os::folder_handle folder, const listing_parameters& p,
                      const listing_template& tpl) {
     const os::folder_handle sub = os::open_subfolder(folder, text_of(subfolder.name));
@@ -275,6 +272,11 @@ bool gets_no_listing(const kkfile_node& subfolder, os::folder_handle folder, con
     return refused;
 }
 
+// The subfolders of a level, read through folder, that the walk goes into
+// but that will not get a listing of their own: those that cannot be opened
+// or searched, or where the listing would be refused (a file in the way that
+// no listing wrote). Learnt before the level's own listing is written, so
+// that it never links to a page that is not written.
 std::unordered_set<const kkfile_node*> unlisted_subfolders(const kkfile_tree& level, os::folder_handle folder,
                                                            const listing_parameters& p,
                                                            const listing_template& tpl) {
