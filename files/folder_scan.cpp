@@ -44,18 +44,10 @@ bool scan_folder(const kkval& folder, kkfile_tree& tree, const kkval& pattern) {
 }
 
 bool scan_open_folder(os::folder_handle folder, kkfile_tree& tree, const entry_filter& keep) {
-    // one list per thread for the folders of a walk, so that it is not grown
-    // anew for each; one of a very large folder is let go afterwards
-    constexpr std::size_t kept_capacity = 4096;
-    thread_local std::vector<os::entry_info> entries;
-    entries.clear();
-    const bool read = os::read_folder(folder, entries);
-    if (read) add_entries(entries, tree, keep);
-    if (entries.capacity() > kept_capacity)
-        std::vector<os::entry_info>().swap(entries);
-    else
-        entries.clear();
-    return read;
+    std::vector<os::entry_info> entries;
+    if (!os::read_folder(folder, entries)) return false;
+    add_entries(entries, tree, keep);
+    return true;
 }
 
 }  // namespace brevano
