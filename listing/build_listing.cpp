@@ -296,16 +296,17 @@ using folder_leaver = std::function<void(kkfile_node& folder)>;
 // Walks every folder below the top of the tree, depth first, each folder
 // reached from its parent by its name and its entries read and handed to
 // take, which leaves in the tree the folders to walk into next; left, when
-// given, hears of each folder the walk is back out of. The walk ends back
-// at the top; false when a folder moved away meanwhile.
+// given, hears of each folder the walk is done with, just before it leaves
+// it. The walk ends back at the top; false when a folder moved away
+// meanwhile.
 bool walk_subfolders(kkfile_tree& tree, const listing_parameters& p, const build_run& run, os::folder_walk& walk,
                      const tree_filter& filter, const own_files& own, const level_taker& take,
                      unread_folders& unread, const folder_leaver& left = nullptr) {
     kkfile_node* at = nullptr;  // the folder the walk is in; null for the top
     auto up_to = [&walk, &at, &left](const kkfile_node* target) {
         for (; at != target; at = at->parent()) {
-            if (!walk.leave()) return false;
             if (left) left(*at);
+            if (!walk.leave()) return false;
         }
         return true;
     };
@@ -382,7 +383,6 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             for (const kkfile_node* a = &n; a; a = a->parent()) read.trail.push_back(value_of(a->name));
             std::reverse(read.trail.begin() + static_cast<std::ptrdiff_t>(p.folder_trail.size()),
                          read.trail.end());
-            read.folder = os::duplicate_folder(walk.current());
             read.walked = &n;
             const kkfile_node* copy = n.first_child();
             for (const kkfile_node* e = level->first(); e && copy; e = e->next()) {
@@ -395,10 +395,13 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             read.entries = std::move(level);
             open.push_back({&n, totals, std::move(read)});
         };
-        auto walked = [&](const kkfile_node& n) {
+        // a level holds its folder open only once it is handed over, so that
+        // the open folders do not grow with the depth of the tree
+        auto walked = [&](const kkfile_node& n, bool walk_is_there) {
             if (open.empty() || open.back().node != &n) return;  // its read failed
             open_level done = std::move(open.back());
             open.pop_back();
+            if (walk_is_there) done.level.folder = os::duplicate_folder(walk.current());
             const std::string key = path_below_top(n);
             done.level.totals[key] = done.totals;
             if (!open.empty()) {
@@ -410,9 +413,11 @@ bool write_subfolder_listings(kkfile_tree& tree, const listing_parameters& p, co
             }
             put(std::move(done.level));
         };
-        const bool whole = walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread, walked);
-        // a walk cut short still lists what it read, the deepest first
-        while (!open.empty()) walked(*open.back().node);
+        const bool whole = walk_subfolders(tree, p, run, walk, filter, own, hand_over, unread,
+                                           [&walked](const kkfile_node& n) { walked(n, true); });
+        // a walk cut short cannot reach the folders above any more: their
+        // listings are reported as not written
+        while (!open.empty()) walked(*open.back().node, false);
         top_totals[""] = top;
         return whole;
     };
