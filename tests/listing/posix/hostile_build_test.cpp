@@ -2,6 +2,10 @@
 // deeper than any path may be long, outputs that would destroy an input or a
 // file no listing wrote, and files that fail to read or to write.
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "tests/listing/listing_test_base.h"
 #include "tests/support/hostile_process.h"
 
@@ -68,6 +72,32 @@ TEST_F(HostileBuild, ATreeDeeperThanAnyPathIsListedWhole) {
     variables v = vars();
     EXPECT_EQ(v["total_folders"], strings{"200"});
     EXPECT_EQ(v["name_files"], strings{"leaf"});
+}
+
+// Every folder of a tree far deeper than the open files allowed gets its
+// page: the folders waiting for their subfolders' pages hold none open.
+TEST_F(HostileBuild, PerFolderListingsOfADeepTreeStayWithinTheOpenFilesAllowed) {
+    fs::current_path(source());
+    for (int level = 0; level < 200; ++level) {
+        ASSERT_TRUE(fs::create_directory("d"));
+        fs::current_path("d");
+    }
+    fs::current_path(tmp.path());
+    project.subfolders = 1;
+    project.subfolders_in_one_file = 0;
+    project.save = "index.html";
+    const pid_t child = fork();
+    if (child == 0) {
+        const struct rlimit limit = {128, 128};
+        _exit(setrlimit(RLIMIT_NOFILE, &limit) == 0 && build() == build_ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int pages = 0;
+    for (auto it = fs::recursive_directory_iterator(source()); it != fs::recursive_directory_iterator(); ++it)
+        if (it->path().filename() == "index.html") ++pages;
+    EXPECT_EQ(pages, 201);
 }
 
 TEST_F(HostileBuild, TemplatesAndTablesLinkedOutOfTheDataFolderAreNotRead) {
