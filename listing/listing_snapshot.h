@@ -55,6 +55,8 @@ public:
     bool save(const kkfile_tree& tree, const file_digests* digests, build_outcome& failed);
 
 private:
+    entry_identity identity_of(const kkfile_node& n) const;
+
     std::unique_ptr<snapshot_writer> writer_;
     entry_identities identities_;
     snapshot_run run_;

@@ -36,6 +36,31 @@ std::vector<std::string> run_entries(const fs::path& db, const std::string& labe
     return out;
 }
 
+// Every row the file holds, each as one text: the entries in key order,
+// then each run's count.
+std::vector<std::string> all_rows(const fs::path& db) {
+    std::vector<std::string> rows;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.u8string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const char* sql : {"SELECT run, seq, path, kind, size, modified, device, inode, hex(digest) FROM entry"
+                            " ORDER BY run, seq",
+                            "SELECT id, label, entry_count FROM run ORDER BY id"}) {
+        sqlite3_stmt* q = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &q, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(q); ++i) {
+                const unsigned char* text = sqlite3_column_text(q, i);
+                row += std::string(text ? reinterpret_cast<const char*>(text) : "NULL") + "|";
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(h);
+    return rows;
+}
+
 class Snapshot : public CommandLine {
 protected:
     void SetUp() override {
@@ -104,6 +129,34 @@ TEST_F(Snapshot, FileDatedAtOrAfterThePreviousRunIsReadAgain) {
     const program_result r = snap({"--checksum", "sha256"});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("Digests: 1 file read, 4 taken from the snapshot."), std::string::npos) << r.out;
+}
+
+// A run over the earlier run of its source writes only the entries that
+// differ at their place: the file then holds what a new file would.
+TEST_F(Snapshot, RunOverAnEarlierOneHoldsWhatANewFileWould) {
+    const fs::path tree = tmp.path() / "tree";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        {"nothing changed", [] {}},
+        {"added in the middle", [&] { dated("b0.txt", "between b and c"); }},
+        {"removed at the start", [&] { fs::remove(tree / "a.txt"); }},
+        {"grown", [&] { dated("c.txt", "c, grown"); }},
+        {"folder became a file", [&] { fs::remove_all(tree / "d"); dated("d", "a file now"); }},
+        {"many added at the end", [&] { for (int i = 0; i < 40; ++i) dated("z/" + std::to_string(i), "z"); }},
+        {"many removed at the end", [&] { fs::remove_all(tree / "z"); }},
+    };
+    ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+        const std::vector<std::string> updated = all_rows(tmp / "s.db");
+        fs::remove(tmp / "s.db");
+        ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+        EXPECT_EQ(updated, all_rows(tmp / "s.db"));
+    }
 }
 
 TEST_F(Snapshot, EachSourceKeepsItsOwnRunInOrder) {
