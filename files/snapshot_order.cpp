@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "files/snapshot_entry.h"
 
 namespace brevano {
 
@@ -81,6 +80,28 @@ bool visit_in_snapshot_order(const kkfile_tree& tree,
         sort_level(n.first_child(), below);
         below.path_length = path.size();
         ++depth;
+    }
+}
+
+void snapshot_entry_of(const kkfile_node& n, const std::string& path, const file_digests* digests,
+                       const entry_identities* identities, snapshot_entry& out) {
+    out.path = path;
+    out.kind = (n.attributes & file_attribute_link) ? entry_kind::link
+               : n.is_folder                          ? entry_kind::folder
+                                                      : entry_kind::file;
+    out.size = n.is_folder ? 0 : n.size;
+    out.modified = n.time;
+    out.device = out.inode = 0;
+    if (identities) {
+        if (const auto id = identities->find(&n); id != identities->end()) {
+            out.device = id->second.device;
+            out.inode = id->second.inode;
+        }
+    }
+    out.digest.clear();
+    if (digests) {
+        if (const auto d = digests->find(&n); d != digests->end() && d->second.outcome == digest_outcome::digest)
+            out.digest = d->second.hex;
     }
 }
 

@@ -726,6 +726,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
     if (snapshot.active()) own.identities = &snapshot.identities();
+    else if (p.take_tree) own.identities = p.take_identities;
     if (!per_folder) note_single_output(own, p.save);
 
     const tree_filter filter(filters);

@@ -13,11 +13,6 @@ namespace brevano {
 
 namespace {
 
-entry_kind kind_of(const kkfile_node& n) {
-    if (n.attributes & file_attribute_link) return entry_kind::link;
-    return n.is_folder ? entry_kind::folder : entry_kind::file;
-}
-
 const char* digest_name(os::digest_kind kind) {
     switch (kind) {
     case os::digest_kind::sha1: return "sha1";
@@ -102,18 +97,7 @@ bool listing_snapshot::save(const kkfile_tree& tree, const file_digests* digests
     snapshot_entry e;
     if (ok)
         visit_in_snapshot_order(tree, [&](const kkfile_node& n, const std::string& path) {
-            e.path = path;
-            e.kind = kind_of(n);
-            e.size = n.is_folder ? 0 : n.size;
-            e.modified = n.time;
-            const entry_identity id = identity_of(n);
-            e.device = id.device;
-            e.inode = id.inode;
-            e.digest.clear();
-            if (digests) {
-                const auto d = digests->find(&n);
-                if (d != digests->end() && d->second.outcome == digest_outcome::digest) e.digest = d->second.hex;
-            }
+            snapshot_entry_of(n, path, digests, &identities_, e);
             ok = writer_->add(e);
             return ok;
         });

@@ -195,6 +195,26 @@ TEST_F(ChangesListing, SnapshotsMatchedByLabelAndRenamedByIdentity) {
     EXPECT_NE(page.find("from disk1/docs/report.pdf"), std::string::npos);
 }
 
+// A live folder's entries carry their identities: a file renamed since a
+// snapshot of its folder is shown renamed though neither side took digests.
+TEST_F(ChangesListing, RenameAgainstALiveFolderIsFoundByIdentity) {
+    tmp.write("tree/docs/report.pdf", "report");
+    tmp.write("tree/keep.txt", "keep");
+    project.snapshot_file = (tmp / "s.db").c_str();
+    project.subfolders = "1";
+    project.subfolders_in_one_file = "1";
+    project.save = (tmp / "listing.json").c_str();
+    ASSERT_EQ(build("", tmp / "tree").code, build_ok);
+    project.snapshot_file = "";
+    project.save = (tmp / "out.json").c_str();
+    test::fs::rename(tmp.path() / "tree" / "docs" / "report.pdf", tmp.path() / "tree" / "docs" / "final.pdf");
+    // a copy is another file: added, though its content is the same
+    tmp.write("tree/keep copy.txt", "keep");
+    ASSERT_EQ(build(tmp / "s.db", tmp / "tree").code, build_ok);
+    EXPECT_EQ(changes(), (std::vector<std::string>{"renamed docs/final.pdf from docs/report.pdf",
+                                                   "added keep copy.txt"}));
+}
+
 TEST_F(ChangesListing, ASideThatCannotBeReadWritesNothing) {
     tmp.folder("new");
     tmp.write("notes.txt", "no snapshot, no archive");
