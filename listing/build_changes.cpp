@@ -139,12 +139,7 @@ build_outcome read_live(const listing_parameters& p, const kkval& source, const 
     side_run run;
     run.label = last_part(text_of(source));
     run.source = text_of(source);
-    if (p.checksum) {
-        run.digest_kind = sums_file_name(*p.checksum);
-        run.digest_kind.resize(run.digest_kind.size() - 4);  // SHA256SUMS: SHA256
-        std::transform(run.digest_kind.begin(), run.digest_kind.end(), run.digest_kind.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    }
+    if (p.checksum) run.digest_kind = digest_kind_name(*p.checksum);
     run.open = [&live]() -> entry_stream {
         auto next = std::make_shared<std::size_t>(0);
         return [&live, next](snapshot_entry& out) {

@@ -673,8 +673,17 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         // the members' digests are taken as a local archive is read
         std::optional<member_digests> digests;
         if (p.checksum && !remote) digests.emplace(*p.checksum);
-        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, digests ? &*digests : nullptr);
+        const bool sums_asked = digests.has_value();
+        stored_digests stored;
+        if (p.checksum) stored.kind = digest_kind_name(*p.checksum);
+        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, digests ? &*digests : nullptr, &stored);
         if (!read.ok()) return read.code;
+        // a snapshot file shows the digests it holds, as a listing of their
+        // source with them would
+        if (!stored.taken.empty()) {
+            if (!digests) digests.emplace(*(p.checksum = digest_kind_named(stored.kind)));
+            digests->taken() = std::move(stored.taken);
+        }
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
         if (run.cancelled()) return build_cancelled;
@@ -701,7 +710,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         const std::string sums = sums_text(tree, digests->taken());
         if (!snapshot.save(tree, p.digests, read)) return read.code;
         const build_result code = finish_single_listing(tree, p, run, tpl);
-        if (code == build_ok) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
+        if (code == build_ok && sums_asked) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 

@@ -11,19 +11,6 @@
 
 namespace brevano {
 
-namespace {
-
-const char* digest_name(os::digest_kind kind) {
-    switch (kind) {
-    case os::digest_kind::sha1: return "sha1";
-    case os::digest_kind::md5: return "md5";
-    case os::digest_kind::sha256: break;
-    }
-    return "sha256";
-}
-
-}  // namespace
-
 build_result snapshot_result(snapshot_failure failure) {
     switch (failure) {
     case snapshot_failure::not_snapshot: return build_snapshot_foreign;
@@ -57,14 +44,14 @@ bool listing_snapshot::open(const listing_parameters& p, build_outcome& failed) 
     run_.time = os::now();
     run_.settings = p.settings_text;
     run_.program_version = product_version;
-    run_.digest_kind = p.checksum ? digest_name(*p.checksum) : "";
+    run_.digest_kind = p.checksum ? digest_kind_name(*p.checksum) : "";
     return true;
 }
 
 file_digests listing_snapshot::known_digests(const kkfile_tree& tree, os::digest_kind kind) {
     file_digests known;
     snapshot_run previous;
-    if (!writer_ || rehash_ || !writer_->previous_run(run_.label, previous) || previous.digest_kind != digest_name(kind))
+    if (!writer_ || rehash_ || !writer_->previous_run(run_.label, previous) || previous.digest_kind != digest_kind_name(kind))
         return known;
     // the previous run streams in the order the tree is visited in: the two
     // are joined side by side, one entry of the run held at a time

@@ -211,6 +211,30 @@ TEST_F(Snapshot, KilledRunLeavesThePreviousSnapshotWhole) {
     EXPECT_NE(next.out.find("200 files read, 5 taken"), std::string::npos) << next.out;
 }
 
+// A snapshot file listed as a source shows the digests its run took, as
+// the listing of the source with them does; a kind it does not hold is
+// marked on every file, as no data is there to take it from.
+TEST_F(Snapshot, SnapshotFileShowsTheDigestsItHolds) {
+    write_text(tmp.path() / "kkdata" / "sums.txt",
+               "<!--#echo var=\"digest_kind\"-->:<!--#for var=\"files\"--><!--#echo var=\"name_files\"-->"
+               "<!--#echo var=\"ext_files\"--> <!--#echo var=\"digest_files\"-->;<!--#endfor-->");
+    ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+    const program_result live = run({"-q", "-s", "sums", "-r", "--one-file", "--checksum", "sha256", "-o", "-", "tree"});
+    fs::remove(tmp.path() / "SHA256SUMS");
+    ASSERT_NE(live.out.find("a.txt 18b7cb099a9ea3f50ba899b5ba81e0d377a5f3b16f8f6eeb8b3e58cd4692b993;"), std::string::npos) << live.out;
+    const program_result kept = run({"-q", "-s", "sums", "-o", "-", "s.db"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, live.out);
+    // shown, not asked for: no sums file is written
+    EXPECT_FALSE(fs::exists(tmp.path() / "SHA256SUMS"));
+    const program_result other = run({"-q", "-s", "sums", "--checksum", "md5", "-o", "-", "s.db"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(other.out.find("a.txt (no data stored);"), std::string::npos) << other.out;
+    // a run without digests shows none
+    ASSERT_EQ(snap({}).status, 0);
+    EXPECT_EQ(run({"-q", "-s", "sums", "-o", "-", "s.db"}).out, ":e.txt ;f.txt ;a.txt ;b.txt ;c.txt ;");
+}
+
 TEST_F(Snapshot, UnusableFileIsLeftAsItWasAndNothingIsListed) {
     const fs::path db = tmp / "s.db";
     struct {
