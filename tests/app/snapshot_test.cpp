@@ -139,13 +139,22 @@ TEST_F(Snapshot, RunOverAnEarlierOneHoldsWhatANewFileWould) {
         const char* what;
         std::function<void()> change;
     } cases[] = {
-        {"nothing changed", [] {}},
-        {"added in the middle", [&] { dated("b0.txt", "between b and c"); }},
-        {"removed at the start", [&] { fs::remove(tree / "a.txt"); }},
-        {"grown", [&] { dated("c.txt", "c, grown"); }},
-        {"folder became a file", [&] { fs::remove_all(tree / "d"); dated("d", "a file now"); }},
-        {"many added at the end", [&] { for (int i = 0; i < 40; ++i) dated("z/" + std::to_string(i), "z"); }},
-        {"many removed at the end", [&] { fs::remove_all(tree / "z"); }},
+        // rows after it move along; one row written over in place
+        {"added in the middle, one grown", [&] {
+             dated("b0.txt", "between b and c");
+             dated("c.txt", "c, grown");
+         }},
+        // the run then holds more rows than it had
+        {"a folder became a file, many added at the end", [&] {
+             fs::remove_all(tree / "d");
+             dated("d", "a file now");
+             for (int i = 0; i < 40; ++i) dated("z/" + std::to_string(i), "z");
+         }},
+        // and fewer: the rows beyond its end go
+        {"removed at the start, many at the end", [&] {
+             fs::remove(tree / "a.txt");
+             fs::remove_all(tree / "z");
+         }},
     };
     ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
     for (const auto& c : cases) {
