@@ -107,6 +107,9 @@ struct own_files {
     bool output_folder_known = false;
     std::string sums_name;  // the digests beside the listing, when asked
     entry_identities* identities = nullptr;  // where entries' identities go, when a snapshot wants them
+    // each entry whose folder read gives no identity (Windows) is asked for
+    // its own: a call per entry, which only a snapshot pays
+    bool identity_asked_per_entry = false;
 
     entry_filter filter_for(os::folder_handle folder) const {
         // The file under the output name is left out whether the folder's
@@ -155,8 +158,8 @@ bool read_folder_level(os::folder_handle folder, const std::string& path, kkfile
             if (!keep(e)) return false;
             entry_identity id{e.volume, e.file_number};
             os::file_identity asked;
-            // a system whose folder reads leave the identity out is asked per entry
-            if (id.device == 0 && id.inode == 0 && os::identify_at(folder, e.name, asked) != os::entry_kind::missing)
+            if (id.device == 0 && id.inode == 0 && own.identity_asked_per_entry &&
+                os::identify_at(folder, e.name, asked) != os::entry_kind::missing)
                 id = {asked.volume, asked.file};
             found.emplace(e.name, id);
             return true;
@@ -734,8 +737,12 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
-    if (snapshot.active()) own.identities = &snapshot.identities();
-    else if (p.take_tree) own.identities = p.take_identities;
+    if (snapshot.active()) {
+        own.identities = &snapshot.identities();
+        own.identity_asked_per_entry = true;
+    } else if (p.take_tree) {
+        own.identities = p.take_identities;
+    }
     if (!per_folder) note_single_output(own, p.save);
 
     const tree_filter filter(filters);

@@ -171,7 +171,8 @@ struct listing_parameters {
     // and answers what this answers: a live side of a comparison.
     std::function<int(kkfile_tree& tree, const listing_parameters& p)> take_tree;
     // With take_tree: where a folder's walk puts the identities of the
-    // entries it hands over (none asked when null).
+    // entries it hands over, as its folder reads give them (none asked when
+    // null; none asked per entry where the reads leave them out).
     entry_identities* take_identities = nullptr;
 };
 
