@@ -8,10 +8,9 @@
 # of the changed tree, and `kbrv20 --changes OLD.db NEW.db`. Prints per run
 # the median wall and CPU seconds and the highest peak memory (GNU time's
 # maximum resident size), and the ratios of changes to listing.
-# The snapshots are written by the program (--snapshot) when it has that
-# option, else by this script in the snapshot file's layout with Python's
-# sqlite3 (the layout is the store's: files/snapshot_schema.h).
-# Needs the built program, perl, python3 and time (GNU time) from Debian.
+# The snapshots are written by the program itself (--snapshot); the time
+# each took is printed too.
+# Needs the built program, perl and time (GNU time) from Debian.
 # Run it with nice on a shared machine.
 # Usage: bench/changes_vs_listing.sh [dist folder, default build/dist] [files, default 1000000] [rounds, default 3]
 set -euo pipefail
@@ -19,7 +18,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 dist=$(cd "${1:-$root/build/dist}" && pwd)
 files=${2:-1000000}
 rounds=${3:-3}
-for tool in perl python3 /usr/bin/time; do
+for tool in perl /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "missing: $tool (apt-get install it)" >&2; exit 2; }
 done
 [ -x "$dist/kbrv20" ] || { echo "missing: $dist/kbrv20 (build first)" >&2; exit 2; }
@@ -38,45 +37,22 @@ perl -e '
         for my $i (1 .. $n) { open(my $f, ">", sprintf("%s/file %04d.txt", $dir, $i)) or die $!; close $f; }
     }' "$work/tree" "$files"
 
-# Writes a snapshot of the tree into the file named: with the program when
-# it can, else in the store's layout from a walk of the tree.
+# Writes a snapshot of the tree into the file named, with the program's own
+# --snapshot (its listing goes to a scratch file).
 snapshot() {
-    if "$dist/kbrv20" --help 2>/dev/null | grep -q -- '--snapshot'; then
-        "$dist/kbrv20" -q -r --one-file --snapshot "$1" -o "$work/scratch.html" "$work/tree" || true
-        rm -f "$work/scratch.html"
-        return
-    fi
-    python3 - "$root/files/snapshot_schema.h" "$work/tree" "$1" <<'EOF'
-import os, re, sqlite3, sys
-header, top, out = sys.argv[1:]
-text = open(header).read()
-schema = "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', text.split("snapshot_schema_sql =", 1)[1].split(";\n", 1)[0]))
-app_id = int(re.search(r"snapshot_application_id = (0x[0-9A-Fa-f]+)", text).group(1), 16)
-version = int(re.search(r"snapshot_schema_version = (\d+)", text).group(1))
-entries = []
-def walk(folder, rel):
-    with os.scandir(folder) as it:
-        for e in it:
-            st = e.stat(follow_symlinks=False)
-            path = rel + e.name
-            kind = 1 if e.is_dir(follow_symlinks=False) else 2 if e.is_symlink() else 0
-            entries.append((path, kind, 0 if kind == 1 else st.st_size, int(st.st_mtime), st.st_dev, st.st_ino))
-            if kind == 1:
-                walk(e.path, path + "/")
-walk(top, "")
-# the store's order: bytes of the path, "/" before every other byte
-entries.sort(key=lambda e: e[0].encode("utf-8", "surrogateescape").replace(b"/", b"\0"))
-db = sqlite3.connect(out)
-db.executescript(schema + "PRAGMA application_id = %d; PRAGMA user_version = %d;" % (app_id, version))
-db.execute("INSERT INTO run VALUES (1, 'tree', ?, 0, '', 'bench', '', ?)", (top, len(entries)))
-db.executemany("INSERT INTO entry VALUES (1, ?, ?, ?, ?, ?, ?, ?, NULL)",
-               ((i + 1,) + e for i, e in enumerate(entries)))
-db.commit()
-EOF
+    "$dist/kbrv20" -q -r --one-file --snapshot "$1" -o "$work/scratch.html" "$work/tree"
+    rm -f "$work/scratch.html"
 }
 
 echo "snapshot before ..." >&2
-snapshot "$work/old.db"
+snapshot_wall() {
+    local start end
+    start=$(date +%s.%N)
+    snapshot "$1"
+    end=$(date +%s.%N)
+    awk "BEGIN { printf \"%.2f\", $end - $start }"
+}
+old_wall=$(snapshot_wall "$work/old.db")
 echo "changing 1 % of the files ..." >&2
 perl -e '
     my ($top, $files) = @ARGV; my $every = 100; my $k = 0; my $changed = 0;
@@ -89,7 +65,7 @@ perl -e '
     } } }
     print STDERR "changed $changed files\n";' "$work/tree" "$files"
 echo "snapshot after ..." >&2
-snapshot "$work/new.db"
+new_wall=$(snapshot_wall "$work/new.db")
 entries=$(find "$work/tree" -mindepth 1 | wc -l)
 
 # One run: "wall cpu peak-MB" of the command.
@@ -119,4 +95,4 @@ for run in listing changes; do
     eval "${run}_wall=$wall ${run}_cpu=$cpu"
 done
 echo "changes / listing: wall $(awk "BEGIN{ printf \"%.2f\", $changes_wall / $listing_wall }"), cpu $(awk "BEGIN{ printf \"%.2f\", $changes_cpu / $listing_cpu }")"
-echo "snapshot files: $(stat -c %s "$work/old.db") and $(stat -c %s "$work/new.db") bytes"
+echo "snapshot files (kbrv20 --snapshot, with its one-file listing): $(stat -c %s "$work/old.db") and $(stat -c %s "$work/new.db") bytes, written in $old_wall s and $new_wall s"

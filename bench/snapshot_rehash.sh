@@ -65,7 +65,7 @@ w1=$(median $(col 1 "${first[@]}")); c1=$(median $(col 2 "${first[@]}"))
 w2=$(median $(col 1 "${second[@]}")); c2=$(median $(col 2 "${second[@]}"))
 echo
 printf '%-44s wall %8.3f s   cpu %8.3f s\n' "first run --checksum sha256 --snapshot" "$w1" "$c1"
-printf '%-44s wall %8.3f s   cpu %8.3f s\n' "second run, 1 %% of files changed" "$w2" "$c2"
+printf '%-44s wall %8.3f s   cpu %8.3f s\n' "second run, 1 % of files changed" "$w2" "$c2"
 printf 'ratio second/first: wall %.3fx, cpu %.3fx (target <= 0.1x)\n' "$(echo "$w2 / $w1" | bc -l)" "$(echo "$c2 / $c1" | bc -l)"
 
 # bytes per entry

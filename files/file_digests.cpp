@@ -22,6 +22,15 @@ std::optional<os::digest_kind> digest_kind_named(const std::string& name) {
     return std::nullopt;
 }
 
+const char* digest_kind_name(os::digest_kind kind) {
+    switch (kind) {
+    case os::digest_kind::sha1: return "sha1";
+    case os::digest_kind::md5: return "md5";
+    case os::digest_kind::sha256: break;
+    }
+    return "sha256";
+}
+
 const char* sums_file_name(os::digest_kind kind) {
     switch (kind) {
     case os::digest_kind::sha1: return "SHA1SUMS";

@@ -36,6 +36,8 @@ using file_digests = std::unordered_map<const kkfile_node*, file_digest>;
 
 // The kind named (sha256, sha1, md5, in any case); none for any other name.
 std::optional<os::digest_kind> digest_kind_named(const std::string& name);
+// The name of a kind, as digest_kind_named takes it: sha256, sha1, md5.
+const char* digest_kind_name(os::digest_kind kind);
 // The name users expect of a file of such digests: SHA256SUMS, SHA1SUMS,
 // MD5SUMS.
 const char* sums_file_name(os::digest_kind kind);

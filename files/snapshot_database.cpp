@@ -1,5 +1,6 @@
 #include "files/snapshot_database.h"
 
+#include "core/hex_digit.h"
 #include "files/snapshot_schema.h"
 
 namespace brevano {
@@ -24,32 +25,26 @@ std::string column_text(sqlite3_stmt* s, int column) {
     return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(sqlite3_column_bytes(s, column)));
 }
 
-std::string hex_of_blob(const void* data, int size) {
+void hex_of_blob(const void* data, int size, std::string& hex) {
     static const char digits[] = "0123456789abcdef";
-    std::string hex;
-    if (!data || size <= 0) return hex;
+    hex.clear();
+    if (!data || size <= 0) return;
     const auto* p = static_cast<const unsigned char*>(data);
-    hex.reserve(static_cast<std::size_t>(size) * 2);
+    hex.resize(static_cast<std::size_t>(size) * 2);
     for (int i = 0; i < size; ++i) {
-        hex += digits[p[i] >> 4];
-        hex += digits[p[i] & 15];
+        hex[2 * i] = digits[p[i] >> 4];
+        hex[2 * i + 1] = digits[p[i] & 15];
     }
-    return hex;
 }
 
 std::string blob_of_hex(const std::string& hex) {
-    auto value = [](char c) {
-        if (c >= '0' && c <= '9') return c - '0';
-        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-        return -1;
-    };
     std::string bytes;
     if (hex.size() % 2) return bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        const int hi = value(hex[i]), lo = value(hex[i + 1]);
+    bytes.resize(hex.size() / 2);
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const int hi = hex_value(hex[2 * i]), lo = hex_value(hex[2 * i + 1]);
         if (hi < 0 || lo < 0) return {};
-        bytes += static_cast<char>(hi * 16 + lo);
+        bytes[i] = static_cast<char>(hi * 16 + lo);
     }
     return bytes;
 }

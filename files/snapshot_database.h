@@ -54,7 +54,8 @@ snapshot_run run_of_row(sqlite3_stmt* s);
 
 snapshot_failure failure_of_sqlite(int rc);
 std::string column_text(sqlite3_stmt* s, int column);
-std::string hex_of_blob(const void* data, int size);
+// The lower-case hexadecimal of size bytes, into hex (its room kept).
+void hex_of_blob(const void* data, int size, std::string& hex);
 // The bytes of a lower-case or upper-case hexadecimal text; empty for any
 // other text.
 std::string blob_of_hex(const std::string& hex);

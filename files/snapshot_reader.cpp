@@ -65,7 +65,7 @@ bool snapshot_entries::next(snapshot_entry& out) {
     out.modified = sqlite3_column_int64(s, 3);
     out.device = static_cast<std::uint64_t>(sqlite3_column_int64(s, 4));
     out.inode = static_cast<std::uint64_t>(sqlite3_column_int64(s, 5));
-    out.digest = hex_of_blob(sqlite3_column_blob(s, 6), sqlite3_column_bytes(s, 6));
+    hex_of_blob(sqlite3_column_blob(s, 6), sqlite3_column_bytes(s, 6), out.digest);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "files/archive_kind.h"
 #include "files/file_digests.h"
 #include "files/file_tree.h"
+#include "files/snapshot_order.h"
 #include "files/snapshot_reader.h"
 #include "files/value_text.h"
 #include "listing/build_listing.h"
@@ -78,30 +79,14 @@ std::string last_part(std::string path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The entries of a tree as a listing read it, with their digests, in the
-// shared order.
-void entries_of(const kkfile_tree& tree, const file_digests* digests, std::vector<snapshot_entry>& out) {
-    std::vector<std::string> folders;  // the path of each level above, with its "/"
-    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        std::size_t depth = 0;
-        for (const kkfile_node* up = n->parent(); up; up = up->parent()) ++depth;
-        folders.resize(depth);
-        snapshot_entry e;
-        e.path = (depth ? folders.back() : std::string()) + std::string(n->name.view());
-        e.kind = (n->attributes & file_attribute_link) ? entry_kind::link
-                 : n->is_folder                          ? entry_kind::folder
-                                                         : entry_kind::file;
-        e.size = n->is_folder ? 0 : n->size;
-        e.modified = n->time;
-        if (digests) {
-            const auto found = digests->find(n);
-            if (found != digests->end() && found->second.outcome == digest_outcome::digest) e.digest = found->second.hex;
-        }
-        if (n->first_child()) folders.push_back(e.path + "/");
-        out.push_back(std::move(e));
-    }
-    std::sort(out.begin(), out.end(), [](const snapshot_entry& a, const snapshot_entry& b) {
-        return compare_snapshot_paths(a.path, b.path) < 0;
+// The entries of a tree as a listing read it, with their digests and
+// identities, in the shared order.
+void entries_of(const kkfile_tree& tree, const file_digests* digests, const entry_identities& identities,
+                std::vector<snapshot_entry>& out) {
+    visit_in_snapshot_order(tree, [&](const kkfile_node& n, const std::string& path) {
+        out.emplace_back();
+        snapshot_entry_of(n, path, digests, &identities, out.back());
+        return true;
     });
 }
 
@@ -131,8 +116,11 @@ build_outcome read_live(const listing_parameters& p, const kkval& source, const 
     q.site_folder = "";
     std::vector<snapshot_entry>& live = side.live;
     std::size_t failed_digests = 0;
-    q.take_tree = [&live, &failed_digests](kkfile_tree& tree, const listing_parameters& taken) {
-        entries_of(tree, taken.digests, live);
+    // which file each entry is, so that a rename is found by identity too
+    entry_identities identities;
+    q.take_identities = &identities;
+    q.take_tree = [&live, &failed_digests, &identities](kkfile_tree& tree, const listing_parameters& taken) {
+        entries_of(tree, taken.digests, identities, live);
         if (taken.digests)
             for (const auto& [node, digest] : *taken.digests)
                 if (digest_failed(digest.outcome)) ++failed_digests;
@@ -151,12 +139,7 @@ build_outcome read_live(const listing_parameters& p, const kkval& source, const 
     side_run run;
     run.label = last_part(text_of(source));
     run.source = text_of(source);
-    if (p.checksum) {
-        run.digest_kind = sums_file_name(*p.checksum);
-        run.digest_kind.resize(run.digest_kind.size() - 4);  // SHA256SUMS: SHA256
-        std::transform(run.digest_kind.begin(), run.digest_kind.end(), run.digest_kind.begin(),
-                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    }
+    if (p.checksum) run.digest_kind = digest_kind_name(*p.checksum);
     run.open = [&live]() -> entry_stream {
         auto next = std::make_shared<std::size_t>(0);
         return [&live, next](snapshot_entry& out) {

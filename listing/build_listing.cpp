@@ -107,6 +107,9 @@ struct own_files {
     bool output_folder_known = false;
     std::string sums_name;  // the digests beside the listing, when asked
     entry_identities* identities = nullptr;  // where entries' identities go, when a snapshot wants them
+    // each entry whose folder read gives no identity (Windows) is asked for
+    // its own: a call per entry, which only a snapshot pays
+    bool identity_asked_per_entry = false;
 
     entry_filter filter_for(os::folder_handle folder) const {
         // The file under the output name is left out whether the folder's
@@ -155,8 +158,8 @@ bool read_folder_level(os::folder_handle folder, const std::string& path, kkfile
             if (!keep(e)) return false;
             entry_identity id{e.volume, e.file_number};
             os::file_identity asked;
-            // a system whose folder reads leave the identity out is asked per entry
-            if (id.device == 0 && id.inode == 0 && os::identify_at(folder, e.name, asked) != os::entry_kind::missing)
+            if (id.device == 0 && id.inode == 0 && own.identity_asked_per_entry &&
+                os::identify_at(folder, e.name, asked) != os::entry_kind::missing)
                 id = {asked.volume, asked.file};
             found.emplace(e.name, id);
             return true;
@@ -780,8 +783,17 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         // the members' digests are taken as a local archive is read
         std::optional<member_digests> digests;
         if (p.checksum && !remote) digests.emplace(*p.checksum);
-        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, digests ? &*digests : nullptr);
+        const bool sums_asked = digests.has_value();
+        stored_digests stored;
+        if (p.checksum) stored.kind = digest_kind_name(*p.checksum);
+        read = remote ? read_remote(p, tree) : read_archive(p.path, tree, p, digests ? &*digests : nullptr, &stored);
         if (!read.ok()) return read.code;
+        // a snapshot file shows the digests it holds, as a listing of their
+        // source with them would
+        if (!stored.taken.empty()) {
+            if (!digests) digests.emplace(*(p.checksum = digest_kind_named(stored.kind)));
+            digests->taken() = std::move(stored.taken);
+        }
         count_read(watch.progress, tree, 0);
         prune(tree, filters);
         if (run.cancelled()) return build_cancelled;
@@ -808,7 +820,7 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
         const std::string sums = sums_text(tree, digests->taken());
         if (!snapshot.save(tree, p.digests, read)) return read.code;
         const build_result code = finish_single_listing(tree, p, run, tpl);
-        if (code == build_ok) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
+        if (code == build_ok && sums_asked) write_sums_beside(sums, *p.checksum, sums_folder_of(p), run, failures);
         return code == build_ok && failures > 0 ? build_folders_unreadable : code;
     }
 
@@ -832,7 +844,12 @@ build_result make_listing(listing_parameters& p, const build_watcher& watch, std
     own.per_folder = per_folder;
     own.output_name = text_of(p.save);
     if (p.checksum) own.sums_name = sums_file_name(*p.checksum);
-    if (snapshot.active()) own.identities = &snapshot.identities();
+    if (snapshot.active()) {
+        own.identities = &snapshot.identities();
+        own.identity_asked_per_entry = true;
+    } else if (p.take_tree) {
+        own.identities = p.take_identities;
+    }
     if (!per_folder) note_single_output(own, p.save);
 
     const tree_filter filter(filters);

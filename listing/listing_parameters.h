@@ -2,6 +2,7 @@
 
 #include "core/kkarr.h"
 #include "core/kkval.h"
+#include "files/entry_identity.h"
 #include "files/file_digests.h"
 #include "files/file_list.h"
 #include "files/file_tree.h"
@@ -169,6 +170,10 @@ struct listing_parameters {
     // listed (names whole, in no order), here instead of writing a listing,
     // and answers what this answers: a live side of a comparison.
     std::function<int(kkfile_tree& tree, const listing_parameters& p)> take_tree;
+    // With take_tree: where a folder's walk puts the identities of the
+    // entries it hands over, as its folder reads give them (none asked when
+    // null; none asked per entry where the reads leave them out).
+    entry_identities* take_identities = nullptr;
 };
 
 // The name of a listed folder or archive: the last part of its path ("\\"

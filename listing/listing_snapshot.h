@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
 
+#include "files/entry_identity.h"
 #include "files/file_digests.h"
 #include "files/file_tree.h"
 #include "files/snapshot_reader.h"
@@ -21,14 +21,6 @@
 namespace brevano {
 
 class snapshot_writer;
-
-// Which file each entry of a walk is (device and inode, or the volume's
-// serial number and the file index), kept while a snapshot is asked for.
-struct entry_identity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-};
-using entry_identities = std::unordered_map<const kkfile_node*, entry_identity>;
 
 class listing_snapshot {
 public:
@@ -55,6 +47,8 @@ public:
     bool save(const kkfile_tree& tree, const file_digests* digests, build_outcome& failed);
 
 private:
+    entry_identity identity_of(const kkfile_node& n) const;
+
     std::unique_ptr<snapshot_writer> writer_;
     entry_identities identities_;
     snapshot_run run_;

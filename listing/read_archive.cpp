@@ -71,7 +71,7 @@ bool nested_deeper_than(const kkfile_tree& tree, int levels) {
 // The file itself is opened under its own name, which a case-sensitive file
 // system needs.
 build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p,
-                           member_digests* digests) {
+                           member_digests* digests, stored_digests* stored) {
     build_outcome outcome;
     switch (archive_kind_of(path)) {
     case archive_kind::zip: outcome = outcome_of(read_zip(path, tree, digests), build_zip_failed); break;
@@ -90,7 +90,7 @@ build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_p
         break;
     case archive_kind::snapshot: {
         std::string reason;
-        const snapshot_failure failure = read_snapshot_tree(path.text(), tree, reason);
+        const snapshot_failure failure = read_snapshot_tree(path.text(), tree, reason, stored);
         if (failure != snapshot_failure::none) {
             outcome.code = snapshot_result(failure);
             outcome.path = native_file_name(path.text());

@@ -3,6 +3,7 @@
 #include "core/kkval.h"
 #include "files/file_tree.h"
 #include "files/member_digests.h"
+#include "files/snapshot_tree.h"
 #include "listing/build_result.h"
 #include "listing/listing_parameters.h"
 
@@ -24,8 +25,9 @@ bool nested_deeper_than(const kkfile_tree& tree, int levels);
 // The outcome is build_ok, or the failure's code with the reader's cause;
 // the tree is neither counted nor filtered. An archive with a member below
 // more than archive_depth_limit folders is refused. With digests, the
-// readers take each file member's digest as they read it.
+// readers take each file member's digest as they read it; a snapshot file's
+// entries bring the digests it holds into stored (when not null).
 build_outcome read_archive(const kkval& path, kkfile_tree& tree, const listing_parameters& p,
-                           member_digests* digests = nullptr);
+                           member_digests* digests = nullptr, stored_digests* stored = nullptr);
 
 }  // namespace brevano

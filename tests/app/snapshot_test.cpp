@@ -36,6 +36,31 @@ std::vector<std::string> run_entries(const fs::path& db, const std::string& labe
     return out;
 }
 
+// Every row the file holds, each as one text: the entries in key order,
+// then each run's count.
+std::vector<std::string> all_rows(const fs::path& db) {
+    std::vector<std::string> rows;
+    sqlite3* h = nullptr;
+    EXPECT_EQ(sqlite3_open_v2(db.u8string().c_str(), &h, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    for (const char* sql : {"SELECT run, seq, path, kind, size, modified, device, inode, hex(digest) FROM entry"
+                            " ORDER BY run, seq",
+                            "SELECT id, label, entry_count FROM run ORDER BY id"}) {
+        sqlite3_stmt* q = nullptr;
+        EXPECT_EQ(sqlite3_prepare_v2(h, sql, -1, &q, nullptr), SQLITE_OK) << sqlite3_errmsg(h);
+        while (sqlite3_step(q) == SQLITE_ROW) {
+            std::string row;
+            for (int i = 0; i < sqlite3_column_count(q); ++i) {
+                const unsigned char* text = sqlite3_column_text(q, i);
+                row += std::string(text ? reinterpret_cast<const char*>(text) : "NULL") + "|";
+            }
+            rows.push_back(row);
+        }
+        sqlite3_finalize(q);
+    }
+    sqlite3_close(h);
+    return rows;
+}
+
 class Snapshot : public CommandLine {
 protected:
     void SetUp() override {
@@ -106,6 +131,43 @@ TEST_F(Snapshot, FileDatedAtOrAfterThePreviousRunIsReadAgain) {
     EXPECT_NE(r.out.find("Digests: 1 file read, 4 taken from the snapshot."), std::string::npos) << r.out;
 }
 
+// A run over the earlier run of its source writes only the entries that
+// differ at their place: the file then holds what a new file would.
+TEST_F(Snapshot, RunOverAnEarlierOneHoldsWhatANewFileWould) {
+    const fs::path tree = tmp.path() / "tree";
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } cases[] = {
+        // rows after it move along; one row written over in place
+        {"added in the middle, one grown", [&] {
+             dated("b0.txt", "between b and c");
+             dated("c.txt", "c, grown");
+         }},
+        // the run then holds more rows than it had
+        {"a folder became a file, many added at the end", [&] {
+             fs::remove_all(tree / "d");
+             dated("d", "a file now");
+             for (int i = 0; i < 40; ++i) dated("z/" + std::to_string(i), "z");
+         }},
+        // and fewer: the rows beyond its end go
+        {"removed at the start, many at the end", [&] {
+             fs::remove(tree / "a.txt");
+             fs::remove_all(tree / "z");
+         }},
+    };
+    ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+        const std::vector<std::string> updated = all_rows(tmp / "s.db");
+        fs::remove(tmp / "s.db");
+        ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+        EXPECT_EQ(updated, all_rows(tmp / "s.db"));
+    }
+}
+
 TEST_F(Snapshot, EachSourceKeepsItsOwnRunInOrder) {
     for (const char* name : {"x/y", "x-y", "x.z"}) write_text(tmp.path() / "other" / name, "1");
     ASSERT_EQ(snap({}).status, 0);
@@ -156,6 +218,30 @@ TEST_F(Snapshot, KilledRunLeavesThePreviousSnapshotWhole) {
     const program_result next = snap({"--checksum", "sha256"});
     EXPECT_EQ(next.status, 0) << next.err;
     EXPECT_NE(next.out.find("200 files read, 5 taken"), std::string::npos) << next.out;
+}
+
+// A snapshot file listed as a source shows the digests its run took, as
+// the listing of the source with them does; a kind it does not hold is
+// marked on every file, as no data is there to take it from.
+TEST_F(Snapshot, SnapshotFileShowsTheDigestsItHolds) {
+    write_text(tmp.path() / "kkdata" / "sums.txt",
+               "<!--#echo var=\"digest_kind\"-->:<!--#for var=\"files\"--><!--#echo var=\"name_files\"-->"
+               "<!--#echo var=\"ext_files\"--> <!--#echo var=\"digest_files\"-->;<!--#endfor-->");
+    ASSERT_EQ(snap({"--checksum", "sha256"}).status, 0);
+    const program_result live = run({"-q", "-s", "sums", "-r", "--one-file", "--checksum", "sha256", "-o", "-", "tree"});
+    fs::remove(tmp.path() / "SHA256SUMS");
+    ASSERT_NE(live.out.find("a.txt 18b7cb099a9ea3f50ba899b5ba81e0d377a5f3b16f8f6eeb8b3e58cd4692b993;"), std::string::npos) << live.out;
+    const program_result kept = run({"-q", "-s", "sums", "-o", "-", "s.db"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_EQ(kept.out, live.out);
+    // shown, not asked for: no sums file is written
+    EXPECT_FALSE(fs::exists(tmp.path() / "SHA256SUMS"));
+    const program_result other = run({"-q", "-s", "sums", "--checksum", "md5", "-o", "-", "s.db"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_NE(other.out.find("a.txt (no data stored);"), std::string::npos) << other.out;
+    // a run without digests shows none
+    ASSERT_EQ(snap({}).status, 0);
+    EXPECT_EQ(run({"-q", "-s", "sums", "-o", "-", "s.db"}).out, ":e.txt ;f.txt ;a.txt ;b.txt ;c.txt ;");
 }
 
 TEST_F(Snapshot, UnusableFileIsLeftAsItWasAndNothingIsListed) {

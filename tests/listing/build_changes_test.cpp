@@ -14,6 +14,7 @@
 #include "files/snapshot_schema.h"
 #include "listing/build_listing.h"
 #include "listing/reference_tables.h"
+#include "platform/folder_access.h"
 #include "settings/listing_settings.h"
 #include "tests/support/file_times.h"
 #include "tests/support/temp_folder.h"
@@ -193,6 +194,36 @@ TEST_F(ChangesListing, SnapshotsMatchedByLabelAndRenamedByIdentity) {
               std::string::npos)
         << page;
     EXPECT_NE(page.find("from disk1/docs/report.pdf"), std::string::npos);
+}
+
+// A live folder's entries carry their identities: a file renamed since a
+// snapshot of its folder is shown renamed though neither side took digests.
+TEST_F(ChangesListing, RenameAgainstALiveFolderIsFoundByIdentity) {
+    tmp.write("tree/docs/report.pdf", "report");
+    tmp.write("tree/keep.txt", "keep");
+    project.snapshot_file = (tmp / "s.db").c_str();
+    project.subfolders = "1";
+    project.subfolders_in_one_file = "1";
+    project.save = (tmp / "listing.json").c_str();
+    ASSERT_EQ(build("", tmp / "tree").code, build_ok);
+    project.snapshot_file = "";
+    project.save = (tmp / "out.json").c_str();
+    test::fs::rename(tmp.path() / "tree" / "docs" / "report.pdf", tmp.path() / "tree" / "docs" / "final.pdf");
+    // a copy is another file: added, though its content is the same
+    tmp.write("tree/keep copy.txt", "keep");
+    ASSERT_EQ(build(tmp / "s.db", tmp / "tree").code, build_ok);
+    // where a folder read gives no identities (Windows), a live side has
+    // none, as asking each entry would cost a call per entry: digests find
+    // renames there
+    std::vector<os::entry_info> read;
+    const os::folder_handle folder = os::open_folder(tmp / "tree");
+    ASSERT_TRUE(os::read_folder(folder, read));
+    os::close_folder(folder);
+    const bool identified = !read.empty() && read.front().file_number != 0;
+    const std::vector<std::string> expected =
+        identified ? std::vector<std::string>{"renamed docs/final.pdf from docs/report.pdf", "added keep copy.txt"}
+                   : std::vector<std::string>{"added docs/final.pdf", "removed docs/report.pdf", "added keep copy.txt"};
+    EXPECT_EQ(changes(), expected);
 }
 
 TEST_F(ChangesListing, ASideThatCannotBeReadWritesNothing) {
