@@ -20,6 +20,16 @@ for f in bin/kbrv20 share/brevano/styles.txt share/brevano/download.txt \
 done
 bash -n "$work/prefix/share/bash-completion/completions/kbrv20" || fail "completion file"
 
+# a build with the window finds its toolkit module from the installed program
+# (without a display it then falls back to the command line, silently)
+window_module_found() {
+  ! grep -q '^BREVANO_GTK:BOOL=ON$' "$build/CMakeCache.txt" && return 0
+  local err
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY "$1" 2>&1 >/dev/null || true)
+  ! grep -q 'cannot be loaded' <<<"$err"
+}
+window_module_found "$work/prefix/bin/kbrv20" || fail "the installed program does not find its window's module"
+
 mkdir -p "$work/elsewhere" "$work/src/sub"
 echo one > "$work/src/one.txt"
 echo two > "$work/src/sub/two.csv"
@@ -39,6 +49,7 @@ grep -q 'one.txt' l.html || fail "entry missing from the listing"
 mv "$work/prefix" "$work/moved"
 cd "$work/src"
 "$work/moved/bin/kbrv20" -q -r -o x.html . || fail "recursive listing from the source folder"
+window_module_found "$work/moved/bin/kbrv20" || fail "the moved program does not find its window's module"
 [ -s x.html ] && [ -s sub/x.html ] || fail "a folder's listing is missing"
 grep -q 'two.csv' sub/x.html || fail "entry missing from the subfolder's listing"
 echo "installed layout ok"

@@ -23,15 +23,16 @@ done
 # the window's menu entry and icon come with a build that has the window, and GTK with them
 window=0
 grep -q '^BREVANO_GTK:BOOL=ON$' "$build/CMakeCache.txt" && window=1
-desktop_files="usr/share/applications/brevano.desktop usr/share/icons/hicolor/scalable/apps/brevano.svg"
-for f in $desktop_files; do
+# (the window's toolkit is a module in the package's own library folder)
+window_files='usr/share/applications/brevano\.desktop usr/share/icons/hicolor/scalable/apps/brevano\.svg usr/lib/([^/]*/)?brevano/window/kbrv20-gtk\.so'
+for f in $window_files; do
   if [ $window = 1 ]; then
-    grep -qx "$f" <<<"$files" || fail "package lacks $f"
+    grep -Eqx "$f" <<<"$files" || fail "package lacks $f"
   else
-    ! grep -qx "$f" <<<"$files" || fail "a package without the window has $f"
+    ! grep -Eqx "$f" <<<"$files" || fail "a package without the window has $f"
   fi
 done
-stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-completion/completions)/|share/applications/brevano\.desktop$|share/icons/hicolor/scalable/apps/brevano\.svg$)' <<<"$files" || true)
+stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-completion/completions)/|share/applications/brevano\.desktop$|share/icons/hicolor/scalable/apps/brevano\.svg$|lib/([^/]*/)?brevano/window/kbrv20-gtk\.so$)' <<<"$files" || true)
 [ -z "$stray" ] || fail "unexpected files: $stray"
 
 depends=$(dpkg-deb -f "$deb" Depends)
