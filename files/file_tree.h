@@ -32,10 +32,11 @@ public:
     // The line of a file list that named the entry (0 for other sources),
     // so that a conflict found once the tree is whole can name it.
     std::uint32_t source_line = 0;
-    std::int32_t is_folder = 0;
+    // 0 or 1, in a byte each: a listing holds a node per entry
+    std::int8_t is_folder = 0;
     // 0 for a tar member whose header checksum did not match, and for the
     // entries the listing adds itself.
-    std::int32_t valid = 1;
+    std::int8_t valid = 1;
 
 private:
     friend class file_tree_store;

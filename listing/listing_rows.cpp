@@ -170,12 +170,11 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     folders_.reserve(folders);
     files_.reserve(nodes - folders - ends);
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        row r{n, 0, 0, -1};
+        row r{n, 0, -1};
         if (!is_end_marker(*n)) {
             r.counter = ++counter;
             std::vector<std::int32_t>& family = n->is_folder ? folders_ : files_;
             family.push_back(static_cast<std::int32_t>(rows_.size()));
-            r.own_counter = static_cast<std::int32_t>(family.size());
             if (!n->is_folder) {
                 total_size += n->size;
                 r.kind = lookups_->kind_of(n->extension());
@@ -459,10 +458,12 @@ std::int64_t listing_rows::number(variable v, std::int32_t i) const {
     const kkfile_node& n = *r.node;
     if (v == all_base + m_children) return n.first_child() ? 1 : 0;
     const bool marker = is_end_marker(n);
+    // within the files or the folders, a row's counter is its place there
+    const std::int32_t counter = family_of(v) == all_family ? r.counter : i + 1;
     switch (member_of(v)) {
-    case m_counter: return family_of(v) == all_family ? r.counter : r.own_counter;
-    case m_mod2: return (family_of(v) == all_family ? r.counter : r.own_counter) % 2;
-    case m_after_first: return (family_of(v) == all_family ? r.counter : r.own_counter) > 1 ? 1 : 0;
+    case m_counter: return counter;
+    case m_mod2: return counter % 2;
+    case m_after_first: return counter > 1 ? 1 : 0;
     case m_dir: return n.is_folder ? 1 : 0;
     default: return marker ? 0 : n.valid;  // dir_dir
     }
