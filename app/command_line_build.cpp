@@ -460,6 +460,9 @@ private:
         if (code == build_folders_skipped || code == build_folders_unreadable || code == build_site_pages_failed ||
             code == build_changes_without_digests)
             return exit_listing_incomplete;
+        // as a library missing at start would: the run needs it, and only
+        // a remote source does
+        if (code == build_http_library_missing) return exit_library_missing;
         if (code == build_template_missing && !data_.found) {
             std::string places;
             for (const auto& place : data_.looked_in) places += "\n  " + place.path;

@@ -70,6 +70,8 @@ const failure_row rows[] = {
      "a list has no folders to write a listing into each; list it in one file (--one-file)"},
     {build_remote_failed, for_kind::either, "cannot list", subject_part::source,
      "the listing could not be read whole"},
+    {build_http_library_missing, for_kind::either, "cannot list", subject_part::source,
+     "the HTTP library cannot be loaded"},
     {build_sources_per_folder, for_kind::either, "will not write a listing per folder of several sources, the first",
      subject_part::source, "they are listed in one file (--one-file) or a site (--site OUTDIR)"},
     {build_sources_refused, for_kind::either, "cannot list several sources, the first", subject_part::source,

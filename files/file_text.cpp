@@ -10,10 +10,10 @@ namespace brevano {
 
 kkfile_text::kkfile_text(kkfile_text&& t) noexcept
     : data_(std::exchange(t.data_, "")), length_(std::exchange(t.length_, 0)),
-      owned_(std::exchange(t.owned_, false)) {}
+      owned_(std::exchange(t.owned_, false)), tail_(std::exchange(t.tail_, 0)) {}
 
 kkfile_text& kkfile_text::operator=(const kkfile_text& t) {
-    if (this != &t) assign(t.view());
+    if (this != &t) assign_with_tail(t);
     return *this;
 }
 
@@ -23,6 +23,7 @@ kkfile_text& kkfile_text::operator=(kkfile_text&& t) noexcept {
         data_ = std::exchange(t.data_, "");
         length_ = std::exchange(t.length_, 0);
         owned_ = std::exchange(t.owned_, false);
+        tail_ = std::exchange(t.tail_, 0);
     }
     return *this;
 }
@@ -57,7 +58,7 @@ void kkfile_text::erase_prefix(int n) {
     if (owned_) {
         // the buffer is freed through its start, so the bytes move instead
         char* bytes = const_cast<char*>(data_);
-        std::memmove(bytes, bytes + cut, length_ - cut + 1);
+        std::memmove(bytes, bytes + cut, length_ + tail_ - cut + 1);
     } else {
         data_ += cut;
     }
@@ -69,6 +70,14 @@ void kkfile_text::set_length(int n) {
     // the bytes are this text's alone, in its buffer or in the store
     const_cast<char*>(data_)[n] = '\0';
     length_ = static_cast<std::uint32_t>(n);
+    tail_ = 0;
+}
+
+bool kkfile_text::hide_tail(int n) {
+    if (tail_ > 0 || n < 0 || static_cast<std::uint32_t>(n) >= length_ || length_ - n > 0xffff) return false;
+    tail_ = static_cast<std::uint16_t>(length_ - n);
+    length_ = static_cast<std::uint32_t>(n);
+    return true;
 }
 
 void kkfile_text::point_to(const char* stored, std::size_t length) {
@@ -92,11 +101,17 @@ void kkfile_text::assign(std::string_view text) {
     }
 }
 
+void kkfile_text::assign_with_tail(const kkfile_text& t) {
+    assign(std::string_view(t.data_, t.length_ + t.tail_));
+    hide_tail(static_cast<int>(t.length_));
+}
+
 void kkfile_text::release() {
     if (owned_) delete[] data_;
     data_ = "";
     length_ = 0;
     owned_ = false;
+    tail_ = 0;
 }
 
 }  // namespace brevano

@@ -43,12 +43,7 @@ void kkfile_tree::split_extension(kkfile_node& n) {
     const std::string_view whole = n.name.view();
     const std::size_t dot = whole.rfind('.');
     if (dot == std::string_view::npos || dot == 0) return;
-    const std::string_view extension = whole.substr(dot);
-    if (n.stored_)
-        n.extension.point_to(store_.keep(extension), extension.size());
-    else
-        n.extension = extension;  // a node made alone keeps its own bytes
-    n.name.set_length(static_cast<int>(dot));
+    n.name.hide_tail(static_cast<int>(dot));
 }
 
 void kkfile_tree::take_top_level(kkfile_tree& from, kkfile_node* parent) {
@@ -97,7 +92,7 @@ namespace {
 // and ".9"), so that versions without a further extension order too.
 int natural_name_compare(const kkfile_node& a, const kkfile_node& b) {
     if (int c = natural_compare(a.name.view(), b.name.view())) return c;
-    return natural_compare(a.extension.view(), b.extension.view());
+    return natural_compare(a.extension(), b.extension());
 }
 
 }  // namespace
@@ -109,7 +104,7 @@ int kkfile_tree::compare(const kkfile_node& a, const kkfile_node& b) const {
     switch (sort_key) {
     case by_name: return a.name.compare(b.name);
     case by_natural_name: return natural_name_compare(a, b);
-    case by_extension: return a.extension.compare(b.extension);
+    case by_extension: return a.extension().compare(b.extension());
     case by_size: return three_way(a.size, b.size);
     // the sign only: a difference of two times can overflow
     case by_time: return three_way(a.time, b.time);
@@ -169,7 +164,7 @@ void kkfile_tree::sort_siblings(bool descending) {
         break;
     case by_extension:
         sort_each_list(*this, descending,
-                       less_by([](node a, node b) { return a.extension.compare(b.extension) < 0; }));
+                       less_by([](node a, node b) { return a.extension() < b.extension(); }));
         break;
     case by_size:
         sort_each_list(*this, descending, less_by([](node a, node b) { return a.size < b.size; }));

@@ -32,26 +32,32 @@ public:
     // The line of a file list that named the entry (0 for other sources),
     // so that a conflict found once the tree is whole can name it.
     std::uint32_t source_line = 0;
-    // A scanned entry's bare name; an archive member's path below its parent
-    // node while it is placed ("/" separators), then its bare name too; for
-    // stat the whole path looked up.
-    kkfile_text name;
-    kkfile_text extension;  // split from the name by the listing
-    std::uint64_t size = 0;  // bytes, files only
-    std::int64_t time = 0;   // last write, seconds since 1970 UTC
-    std::int32_t is_folder = 0;
+    // 0 or 1, in a byte each: a listing holds a node per entry
+    std::int8_t is_folder = 0;
     // 0 for a tar member whose header checksum did not match, and for the
     // entries the listing adds itself.
-    std::int32_t valid = 1;
-
-    // A folder reached through a link: listed like any folder but never
-    // descended into, or a link to a parent would make the walk endless.
-    bool is_folder_link() const { return is_folder && (attributes & file_attribute_link); }
+    std::int8_t valid = 1;
 
 private:
     friend class file_tree_store;
     friend class kkfile_tree;
     bool stored_ = false;  // made by a tree's store, which frees it
+
+public:
+    // A scanned entry's bare name; an archive member's path below its parent
+    // node while it is placed ("/" separators), then its bare name too; for
+    // stat the whole path looked up.
+    kkfile_text name;
+    std::uint64_t size = 0;  // bytes, files only
+    std::int64_t time = 0;   // last write, seconds since 1970 UTC
+
+    // The extension split from the name by the listing (".txt"), empty
+    // before: the name's hidden tail, so that it costs no room of its own.
+    std::string_view extension() const { return name.tail(); }
+
+    // A folder reached through a link: listed like any folder but never
+    // descended into, or a link to a parent would make the walk endless.
+    bool is_folder_link() const { return is_folder && (attributes & file_attribute_link); }
 };
 
 // A tree takes nodes made alone (new kkfile_node) as well as its own; the

@@ -3,8 +3,10 @@
 namespace brevano {
 
 kkfile_node* copy_node(kkfile_tree& tree, const kkfile_node& n) {
-    kkfile_node* copy = tree.make_node(n.name.view());
-    copy->extension = n.extension;
+    // the name's text goes on with its extension
+    const std::string_view extension = n.extension();
+    kkfile_node* copy = tree.make_node(std::string_view(n.name.text(), n.name.length() + extension.size()));
+    copy->name.hide_tail(n.name.length());
     copy->is_folder = n.is_folder;
     copy->size = n.size;
     copy->time = n.time;

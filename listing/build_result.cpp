@@ -61,6 +61,9 @@ std::string build_result_text(build_result code, source_kind kind) {
     case build_zip_failed: message = "Can't decompress zip file."; break;
     case build_kind_unavailable: message = "This kind of archive cannot be read by this build."; break;
     case build_remote_failed: message = "Can't list the remote source: nothing was listed."; break;
+    case build_http_library_missing:
+        message = "Can't load the HTTP library that remote sources are read with: nothing was listed.";
+        break;
     case build_sources_per_folder:
         message = "Several sources are listed in one output file or a site, not one listing per folder.";
         break;

@@ -33,6 +33,7 @@ enum build_result : int {
     build_list_failed = 360,        // a file list cannot be read, or a line of it is bad
     build_list_per_folder = 370,    // a file list asked to be listed one file per folder
     build_remote_failed = 380,      // a remote source (s3://, http(s)://) could not be listed whole
+    build_http_library_missing = 390,  // a remote source needs the HTTP library, which cannot be loaded
     // several sources in one listing
     build_sources_per_folder = 470,  // asked for a listing in every folder: a merged tree has no folder of its own
     build_sources_refused = 480,     // the sources or labels given cannot make the top-level folders

@@ -373,7 +373,7 @@ private:
             for (const kkfile_node* n = page_tree.first(); n; n = n->next()) {
                 std::string entry = prefix.empty() ? std::string() : prefix + "/";
                 entry += std::string(n->name.view());
-                entry += std::string(n->extension.view());
+                entry += std::string(n->extension());
                 search_->add(site_search_entry{entry, n->is_folder != 0, n->size, n->time, path});
             }
         }

@@ -97,6 +97,7 @@ void append(kkchar& out, const Text& value) {
     const std::string_view text = value.view();
     out.append(text.data(), static_cast<int>(text.size()));
 }
+void append(kkchar& out, std::string_view text) { out.append(text.data(), static_cast<int>(text.size())); }
 template <std::size_t N>
 void append(kkchar& out, const char (&text)[N]) {
     out.append(text, static_cast<int>(N - 1));
@@ -104,6 +105,9 @@ void append(kkchar& out, const char (&text)[N]) {
 template <class Text>
 void append_html_escaped(kkchar& out, const Text& value) {
     const std::string_view text = value.view();
+    out.append_html_escaped(text.data(), static_cast<int>(text.size()));
+}
+void append_html_escaped(kkchar& out, std::string_view text) {
     out.append_html_escaped(text.data(), static_cast<int>(text.size()));
 }
 template <class Integer>
@@ -155,20 +159,25 @@ listing_rows::listing_rows(const kkfile_tree& tree, const listing_parameters& p,
     std::uint64_t total_size = 0;
     std::int32_t counter = 0;
     // one row per node: sized at once, a growing array would hold its old
-    // and new copies at the peak of a large listing
-    std::size_t nodes = 0;
-    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) ++nodes;
-    rows_.reserve(nodes);
+    // and new copies at the peak of a large listing; the families likewise
+    std::size_t nodes = 0, folders = 0, ends = 0;
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        row r{n, 0, 0, -1};
+        ++nodes;
+        if (is_end_marker(*n)) ++ends;
+        else if (n->is_folder) ++folders;
+    }
+    rows_.reserve(nodes);
+    folders_.reserve(folders);
+    files_.reserve(nodes - folders - ends);
+    for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
+        row r{n, 0, -1};
         if (!is_end_marker(*n)) {
             r.counter = ++counter;
             std::vector<std::int32_t>& family = n->is_folder ? folders_ : files_;
             family.push_back(static_cast<std::int32_t>(rows_.size()));
-            r.own_counter = static_cast<std::int32_t>(family.size());
             if (!n->is_folder) {
                 total_size += n->size;
-                r.kind = lookups_->kind_of(n->extension.view());
+                r.kind = lookups_->kind_of(n->extension());
             }
         }
         rows_.push_back(r);
@@ -449,10 +458,12 @@ std::int64_t listing_rows::number(variable v, std::int32_t i) const {
     const kkfile_node& n = *r.node;
     if (v == all_base + m_children) return n.first_child() ? 1 : 0;
     const bool marker = is_end_marker(n);
+    // within the files or the folders, a row's counter is its place there
+    const std::int32_t counter = family_of(v) == all_family ? r.counter : i + 1;
     switch (member_of(v)) {
-    case m_counter: return family_of(v) == all_family ? r.counter : r.own_counter;
-    case m_mod2: return (family_of(v) == all_family ? r.counter : r.own_counter) % 2;
-    case m_after_first: return (family_of(v) == all_family ? r.counter : r.own_counter) > 1 ? 1 : 0;
+    case m_counter: return counter;
+    case m_mod2: return counter % 2;
+    case m_after_first: return counter > 1 ? 1 : 0;
     case m_dir: return n.is_folder ? 1 : 0;
     default: return marker ? 0 : n.valid;  // dir_dir
     }
@@ -464,7 +475,7 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
     const bool folder = n.is_folder != 0;
     switch (member) {
     case m_name: append(out, n.name); return;
-    case m_ext: append(out, n.extension); return;
+    case m_ext: append(out, n.extension()); return;
     case m_time: time_text(n, out); return;
     case m_rel_path:
         relative_path(n);
@@ -476,11 +487,11 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         return;
     case m_url: link_of(n, out); return;
     case m_name_html: append_html_escaped(out, n.name); return;
-    case m_ext_html: append_html_escaped(out, n.extension); return;
+    case m_ext_html: append_html_escaped(out, n.extension()); return;
     case m_full_name_json:
     case m_full_name_csv:
         set_text(scratch_, n.name.text(), n.name.length());
-        append(scratch_.bytes(), n.extension);
+        append(scratch_.bytes(), n.extension());
         append_escaped_for(member, scratch_, out);
         return;
     case m_path_json:
@@ -488,7 +499,7 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         relative_path(n);
         set_text(scratch_, rel_path_.text(), rel_path_.length());
         append(scratch_.bytes(), n.name);
-        append(scratch_.bytes(), n.extension);
+        append(scratch_.bytes(), n.extension());
         append_escaped_for(member, scratch_, out);
         return;
     case m_media_json:
@@ -523,7 +534,7 @@ void listing_rows::row_text(int member, const row& r, kkchar& out) const {
         relative_path(n);
         set_text(scratch_, rel_path_.text(), rel_path_.length());
         append(scratch_.bytes(), n.name);
-        append(scratch_.bytes(), n.extension);
+        append(scratch_.bytes(), n.extension());
         {
             kkval escaped("");
             append_text_escaped(scratch_.view(), escaped);
@@ -637,9 +648,9 @@ void listing_rows::link_of(const kkfile_node& n, kkchar& out) const {
     append(out, rel_path_link_);
     if (p_.links == link_encoding::html) {
         append_html_escaped(out, n.name);
-        append_html_escaped(out, n.extension);
+        append_html_escaped(out, n.extension());
     } else {
-        const std::string_view name = n.name.view(), extension = n.extension.view();
+        const std::string_view name = n.name.view(), extension = n.extension();
         append_url_encoded(name.data(), static_cast<int>(name.size()), out, true);
         append_url_encoded(extension.data(), static_cast<int>(extension.size()), out, true);
     }

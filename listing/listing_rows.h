@@ -47,9 +47,8 @@ public:
 private:
     struct row {
         const kkfile_node* node;
-        std::int32_t counter;      // within the all family; 0 for an end marker
-        std::int32_t own_counter;  // within the files or folders family
-        std::int32_t kind;         // a file's kind, from the look-ups
+        std::int32_t counter;  // within the all family; 0 for an end marker
+        std::int32_t kind;     // a file's kind, from the look-ups
     };
     // One folder of the trail: its name and the link to its listing.
     struct trail_step {

@@ -5,6 +5,7 @@
 #include "files/remote_archive.h"
 #include "files/s3_listing.h"
 #include "files/stream_decoder.h"
+#include "platform/http_library.h"
 
 #include <memory>
 
@@ -90,6 +91,12 @@ bool is_remote_source(const kkval& path) {
 
 build_outcome read_remote(listing_parameters& p, kkfile_tree& tree) {
     const std::string source = p.path.text();
+    const std::string unavailable = os::load_http_library();
+    if (!unavailable.empty()) {
+        build_outcome outcome = failed(source, unavailable);
+        outcome.code = build_http_library_missing;
+        return outcome;
+    }
     return starts_with(source, "s3://") ? read_s3(p, source, tree) : read_web_archive(p, source, tree);
 }
 

@@ -17,7 +17,9 @@ bool is_remote_source(const kkval& path);
 // prefixes), or the entries of a zip on a web server. Without a base URL of
 // the user's, p's links lead to the objects: the store's https address of
 // the prefix, or the archive's folder on its server. The outcome is build_ok
-// or build_remote_failed with the cause; nothing read counts then.
+// or build_remote_failed with the cause; nothing read counts then. A run that
+// cannot load the HTTP library gets build_http_library_missing, and only a
+// run that reaches a remote source loads it.
 build_outcome read_remote(listing_parameters& p, kkfile_tree& tree);
 
 }  // namespace brevano

@@ -11,7 +11,7 @@ namespace {
 
 // The node's path below the top of its tree, "/" separated.
 std::string path_below_top(const kkfile_node& n) {
-    std::string path = text_of(n.name) + text_of(n.extension);
+    std::string path = text_of(n.name) + std::string(n.extension());
     for (const kkfile_node* a = n.parent(); a; a = a->parent()) path = text_of(a->name) + "/" + path;
     return path;
 }

@@ -408,7 +408,7 @@ void main_window::FinishBuild(const build_outcome& outcome) {
         if (code == build_exclude_unreadable)
             text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);
         // a remote source's failure has many causes: the build names its own
-        if (code == build_remote_failed) text += "\n" + outcome.system_error;
+        if (code == build_remote_failed || code == build_http_library_missing) text += "\n" + outcome.system_error;
         // a side of a comparison: which one, and why
         if (code == build_changes_unreadable || code == build_changes_newer_snapshot || code == build_changes_incomplete)
             text += "\n" + outcome.path + (outcome.system_error.empty() ? "" : ": " + outcome.system_error);

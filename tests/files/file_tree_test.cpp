@@ -44,7 +44,7 @@ TEST(FileNode, StartsEmpty) {
     kkfile_node n;
     EXPECT_STREQ(n.name.text(), "");
     EXPECT_EQ(n.name.length(), 0);
-    EXPECT_STREQ(n.extension.text(), "");
+    EXPECT_TRUE(n.extension().empty());
     EXPECT_EQ(n.is_folder, 0);
     EXPECT_EQ(n.size, 0u);
     EXPECT_EQ(n.time, 0);
@@ -72,7 +72,8 @@ TEST(FileTreeCompare, FoldersFirstThenTheSortKey) {
         {kkfile_tree::by_time, entry("a", false, 0, INT_MAX), entry("b", false, 0, -1), 1},
         {7, entry("b", false, 9, 9), entry("a", false, 1, 1), 0},
     };
-    cases[0].a.extension = ".z";
+    cases[0].a.name = "z.z";
+    cases[0].a.name.hide_tail(1);
     for (auto& c : cases) {
         kkfile_tree tree;
         tree.sort_key = c.key;
@@ -81,8 +82,12 @@ TEST(FileTreeCompare, FoldersFirstThenTheSortKey) {
     kkfile_tree by_ext;
     by_ext.sort_key = kkfile_tree::by_extension;
     kkfile_node a, b;
-    a.extension = ".txt";
-    b.extension = ".htm";
+    a.name = "a.txt";
+    a.name.hide_tail(1);
+    b.name = "b.htm";
+    b.name.hide_tail(1);
+    EXPECT_EQ(a.name.view(), "a");
+    EXPECT_EQ(a.extension(), ".txt");
     EXPECT_GT(by_ext.compare(a, b), 0);
 }
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,8 +85,9 @@ TEST(VariableSource, StoreOfLists) {
 
 kkfile_node* node(const char* name, const char* extension, int folder) {
     auto* n = new kkfile_node;
-    n->name = name;
-    n->extension = extension;
+    const std::string whole = std::string(name) + extension;
+    n->name = std::string_view(whole);
+    n->name.hide_tail(static_cast<int>(std::strlen(name)));
     n->is_folder = folder;
     return n;
 }

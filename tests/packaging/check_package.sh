@@ -36,7 +36,8 @@ stray=$(grep -Ev '^usr/(bin/kbrv20|share/(brevano|doc/brevano|man/man1|bash-comp
 [ -z "$stray" ] || fail "unexpected files: $stray"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for d in zlib1g libminizip1 libc6; do
+# libcurl4: loaded for remote sources only, so named by hand
+for d in zlib1g libminizip1 libc6 libcurl4; do
   grep -q "\b$d\b" <<<"$depends" || fail "Depends lacks $d: $depends"
 done
 if [ $window = 1 ]; then

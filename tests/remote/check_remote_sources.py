@@ -179,6 +179,24 @@ def check_faults():
                                "sp ace", "dir/../x"]), "odd keys are names, never paths: %s" % names)
     # nothing was written outside the output folder by those names
     check(not os.path.exists(os.path.join(STATE, "etc")), "no key made a file")
+    if not RUNNER:
+        check_http_library_missing(endpoint)
+
+
+def check_http_library_missing(endpoint):
+    """The Linux program loads libcurl only for a remote source: one that
+    cannot be loaded fails that run alone, naming the file."""
+    env = clean_env(BREVANO_HTTP_LIBRARY="no-such-libcurl.so.4")
+    archive = "http://127.0.0.1:%d/pack.zip" % PORTS["ranged"]
+    for source, options in (("s3://odd", ["--endpoint", endpoint]), (archive, [])):
+        listing, status, printed = run_listing(source, env, *options)
+        check(listing is None and status == 4 and "no-such-libcurl.so.4" in printed and source in printed,
+              "without its HTTP library " + source + " fails with status 4 naming the file: " + printed)
+    folder = tempfile.mkdtemp(prefix="local-", dir=STATE)
+    open(os.path.join(folder, "here.txt"), "w").close()
+    listing, status, printed = run_listing(folder, env)
+    check(listing is not None and set(files_of(listing)) == {"here.txt"},
+          "a local listing never loads the HTTP library: " + printed)
 
 
 def check_zip():
