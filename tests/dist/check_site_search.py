@@ -203,7 +203,14 @@ def check_real_site(browser, dist, served, port):
         browser.evaluate("document.querySelector('#site-search-results a').click()")
         deadline, now = time.time() + 10, [None, None]
         while time.time() < deadline:
-            now = browser.evaluate("[location.href, document.readyState === 'complete' && document.body.innerText]")
+            try:
+                now = browser.evaluate("[location.href, document.readyState === 'complete' && document.body.innerText]")
+            except RuntimeError as error:
+                # asked while the click's page replaces the old one: ask again
+                if "navigated or closed" not in str(error):
+                    raise
+                time.sleep(0.05)
+                continue
             # the style shows its rows by script once loaded: wait for the name
             if now[0] != base + "index.html" and now[1] and 'say "hi" <now>.txt' in now[1]:
                 break
