@@ -24,14 +24,20 @@ python3 "$(dirname "$0")/make_download_tree.py" "$src"
 echo "files: $(find "$src" -type f | wc -l), bytes: $(du -sb "$src" | cut -f1)"
 echo "cores: $(nproc), load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 
-# wall and user+system seconds of a command (its children counted), its
-# standard output kept in $work/out
+# wall and user+system seconds of a command (every thread of it), its
+# standard output kept in $work/out. Timed around the process alone: a
+# second run takes tens of milliseconds, about what a shell pipeline of
+# date, time and awk around it would add.
 measure() {
-    local start end cpu
-    start=$(date +%s.%N)
-    cpu=$(/usr/bin/time -f '%U %S' "$@" 2>&1 >"$work/out" | tail -1 | awk '{print $1 + $2}')
-    end=$(date +%s.%N)
-    echo "$(echo "$end - $start" | bc) $cpu"
+    python3 - "$work/out" "$@" <<'PY'
+import os, subprocess, sys, time
+with open(sys.argv[1], "wb") as out:
+    start = time.perf_counter()
+    child = subprocess.Popen(sys.argv[2:], stdout=out)
+    _, _, usage = os.wait4(child.pid, 0)
+    wall = time.perf_counter() - start
+print("%.4f %.4f" % (wall, usage.ru_utime + usage.ru_stime))
+PY
 }
 
 (cd "$src" && find . -type f -print0 | xargs -0 cat >/dev/null)
