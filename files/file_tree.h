@@ -54,6 +54,10 @@ public:
     // The extension split from the name by the listing (".txt"), empty
     // before: the name's hidden tail, so that it costs no room of its own.
     std::string_view extension() const { return name.tail(); }
+    // The name as the source gave it, its extension split off or not.
+    std::string_view whole_name() const {
+        return std::string_view(name.text(), static_cast<std::size_t>(name.length()) + name.tail().size());
+    }
 
     // A folder reached through a link: listed like any folder but never
     // descended into, or a link to a parent would make the walk endless.

@@ -3,9 +3,7 @@
 namespace brevano {
 
 kkfile_node* copy_node(kkfile_tree& tree, const kkfile_node& n) {
-    // the name's text goes on with its extension
-    const std::string_view extension = n.extension();
-    kkfile_node* copy = tree.make_node(std::string_view(n.name.text(), n.name.length() + extension.size()));
+    kkfile_node* copy = tree.make_node(n.whole_name());
     copy->name.hide_tail(n.name.length());
     copy->is_folder = n.is_folder;
     copy->size = n.size;

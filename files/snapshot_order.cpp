@@ -5,7 +5,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace brevano {
 
 namespace {
@@ -24,14 +23,14 @@ void sort_level(const kkfile_node* first, open_level& level) {
     level.next = 0;
     for (const kkfile_node* n = first; n; n = n->next()) level.nodes.push_back(n);
     std::stable_sort(level.nodes.begin(), level.nodes.end(),
-                     [](const kkfile_node* a, const kkfile_node* b) { return a->name.view() < b->name.view(); });
+                     [](const kkfile_node* a, const kkfile_node* b) { return a->whole_name() < b->whole_name(); });
 }
 
 // A name holding a "/" makes the order of whole paths differ from the
 // order of the names.
 bool has_slash_in_a_name(const kkfile_tree& tree) {
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n))
-        if (n->name.view().find('/') != std::string_view::npos) return true;
+        if (n->whole_name().find('/') != std::string_view::npos) return true;
     return false;
 }
 
@@ -40,9 +39,9 @@ bool visit_sorted_paths(const kkfile_tree& tree,
                         const std::function<bool(const kkfile_node&, const std::string&)>& visit) {
     std::vector<std::pair<std::string, const kkfile_node*>> order;
     for (const kkfile_node* n = tree.first(); n; n = tree.next_in_preorder(n)) {
-        std::string path(n->name.view());
+        std::string path(n->whole_name());
         for (const kkfile_node* up = n->parent(); up; up = up->parent())
-            path = std::string(up->name.view()) + "/" + path;
+            path = std::string(up->whole_name()) + "/" + path;
         order.emplace_back(std::move(path), n);
     }
     std::stable_sort(order.begin(), order.end(),
@@ -72,7 +71,7 @@ bool visit_in_snapshot_order(const kkfile_tree& tree,
         const kkfile_node& n = *level.nodes[level.next++];
         path.resize(level.path_length);
         if (depth > 0) path += '/';
-        path += n.name.view();
+        path += n.whole_name();
         if (!visit(n, path)) return false;
         if (!n.first_child()) continue;
         if (levels.size() == depth + 1) levels.emplace_back();
